@@ -1,0 +1,126 @@
+#include "host/console/commandes.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "catalogue/recherche.h"
+#include "catalogue/vues.h"
+#include "host/console/ecrans.h"
+#include "host/fileservice/gerer_fichiers.h"
+#include "host/link/boot.h"
+#include "platform/cp437.h"
+#include "platform/runtime.h"
+
+namespace con {
+
+namespace {
+
+enum class PageAvant { Aucune, Travail };
+enum class PageApres { Aucune, Menu };
+
+struct Commande {
+    const char* lettre;
+    PageAvant avant;
+    std::function<void()> action;
+    PageApres apres;
+};
+
+const std::array<Commande, 11>& TableCommandes() {
+    static const std::array<Commande, 11> table = {{
+        {"b", PageAvant::Travail, [] { dai::EnvoyerBoot(748, "760", dai::kChargeur02EC); }, PageApres::Menu},
+        {"B", PageAvant::Travail, [] { dai::EnvoyerBoot(8192, "#200C", dai::kChargeur2000); }, PageApres::Menu},
+        {"a", PageAvant::Travail, [] { dai::EnvoyerBoot(40960, "#A00C", dai::kChargeurA000); }, PageApres::Menu},
+        {"d", PageAvant::Travail, [] { cat::LectureTOC(0, cat::kVuesKestran); }, PageApres::Aucune},
+        {"f", PageAvant::Travail, [] { cat::RechercheTOC(); }, PageApres::Menu},
+        {"g", PageAvant::Travail, [] { fic::GererFichiers(); }, PageApres::Menu},
+        {"i", PageAvant::Travail, [] { cat::LectureTOC(1, cat::kVuesKestran); }, PageApres::Aucune},
+        {"l", PageAvant::Travail, [] { cat::ListerTOC(cat::kVuesKestran); }, PageApres::Aucune},
+        {"m", PageAvant::Aucune, [] {}, PageApres::Menu},
+        {"o", PageAvant::Travail, [] { dai::LibererDAI(); }, PageApres::Menu},
+        {"r", PageAvant::Travail, [] { dai::PrendreDAI(); }, PageApres::Menu},
+    }};
+    return table;
+}
+
+struct ToucheMenu {
+    const char* libelle;
+    const char* lettre;
+};
+constexpr std::array<ToucheMenu, 10> kTouches = {{
+    {"MENU", "m"}, {"GesFic", "g"}, {"Recherche", "f"}, {"CtrDAI", "r"}, {"Boot1", "b"},
+    {"Boot2", "B"}, {"Boot3", "a"}, {"DIR", "l"}, {"Prec", "i"}, {"Suiv", "d"},
+}};
+
+constexpr uint8_t kGrisClair = 7;
+
+}  // namespace
+
+void ArmerTouchesFonction() {
+    plat::Plateforme& p = plat::P();
+    // The label line: key number in the current colours, six characters of label (five for key
+    // 10) in black on light grey, one blank; 80 columns in all.
+    std::array<plat::Cellule, plat::kColonnes> cellules{};
+    size_t col = 0;
+    auto poser = [&](char c, uint8_t avant, uint8_t fond) {
+        if (col < cellules.size()) cellules[col++] = plat::Cellule{static_cast<uint8_t>(c), avant, fond};
+    };
+    for (int n = 1; n <= 10; ++n) {
+        for (char c : std::to_string(n)) poser(c, p.ecran.avant, p.ecran.fond);
+        const std::string libelle = kTouches[n - 1].libelle;
+        const size_t largeur = n == 10 ? 5 : 6;
+        for (size_t k = 0; k < largeur; ++k) poser(k < libelle.size() ? libelle[k] : ' ', 0, kGrisClair);
+        poser(' ', p.ecran.avant, p.ecran.fond);
+    }
+    plat::DefinirLigneTouches(p.ecran, cellules);
+    plat::MontrerLigneTouches(p.ecran, true);
+    p.touches.arme = true;
+    for (int n = 1; n <= 10; ++n) plat::ActiverTrappe(p.touches, n, true);
+    for (int n = 1; n <= 10; ++n) {
+        const std::string lettre = kTouches[n - 1].lettre;
+        p.touches.gestionnaire[n] = [lettre] { ExecuterCommande(lettre); };
+    }
+}
+
+void DessinerMenu() {
+    plat::Ecran& e = plat::P().ecran;
+    plat::Localiser(e, 1, 10);
+    plat::AfficherLigne("Affectation des touches du menu");
+    plat::Localiser(e, 2, 10);
+    plat::AfficherLigne("===============================");
+    static const char* const kLignes[] = {
+        "",
+        "  ESC ==> fin programme",
+        "  a   ==> bootstrap version A000 sur le DAI",
+        "  b   ==> bootstrap version  2EC sur le DAI",
+        "  B   ==> bootstrap version 2000 sur le DAI",
+        "  d   ==> lecture TOC sans nom de fichier sens DIRECT",
+        "  f   ==> rechercher un enregistrement dans la TOC",
+        "  g   ==> le gestionnaire de fichiers à l'écoute du DAI",
+        "  i   ==> lecture TOC sans nom de fichier sens INVERSE",
+        "  l   ==> lister TOC",
+        "  m   ==> réafficher ce menu",
+        "  o   ==> libérer le contrôle du DAI",
+        "  r   ==> prendre contrôle du DAI après un reset de ce dernier",
+    };
+    for (const char* ligne : kLignes) plat::AfficherLigne(plat::Cp437(ligne));
+}
+
+void ExecuterCommande(const std::string& commande) {
+    const std::string copie = commande;
+    for (const Commande& c : TableCommandes()) {
+        if (copie != c.lettre) continue;
+        if (c.avant == PageAvant::Travail) PageTravail();
+        c.action();
+        if (c.apres == PageApres::Menu) PageMenu();
+        return;
+    }
+}
+
+std::string LireClavier() {
+    const std::string touche = plat::LireToucheSansAttendre();
+    if (touche != plat::kToucheEchap) ExecuterCommande(touche);
+    return touche;
+}
+
+}  // namespace con

@@ -1,0 +1,29 @@
+#include "host/console/ecrans.h"
+
+#include <cstdio>
+
+#include "platform/runtime.h"
+
+namespace con {
+
+void PageTravail() { plat::ChoisirPage(plat::P().ecran, 2); }
+void PageMenu() { plat::ChoisirPage(plat::P().ecran, 1); }
+
+void AfficherCouleur(const std::string& texte, int16_t couleur, int16_t saut) {
+    plat::CouleurAvant(plat::P().ecran, couleur);
+    if (saut == 1) {
+        plat::AfficherLigne(texte);
+    } else {
+        plat::Afficher(texte);
+    }
+    plat::Couleurs(kJaune, kNoir);
+}
+
+std::string Hexa2(int n) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(static_cast<uint16_t>(n)));
+    const std::string texte = std::string("0") + hex;
+    return texte.substr(texte.size() - 2);
+}
+
+}  // namespace con

@@ -1,0 +1,68 @@
+#include "host/console/kestran.h"
+
+#include "host/console/commandes.h"
+#include "host/console/ecrans.h"
+#include "host/fileservice/gerer_fichiers.h"
+#include "host/link/primitives.h"
+#include "platform/cp437.h"
+#include "platform/fichier.h"
+#include "platform/runtime.h"
+
+namespace con {
+
+void Initialisation() {
+    plat::Ecran& e = plat::P().ecran;
+    // 1. The screen shown at start.
+    plat::EffacerPage(e);
+    // 2. The line: register addresses, DTR and RTS up, no UART interrupt.
+    dai::InitialiserPorts();
+    dai::ActiverDTRRTS();
+    dai::Out(dai::PortIER, 0);
+    // 3. No data file served yet.
+    fic::AccesFic(0, 0, "");
+    // 4. Page 1 in yellow on black, cleared.
+    PageMenu();
+    plat::Couleurs(kJaune, kNoir);
+    plat::EffacerPage(e);
+    // 5-6. Function keys and the menu.
+    ArmerTouchesFonction();
+    DessinerMenu();
+    // 7. Page 2, the work page, cleared.
+    PageTravail();
+    plat::Couleurs(kJaune, kNoir);
+    plat::EffacerPage(e);
+}
+
+int64_t BouclePrincipale(const std::string& fichierCapture) {
+    PageMenu();
+    std::string Touche;
+    // Wide enough that a long run captures past 32767 bytes without wrapping.
+    int64_t PosCapture = 0;
+    plat::Fichier capture;
+    if (const int err = plat::OuvrirFichier(capture, fichierCapture, plat::Acces::LectureEcriture, true)) {
+        plat::Terminer(1, plat::Cp437("Impossible d'ouvrir " + fichierCapture + " : " + plat::TexteErreur(err)));
+    }
+    for (;;) {
+        int lsr = dai::Inp(dai::PortLSR);
+        while ((lsr & 1) == 0 && Touche != plat::kToucheEchap) {
+            lsr = dai::Inp(dai::PortLSR);
+            Touche = LireClavier();
+            if ((lsr & 1) == 0 && Touche.empty()) plat::Veiller();
+        }
+        if (Touche != plat::kToucheEchap) {
+            const auto octet = static_cast<uint8_t>(dai::Inp(dai::PortRBR));
+            ++PosCapture;
+            if (const int err = plat::EcrireA(capture, PosCapture - 1, &octet, 1)) {
+                plat::FermerFichier(capture);
+                plat::Terminer(1, plat::Cp437("Erreur d'écriture dans " + fichierCapture + " : " +
+                                              plat::TexteErreur(err)));
+            }
+            plat::Servir();
+        }
+        if (Touche == plat::kToucheEchap) break;
+    }
+    plat::FermerFichier(capture);
+    return PosCapture;
+}
+
+}  // namespace con

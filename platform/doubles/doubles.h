@@ -1,0 +1,62 @@
+// In-memory stand-ins for the devices, for tests: a UART fed with scripted bytes, a clock that
+// moves only when asked, and a keyboard that hands out scripted keys.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/clavier.h"
+#include "platform/horloge.h"
+#include "platform/uart.h"
+
+namespace plat {
+
+struct FakeUart : Uart {
+    std::deque<uint8_t> arrivee;     // bytes the peer has sent, not yet read
+    std::vector<uint8_t> envoye;     // every byte written to the data register
+    uint8_t modem = 0;
+    uint8_t interruptions = 0xFF;
+    long lecturesEtat = 0;           // reads of the line-status register (the program's steps)
+    long limiteEtat = 20'000'000;    // a test that waits for ever fails instead of hanging
+    // Called after each byte written: a scripted peer answers by pushing into `arrivee`.
+    std::function<void(FakeUart&, uint8_t)> surEnvoi;
+    // Called before each read of the line status, with the number of reads so far.
+    std::function<void(FakeUart&, long)> surEtat;
+
+    uint8_t Lire(int registre) override;
+    void Ecrire(int registre, uint8_t valeur) override;
+    void Recevoir(std::initializer_list<uint8_t> octets) { arrivee.insert(arrivee.end(), octets); }
+};
+
+struct FakeHorloge : Horloge {
+    double t = 36000.0;  // seconds since midnight
+    double HeureDuJour() override;  // t, stepped to the tick
+    double Monotone() override { return t; }
+    void Attendre(double secondes, bool) override { t += secondes; }
+    void Avancer(double secondes) { t += secondes; }
+};
+
+struct FakeClavier : SourceClavier {
+    std::deque<std::string> touches;
+    long lectures = 0;
+    // Called before each read with the number of reads so far: scripts keys "at step N".
+    std::function<void(FakeClavier&, long)> avantLecture;
+    std::optional<std::string> Lire() override;
+    void Taper(const std::string& texte) {
+        for (char c : texte) touches.emplace_back(1, c);
+    }
+};
+
+// Installs fresh doubles into the platform; keeps them alive until the next call.
+struct Doubles {
+    FakeUart uart;
+    FakeHorloge horloge;
+    FakeClavier clavier;
+};
+Doubles& InstallerDoubles();
+
+}  // namespace plat

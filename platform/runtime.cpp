@@ -1,0 +1,78 @@
+#include "platform/runtime.h"
+
+namespace plat {
+
+namespace {
+Plateforme& Instance() {
+    static Plateforme plateforme;
+    return plateforme;
+}
+constexpr double kIntervalleDessin = 1.0 / 60.0;
+}  // namespace
+
+Plateforme& P() { return Instance(); }
+
+Plateforme& ReinitialiserPlateforme() {
+    Instance() = Plateforme{};
+    return Instance();
+}
+
+void Dessiner() {
+    Plateforme& p = P();
+    if (!p.dessiner || p.versionDessinee == p.ecran.version) return;
+    p.dessiner(p.ecran);
+    p.versionDessinee = p.ecran.version;
+    if (p.horloge) p.dernierDessin = p.horloge->Monotone();
+}
+
+void Servir() {
+    Plateforme& p = P();
+    if (p.clavier) {
+        while (auto touche = p.clavier->Lire()) RecevoirTouche(p.touches, *touche);
+    }
+    ExecuterTouchesEnAttente(p.touches);
+    if (p.dessiner && p.horloge && p.versionDessinee != p.ecran.version &&
+        p.horloge->Monotone() - p.dernierDessin >= kIntervalleDessin) {
+        Dessiner();
+    }
+}
+
+std::string LireToucheSansAttendre() {
+    Servir();
+    auto& tampon = P().touches.tampon;
+    if (tampon.empty()) return {};
+    std::string touche = tampon.front();
+    tampon.pop_front();
+    return touche;
+}
+
+void Veiller(double secondes, bool reveilLigne) {
+    Dessiner();
+    if (P().horloge) P().horloge->Attendre(secondes, reveilLigne);
+}
+
+void Afficher(std::string_view texte) {
+    Servir();
+    Imprimer(P().ecran, texte);
+}
+
+void AfficherLigne(std::string_view texte) {
+    Servir();
+    Imprimer(P().ecran, texte);
+    FinLigne(P().ecran);
+}
+
+void FinDeLigne() {
+    Servir();
+    FinLigne(P().ecran);
+}
+
+void Couleurs(int avant, int fond) { Couleur(P().ecran, avant, fond); }
+
+std::string FormeNombre(long valeur) {
+    return (valeur < 0 ? "-" : " ") + std::to_string(valeur < 0 ? -valeur : valeur) + " ";
+}
+
+void Terminer(int code, std::string message) { throw FinProgramme{code, std::move(message)}; }
+
+}  // namespace plat

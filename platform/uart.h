@@ -1,0 +1,27 @@
+// The serial line as the registers of an 8250-compatible UART. The real device (termios) and
+// the test doubles both offer exactly these operations; callers address registers by their
+// offset from the UART's base.
+#pragma once
+
+#include <cstdint>
+
+namespace plat {
+
+inline constexpr int kRegDonnees = 0;       // RBR on read, THR on write
+inline constexpr int kRegInterruptions = 1;  // IER
+inline constexpr int kRegModem = 4;          // MCR
+inline constexpr int kRegEtatLigne = 5;      // LSR
+
+inline constexpr uint8_t kLsrOctetRecu = 0x01;
+inline constexpr uint8_t kLsrEmetteurVide = 0x20;
+
+struct Uart {
+    virtual ~Uart() = default;
+    // Reading the data register takes the waiting byte; reading it with none waiting gives 0.
+    virtual uint8_t Lire(int registre) = 0;
+    virtual void Ecrire(int registre, uint8_t valeur) = 0;
+    // Descriptor to wait on for received bytes, or -1 when there is none (test doubles).
+    virtual int Descripteur() const { return -1; }
+};
+
+}  // namespace plat
