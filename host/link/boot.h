@@ -8,6 +8,12 @@
 
 namespace dai {
 
+// The DAI BASIC line that receives the first stage at `origine` and calls it at `entree`;
+// it ends with a carriage return alone.
+std::string LigneBoot(int32_t origine, const std::string& entree);
+
+// Types the boot line, then sends the two stages of `image`. Escape during either wait for the
+// DAI's signal ends the boot there, with a line on the screen saying which signal was missing.
 void EnvoyerBoot(int32_t origine, const std::string& entree, const ImageChargeur& image);
 void LibererDAI();
 void PrendreDAI();
