@@ -1,8 +1,85 @@
 #include "host/fileservice/gerer_fichiers.h"
 
+#include <cstdint>
+#include <string>
+
+#include "host/console/ecrans.h"
+#include "host/fileservice/dialogue.h"
+#include "host/fileservice/protocole.h"
+#include "host/link/primitives.h"
+#include "platform/cp437.h"
+#include "platform/runtime.h"
+
 namespace fic {
 
-void GererFichiers() {}
-int16_t AccesFic(int16_t, int16_t, const std::string&) { return -1; }
+namespace {
+
+constexpr int16_t kCyanClair = 11;
+constexpr int16_t kRougeClair = 12;
+
+std::string Entre(const std::string& libelle, long valeur) {
+    return libelle + " (" + std::to_string(valeur) + ")";
+}
+
+void ServirLoad() {
+    TraceEchange(kRecu, kRequete, "LOAD");
+    // The DAI sends the type as a digit character.
+    const int16_t TypeFic = static_cast<int16_t>(dai::RecevoirOctet() - 48);
+    TraceEchange(kRecu, kRequete, Entre("TypeFic", TypeFic));
+    const int16_t LgNomFic = dai::RecevoirOctet();
+    TraceEchange(kRecu, kRequete, Entre("LgNomFic", LgNomFic));
+    std::string NomFic;
+    if (LgNomFic != 0) {
+        for (int i = 0; i < LgNomFic; ++i) NomFic.push_back(static_cast<char>(dai::RecevoirOctet()));
+        TraceEchange(kRecu, kRequete, "NomFic (" + NomFic + ")");
+    } else {
+        plat::AfficherLigne(plat::Cp437("Pas de nom de fichier indiqué"));
+        plat::AfficherLigne("On charge le fichier suivant");
+    }
+    AccesFic(1, TypeFic, NomFic);
+    FinDial();
+}
+
+void ServirRblk() {
+    TraceEchange(kRecu, kRequete, "RBLK");
+    dai::EnvoyerOctet(kACK);
+    TraceEchange(kEnvoye, kRequete, "ACK");
+    AccesFic(4, 0, "");
+    FinDial();
+}
+
+void ServirEot() {
+    TraceEchange(kRecu, kRequete, "EOT");
+    AccesFic(6, 0, "");
+    FinDial();
+}
+
+void ServirRequete(int16_t code) {
+    switch (code) {
+        case kLOAD: ServirLoad(); return;
+        case kRBLK: ServirRblk(); return;
+        case kEOT: ServirEot(); return;
+        default:
+            con::AfficherCouleur(plat::Cp437("Cas non prévu"), kRougeClair, 1);
+            plat::Terminer(1, plat::Cp437("Cas non prévu : requête " + std::to_string(code) + " du DAI"));
+    }
+}
+
+}  // namespace
+
+void GererFichiers() {
+    bool fini = false;
+    con::AfficherCouleur(plat::Cp437("Début GererFichiers"), kCyanClair, 1);
+    while (!fini) {
+        const int16_t r = DebDial();
+        if (r == kSO) {
+            ServirRequete(dai::RecevoirOctet());
+        } else if (r == kEchap) {
+            fini = true;
+        }
+        // Any other byte was reported by DebDial: wait for the next ENQ.
+    }
+    con::AfficherCouleur("Fin GererFichiers", kCyanClair, 1);
+}
 
 }  // namespace fic

@@ -1,13 +1,12 @@
 // The file service: answers the DAI's LOAD, RBLK and EOT dialogues until Escape.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "host/fileservice/acces_fic.h"
 
 namespace fic {
 
+// Runs until Escape while waiting for a dialogue; a request code it does not know ends the
+// program.
 void GererFichiers();
-// The one data file being served, kept across runs of the service. Mode 0 resets it.
-int16_t AccesFic(int16_t mode, int16_t type, const std::string& nom);
 
 }  // namespace fic

@@ -1,0 +1,146 @@
+#include "host/fileservice/acces_fic.h"
+
+#include "catalogue/toc.h"
+#include "host/fileservice/arret.h"
+#include "host/fileservice/bloc.h"
+#include "platform/cp437.h"
+#include "platform/runtime.h"
+
+namespace fic {
+
+namespace {
+
+EtatTransfert& Etat() {
+    static EtatTransfert etat;
+    return etat;
+}
+
+void Fermer() {
+    EtatTransfert& t = Etat();
+    plat::FermerFichier(t.fichier);
+    t.FicOuvert = 0;
+    t.NumEnr = -1;
+    t.PosFic = 0;
+}
+
+// A data file that opens but cannot be read (a directory of that name) cannot be served either.
+int OuvrirDonnees(plat::Fichier& f, const std::string& nom) {
+    if (const int err = plat::OuvrirFichier(f, nom, plat::Acces::Lecture, false)) return err;
+    uint8_t octet;
+    const long lu = plat::LireA(f, 0, &octet, 1);
+    if (lu >= 0) return 0;
+    plat::FermerFichier(f);
+    return static_cast<int>(-lu);
+}
+
+// Why the block at the read position cannot go to the DAI, or "" when it can: the whole block
+// (length, length checksum, data, block checksum) must be in the file, and its length must not be
+// 0, which the DAI's loader would take for 65536.
+std::string DefautBloc() {
+    EtatTransfert& t = Etat();
+    const std::string& nom = t.fichier.nom;
+    const int64_t taille = plat::TailleFichier(t.fichier);
+    const int64_t reste = taille - (t.PosFic - 1);
+    if (taille < 0) return "le fichier " + nom + " ne peut pas être lu";
+    if (reste <= 0) return "le fichier " + nom + " ne contient plus de bloc";
+    uint8_t longueur[2] = {0, 0};
+    if (reste < 2 || plat::LireA(t.fichier, t.PosFic - 1, longueur, 2) != 2) {
+        return "le fichier " + nom + " s'arrête avant la fin du bloc";
+    }
+    const long n = longueur[0] * 256L + longueur[1];
+    if (n == 0) return "le bloc du fichier " + nom + " est de longueur 0";
+    if (reste < n + 4) {
+        return "le fichier " + nom + " s'arrête avant la fin du bloc de " + std::to_string(n) + " octets";
+    }
+    return "";
+}
+
+int16_t OuvrirPourLoad(int16_t type, const std::string& nom) {
+    EtatTransfert& t = Etat();
+    if (t.FicOuvert == 1) {
+        Arreter(plat::Cp437("LOAD alors que le fichier " + t.fichier.nom + " est encore ouvert"));
+    }
+    t.NumEnr = nom.empty() ? cat::RechercherSansNom(type) : cat::RechercherEnreg(type, nom);
+    if (t.NumEnr == -1) return -1;
+    cat::EnregTOC entree;
+    if (!cat::LireEnreg(t.NumEnr, entree)) {  // the catalogue has said why
+        t.NumEnr = -1;
+        return -1;
+    }
+    const std::string nomDos = NomDOS(entree.Index);
+    plat::AfficherLigne("Nom DOS : " + nomDos);
+    if (const int err = OuvrirDonnees(t.fichier, nomDos)) {
+        plat::AfficherLigne(plat::Cp437("Impossible d'ouvrir le fichier " + nomDos + " : " + plat::TexteErreur(err)));
+        t.NumEnr = -1;
+        return -1;
+    }
+    t.FicOuvert = 1;
+    t.PosFic = 2;
+    // A bad leading block leaves the file open: the DAI's EOT closes it as usual.
+    if (const std::string defaut = DefautBloc(); !defaut.empty()) {
+        plat::AfficherLigne(plat::Cp437("Bloc de tête invalide : " + defaut));
+        return t.NumEnr;
+    }
+    PasserBloc(false);
+    return t.NumEnr;
+}
+
+int16_t OctetSuivant() {
+    EtatTransfert& t = Etat();
+    uint8_t octet = 0;
+    const long lu = plat::LireA(t.fichier, t.PosFic - 1, &octet, 1);
+    if (lu != 1) {
+        const std::string cause = lu < 0 ? plat::TexteErreur(static_cast<int>(-lu)) : "fin du fichier";
+        plat::Terminer(1, plat::Cp437("Erreur de lecture du fichier " + t.fichier.nom + " : " + cause));
+    }
+    ++t.PosFic;
+    return octet;
+}
+
+void EnvoyerBloc() {
+    EtatTransfert& t = Etat();
+    if (t.FicOuvert == 0) {
+        plat::AfficherLigne(plat::Cp437("Aucun fichier ouvert : bloc refusé au DAI"));
+        RefuserBloc();
+        return;
+    }
+    IssueBloc issue;
+    if (const std::string defaut = DefautBloc(); !defaut.empty()) {
+        plat::AfficherLigne(plat::Cp437("Bloc refusé au DAI : " + defaut));
+        issue = RefuserBloc();
+    } else {
+        issue = PasserBloc(true);
+    }
+    // The operator gave the DAI up: the load is over, as after an EOT.
+    if (issue == IssueBloc::Abandonne) Fermer();
+}
+
+int16_t FermerPourEOT() {
+    EtatTransfert& t = Etat();
+    if (t.FicOuvert == 0) Arreter("EOT sans fichier ouvert");
+    const int16_t numero = t.NumEnr;
+    Fermer();
+    return numero;
+}
+
+}  // namespace
+
+const EtatTransfert& Transfert() { return Etat(); }
+
+std::string NomDOS(int16_t index) {
+    const std::string texte = "0000" + std::to_string(index);
+    return texte.substr(texte.size() - 5);
+}
+
+int16_t AccesFic(int16_t mode, int16_t type, const std::string& nom) {
+    switch (mode) {
+        case 0: Fermer(); return 0;
+        case 1: return OuvrirPourLoad(type, nom);
+        case 2: return OctetSuivant();
+        case 4: EnvoyerBloc(); return 0;
+        case 6: return FermerPourEOT();
+        default: return 0;
+    }
+}
+
+}  // namespace fic

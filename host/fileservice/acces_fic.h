@@ -1,0 +1,30 @@
+// The one data file being served to the DAI, from its LOAD to its EOT, and the transfer state
+// that lasts for the whole run of the program, across runs of the file service.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/fichier.h"
+
+namespace fic {
+
+struct EtatTransfert {
+    int16_t FicOuvert = 0;  // 1 while a data file is open for the DAI
+    int16_t NumEnr = -1;    // catalogue record of the entry served; -1 when none
+    int32_t PosFic = 0;     // position (from 1) of the next byte to read; 0 when closed
+    plat::Fichier fichier;
+};
+
+const EtatTransfert& Transfert();
+
+// Mode 0 resets the state; 1 opens the entry of `type` and `nom` (the next one of that type when
+// `nom` is empty) and passes its leading block; 2 reads the next byte; 4 sends the next block to
+// the DAI; 6 closes. Results: mode 1 the record served (-1 when none), 2 the byte, 6 the record
+// just closed.
+int16_t AccesFic(int16_t mode, int16_t type, const std::string& nom);
+
+// The data file of catalogue index `index`: its last five digits after leading zeros.
+std::string NomDOS(int16_t index);
+
+}  // namespace fic

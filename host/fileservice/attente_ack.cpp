@@ -1,0 +1,37 @@
+#include "host/fileservice/attente_ack.h"
+
+#include <algorithm>
+
+#include "host/fileservice/protocole.h"
+#include "host/link/primitives.h"
+#include "platform/runtime.h"
+
+namespace fic {
+
+namespace {
+
+constexpr int kBitOctetRecu = 0x01;
+
+bool PrendreEchap() {
+    auto& tampon = plat::P().touches.tampon;
+    const auto echap = std::find(tampon.begin(), tampon.end(), plat::kToucheEchap);
+    if (echap == tampon.end()) return false;
+    tampon.erase(echap);
+    return true;
+}
+
+}  // namespace
+
+bool AttendreACKouEchap() {
+    for (;;) {
+        plat::Servir();
+        if (PrendreEchap()) return false;
+        if ((dai::Inp(dai::PortLSR) & kBitOctetRecu) == 0) {
+            plat::Veiller();
+            continue;
+        }
+        if (dai::Inp(dai::PortRBR) == kACK) return true;
+    }
+}
+
+}  // namespace fic

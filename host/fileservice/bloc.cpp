@@ -1,0 +1,111 @@
+#include "host/fileservice/bloc.h"
+
+#include <cstdint>
+#include <string>
+
+#include "host/console/ecrans.h"
+#include "host/fileservice/acces_fic.h"
+#include "host/fileservice/arret.h"
+#include "host/fileservice/attente_ack.h"
+#include "host/fileservice/barre.h"
+#include "host/fileservice/checksum.h"
+#include "host/link/primitives.h"
+#include "platform/cp437.h"
+#include "platform/runtime.h"
+
+namespace fic {
+
+namespace {
+
+int16_t OctetSuivant() { return AccesFic(2, 0, ""); }
+
+// False when the operator gave up waiting for the DAI.
+bool Donner(bool envoi, int16_t octet) {
+    if (!envoi) return true;
+    if (!AttendreACKouEchap()) return false;
+    dai::EnvoyerOctet(octet);
+    return true;
+}
+
+void VerifierChecksum(int16_t somme, int16_t stocke) {
+    if (CalculChecksum(2, somme, stocke) == 0) {
+        plat::AfficherLigne("Checksum OK");
+        return;
+    }
+    plat::AfficherLigne(plat::Cp437("Checksum erroné"));
+    Arreter(plat::Cp437("checksum erroné dans le fichier de données"));
+}
+
+// The cursor sits on the bar's first row of cells; the text goes on below the bar. The label
+// line is kept out of the way while the cursor passes the bar's bottom row.
+void QuitterBarre() {
+    plat::Ecran& e = plat::P().ecran;
+    const bool touches = e.ligneTouchesVisible;
+    plat::MontrerLigneTouches(e, false);
+    plat::Localiser(e, plat::LigneCurseur(e) + 1, plat::ColonneCurseur(e));
+    plat::FinDeLigne();
+    plat::MontrerLigneTouches(e, touches);
+}
+
+IssueBloc Abandon(bool dansBarre) {
+    if (dansBarre) {
+        QuitterBarre();
+    } else if (plat::PageCourante(plat::P().ecran).colonne != 1) {
+        plat::FinDeLigne();
+    }
+    plat::AfficherLigne("Touche ESCAPE !");
+    return IssueBloc::Abandonne;
+}
+
+}  // namespace
+
+IssueBloc PasserBloc(bool envoi) {
+    int16_t somme = CalculChecksum(0, 0, 0);
+    const int16_t haut = OctetSuivant();
+    somme = CalculChecksum(1, somme, haut);
+    if (!Donner(envoi, haut)) return Abandon(false);
+    // Unsigned: a length of 32768 and more is shown as the count it is.
+    const uint16_t longueur = static_cast<uint16_t>(haut * 256);
+    plat::Afficher(con::Hexa2(haut));
+
+    const int16_t bas = OctetSuivant();
+    somme = CalculChecksum(1, somme, bas);
+    if (!Donner(envoi, bas)) return Abandon(false);
+    const uint16_t lgBloc = static_cast<uint16_t>(longueur + bas);
+    plat::Afficher(" " + con::Hexa2(bas));
+    plat::AfficherLigne(" => Longueur de bloc = " + plat::FormeNombre(lgBloc));
+
+    const int16_t checkLongueur = OctetSuivant();
+    if (!Donner(envoi, checkLongueur)) return Abandon(false);
+    plat::AfficherLigne(con::Hexa2(checkLongueur) + "    => Checksum de la longueur de bloc");
+    VerifierChecksum(somme, checkLongueur);
+
+    somme = CalculChecksum(0, 0, 0);
+    uint16_t nbOctets = 0;
+    BarreProgression(0, 0, lgBloc);
+    for (uint32_t i = 0; i < lgBloc; ++i) {
+        const int16_t octet = OctetSuivant();
+        somme = CalculChecksum(1, somme, octet);
+        ++nbOctets;
+        BarreProgression(1, nbOctets, lgBloc);
+        if (!Donner(envoi, octet)) return Abandon(true);
+    }
+    QuitterBarre();
+    plat::AfficherLigne("Nb octets lus dans le bloc = " + plat::FormeNombre(nbOctets));
+
+    const int16_t checkBloc = OctetSuivant();
+    if (!Donner(envoi, checkBloc)) return Abandon(false);
+    plat::AfficherLigne(con::Hexa2(checkBloc) + "    => Checksum du bloc");
+    VerifierChecksum(somme, checkBloc);
+    return IssueBloc::Passe;
+}
+
+IssueBloc RefuserBloc() {
+    const int16_t somme = CalculChecksum(1, CalculChecksum(1, CalculChecksum(0, 0, 0), 0), 0);
+    for (const int16_t octet : {int16_t{0}, int16_t{0}, static_cast<int16_t>(somme ^ 0xFF)}) {
+        if (!Donner(true, octet)) return Abandon(false);
+    }
+    return IssueBloc::Passe;
+}
+
+}  // namespace fic

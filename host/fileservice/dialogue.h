@@ -1,0 +1,16 @@
+// The framing of every dialogue with the DAI (ENQ, ACK, SO ... SI, ACK) and the coloured line of
+// the traffic trace that each control byte and request field leaves on the work page.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace fic {
+
+// 14 when the dialogue is open, 27 on Escape, or the byte that came where SO was expected.
+int16_t DebDial();
+// 15 when closed, 27 on Escape (no ACK is sent then).
+int16_t FinDial();
+void TraceEchange(int16_t direction, int16_t phase, const std::string& texte);
+
+}  // namespace fic

@@ -1,0 +1,112 @@
+// Small catalogues and data files made on disk, in a fresh folder of their own, for the file
+// service to serve.
+#pragma once
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/fileservice/pair_dai.h"
+
+namespace essai {
+
+using Octets = std::vector<uint8_t>;
+
+inline Octets Texte(const std::string& s) { return Octets(s.begin(), s.end()); }
+
+inline int Checksum(const Octets& octets) {
+    int somme = 0x56;
+    for (uint8_t o : octets) somme = RotationChecksum(somme, o);
+    return somme;
+}
+
+// A block as stored and as sent: length (high, low), length checksum, data, block checksum.
+inline Octets Bloc(const Octets& donnees) {
+    const auto n = donnees.size();
+    Octets b = {static_cast<uint8_t>(n >> 8 & 0xFF), static_cast<uint8_t>(n & 0xFF)};
+    b.push_back(static_cast<uint8_t>(Checksum(b)));
+    b.insert(b.end(), donnees.begin(), donnees.end());
+    b.push_back(static_cast<uint8_t>(Checksum(donnees)));
+    return b;
+}
+
+// The type byte, the leading block, then the data blocks.
+inline Octets Fichier(const std::vector<Octets>& blocs, uint8_t type = '1') {
+    Octets f = {type};
+    for (const Octets& b : blocs) f.insert(f.end(), b.begin(), b.end());
+    return f;
+}
+
+inline void Ecrire(const std::string& nom, const Octets& octets) {
+    std::ofstream(nom, std::ios::binary).write(reinterpret_cast<const char*>(octets.data()),
+                                               static_cast<std::streamsize>(octets.size()));
+}
+
+inline Octets Lire(const std::string& nom) {
+    std::ifstream f(nom, std::ios::binary);
+    return Octets(std::istreambuf_iterator<char>(f), {});
+}
+
+struct Entree {
+    int16_t index;
+    int16_t type;
+    std::string nom;
+};
+
+inline void Mot(Octets& r, int v) {
+    r.push_back(static_cast<uint8_t>(v & 0xFF));
+    r.push_back(static_cast<uint8_t>(v >> 8 & 0xFF));
+}
+
+// A catalogue whose entries are records 2, 3, ... linked in order, with the cursor on record
+// `curseur` (the first entry by default).
+inline void EcrireTOC(const std::vector<Entree>& entrees, int curseur = 2) {
+    const int n = static_cast<int>(entrees.size());
+    Octets toc;
+    Mot(toc, n + 2);
+    Mot(toc, n ? 2 : 1);
+    Mot(toc, n ? n + 1 : 1);
+    Mot(toc, n ? curseur : 1);
+    Mot(toc, n);
+    toc.insert(toc.end(), 60, ' ');
+    for (int i = 0; i < n; ++i) {
+        const int rec = i + 2;
+        Mot(toc, i == 0 ? rec : rec - 1);
+        Mot(toc, i == n - 1 ? rec : rec + 1);
+        Mot(toc, entrees[i].index);
+        Mot(toc, entrees[i].type);
+        Mot(toc, static_cast<int>(entrees[i].nom.size()));
+        std::string nom = entrees[i].nom;
+        nom.resize(60, ' ');
+        toc.insert(toc.end(), nom.begin(), nom.end());
+    }
+    Ecrire("TOC", toc);
+}
+
+inline int CurseurTOC() {
+    const Octets toc = Lire("TOC");
+    return toc.size() >= 8 ? toc[6] | toc[7] << 8 : -1;
+}
+
+// Runs the test in a fresh folder of its own, the programs' current directory.
+struct DossierTemporaire {
+    std::filesystem::path avant = std::filesystem::current_path();
+    std::filesystem::path dossier;
+    DossierTemporaire() {
+        std::string modele = (std::filesystem::temp_directory_path() / "fic-XXXXXX").string();
+        dossier = ::mkdtemp(modele.data());
+        std::filesystem::current_path(dossier);
+    }
+    ~DossierTemporaire() {
+        std::filesystem::current_path(avant);
+        std::error_code ec;
+        std::filesystem::remove_all(dossier, ec);
+    }
+};
+
+}  // namespace essai

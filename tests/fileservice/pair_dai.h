@@ -1,0 +1,176 @@
+// The DAI's loader as the PC sees it from the other end of the line: it opens each dialogue,
+// sends its request, fetches a block with one ACK per byte and checks it as the loader does,
+// then closes. It reacts only to the bytes that the PC sends, so the same peer runs over the
+// in-memory UART and over a pseudo-terminal.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace essai {
+
+struct Requete {
+    enum Genre {
+        Load,          // type, name
+        Rblk,          // fetches one block; `arretApres` >= 0: stops asking after that many bytes
+        Eot,
+        Code,          // the request code `code` and nothing else
+        AutreQueSO,    // after the PC's ACK, the byte `code` instead of SO
+        EchapAvantSO,  // after the PC's ACK, nothing: the operator presses Escape
+    };
+    Genre genre = Eot;
+    int type = 0;
+    std::string nom;
+    int code = 0;
+    int arretApres = -1;
+    std::vector<uint8_t> bruitAvant;  // sent before the ENQ
+};
+
+inline Requete Load(int type, std::string nom) { return {Requete::Load, type, std::move(nom)}; }
+inline Requete Rblk() { return {Requete::Rblk}; }
+inline Requete Eot() { return {Requete::Eot}; }
+
+// One block as the DAI received it.
+struct BlocRecu {
+    std::vector<uint8_t> octets;  // every byte that answered an ACK: length, checksums, data
+    bool reussi = false;          // both checksums matched (the loader's carry)
+    int paires = 0;               // ACK/byte pairs
+};
+
+inline int RotationChecksum(int somme, int octet) {
+    const int x = (somme ^ octet) & 0xFF;
+    return ((x << 1) | (x >> 7)) & 0xFF;
+}
+
+class PairDAI {
+public:
+    explicit PairDAI(std::vector<Requete> requetes) : requetes_(std::move(requetes)) {}
+
+    // Called when the operator should press Escape (the peer has nothing more to ask, or a
+    // request says so).
+    std::function<void()> appuyerEchap;
+
+    std::vector<BlocRecu> blocs;
+    std::vector<uint8_t> recus;  // every byte the PC sent
+    int dialoguesFermes = 0;     // ACKs to SI
+
+    std::vector<uint8_t> Demarrer() { return Ouvrir(); }
+    bool Fini() const { return etat_ == Etat::Fini; }
+
+    std::vector<uint8_t> Recevoir(uint8_t octet) {
+        recus.push_back(octet);
+        switch (etat_) {
+            case Etat::AckOuverture: return octet == 6 ? Requeter() : std::vector<uint8_t>{};
+            case Etat::AckCode:
+                if (octet != 6) return {};
+                blocs.emplace_back();
+                somme_ = 0x56;
+                lus_ = 0;
+                return Demander();
+            case Etat::OctetBloc: return RecevoirOctetBloc(octet);
+            case Etat::AckFermeture:
+                if (octet != 6) return {};
+                ++dialoguesFermes;
+                ++suivante_;
+                return Ouvrir();
+            case Etat::Arrete:
+            case Etat::Fini: return {};
+        }
+        return {};
+    }
+
+private:
+    enum class Etat { AckOuverture, AckCode, OctetBloc, AckFermeture, Arrete, Fini };
+
+    std::vector<uint8_t> Ouvrir() {
+        if (suivante_ >= requetes_.size()) {
+            etat_ = Etat::Fini;
+            Echap();
+            return {};
+        }
+        std::vector<uint8_t> sortie = requetes_[suivante_].bruitAvant;
+        sortie.push_back(5);
+        etat_ = Etat::AckOuverture;
+        return sortie;
+    }
+
+    void Echap() {
+        if (appuyerEchap) appuyerEchap();
+    }
+
+    std::vector<uint8_t> Requeter() {
+        const Requete& r = requetes_[suivante_];
+        switch (r.genre) {
+            case Requete::Load: {
+                std::vector<uint8_t> s = {14, 1, static_cast<uint8_t>('0' + r.type), static_cast<uint8_t>(r.nom.size())};
+                s.insert(s.end(), r.nom.begin(), r.nom.end());
+                s.push_back(15);
+                etat_ = Etat::AckFermeture;
+                return s;
+            }
+            case Requete::Rblk: etat_ = Etat::AckCode; return {14, 2};
+            case Requete::Eot: etat_ = Etat::AckFermeture; return {14, 4, 15};
+            case Requete::Code: etat_ = Etat::AckFermeture; return {14, static_cast<uint8_t>(r.code), 15};
+            case Requete::AutreQueSO: {
+                // The PC waits for a new ENQ: the next request follows at once.
+                ++suivante_;
+                std::vector<uint8_t> s = {static_cast<uint8_t>(r.code)};
+                const std::vector<uint8_t> suite = Ouvrir();
+                s.insert(s.end(), suite.begin(), suite.end());
+                return s;
+            }
+            case Requete::EchapAvantSO: etat_ = Etat::Fini; Echap(); return {};
+        }
+        return {};
+    }
+
+    std::vector<uint8_t> Demander() {
+        const Requete& r = requetes_[suivante_];
+        if (r.arretApres >= 0 && blocs.back().paires >= r.arretApres) {
+            etat_ = Etat::Arrete;
+            Echap();
+            return {};
+        }
+        etat_ = Etat::OctetBloc;
+        return {6};
+    }
+
+    std::vector<uint8_t> Fermer(bool reussi) {
+        blocs.back().reussi = reussi;
+        etat_ = Etat::AckFermeture;
+        return {15};
+    }
+
+    // The loader's steps: two length bytes, the length checksum, the data (a length of 0 counts
+    // as 65536, since the count is tested after each byte), the block checksum.
+    std::vector<uint8_t> RecevoirOctetBloc(uint8_t octet) {
+        BlocRecu& b = blocs.back();
+        b.octets.push_back(octet);
+        ++b.paires;
+        ++lus_;
+        if (lus_ <= 2) {
+            somme_ = RotationChecksum(somme_, octet);
+            longueur_ = lus_ == 1 ? octet : longueur_ * 256 + octet;
+        } else if (lus_ == 3) {
+            if (octet != somme_) return Fermer(false);
+            somme_ = 0x56;
+            if (longueur_ == 0) longueur_ = 65536;
+        } else if (lus_ <= 3 + longueur_) {
+            somme_ = RotationChecksum(somme_, octet);
+        } else {
+            return Fermer(octet == somme_);
+        }
+        return Demander();
+    }
+
+    std::vector<Requete> requetes_;
+    size_t suivante_ = 0;
+    Etat etat_ = Etat::AckOuverture;
+    int somme_ = 0x56;
+    long longueur_ = 0;
+    long lus_ = 0;
+};
+
+}  // namespace essai
