@@ -17,13 +17,19 @@ inline constexpr const char* kFichierOldTOC = "OLDTOC";
 
 using TexteNom = std::array<char, kLongueurNom>;
 
+inline TexteNom Blancs() {
+    TexteNom t;
+    t.fill(' ');
+    return t;
+}
+
 struct EnregTOC {
     int16_t PtrPrec = 0;
     int16_t PtrSuiv = 0;
     int16_t Index = 0;
     int16_t TypF = 0;
     int16_t LgNom = 0;
-    TexteNom NomFichier{};
+    TexteNom NomFichier = Blancs();
 };
 
 struct EnteteTOC {
@@ -32,14 +38,14 @@ struct EnteteTOC {
     int16_t PtrFin = 1;
     int16_t PtrCour = 1;
     int16_t NbFic = 0;
-    TexteNom texte{};
+    TexteNom texte = Blancs();  // EnteteTOC{} is the blank header
 };
 
 struct EnregOldTOC {
     int16_t TypF = 0;
     int16_t Index = 0;
     int16_t LgNom = 0;
-    TexteNom nom{};
+    TexteNom nom = Blancs();
 };
 
 // Byte images, little-endian.
@@ -47,15 +53,24 @@ std::array<uint8_t, kLongueurEnregTOC> Encoder(const EnregTOC& e);
 std::array<uint8_t, kLongueurEnregTOC> Encoder(const EnteteTOC& h);
 EnregTOC DecoderEnreg(const uint8_t* octets);
 EnteteTOC DecoderEntete(const uint8_t* octets);
+std::array<uint8_t, kLongueurEnregOldTOC> Encoder(const EnregOldTOC& e);
 EnregOldTOC DecoderOldTOC(const uint8_t* octets);
 
 // A name left-aligned and blank-padded (or cut) to 60 bytes.
 TexteNom NomSur60(const std::string& nom);
 
+// Entries live in records 2 to 32767: a 16-bit record number goes no further.
+inline constexpr int kDernierEnreg = 32767;
+
+// IndexLibre as the record number it is: a full catalogue holds 32768 there, which the 16-bit
+// field keeps as its bit pattern.
+inline int IndexLibreDe(const EnteteTOC& h) { return static_cast<uint16_t>(h.IndexLibre); }
+
 // The record operations. When TOC cannot be had (held by the other program past the retry time,
-// or damaged), an operation prints a French line saying so and changes nothing: the searches then
-// return -1 and LireEnreg returns false.
-void CreerTOCVierge();
+// or damaged, or full for an append), an operation prints a French line saying so and changes
+// nothing: the searches then return -1 and the others false. A missing or empty TOC reads as a
+// blank catalogue. Any other failure of the file ends the program (plat::Terminer).
+bool CreerTOCVierge();
 bool AjouterEnreg(EnregTOC& entree);
 bool SupprimerEnreg(int16_t numero);
 bool LireEnreg(int16_t numero, EnregTOC& tampon);

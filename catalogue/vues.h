@@ -17,7 +17,13 @@ struct LargeursVues {
 inline constexpr LargeursVues kVuesKestran{40, 43, 48, true};
 inline constexpr LargeursVues kVuesTombril{25, 25, 37, false};
 
+// Entries listed between two pauses.
+inline constexpr int kEntreesParPage = 40;
+
+// Sens 0 steps forward, any other value backward; both move the cursor PtrCour on disk.
 void LectureTOC(int16_t Sens, const LargeursVues& largeurs);
 void ListerTOC(const LargeursVues& largeurs);
+// The two lines of column heads.
+void EnTetesColonnes();
 
 }  // namespace cat
