@@ -1,0 +1,127 @@
+#include "sim/commandes.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+
+#include "sim/machine.h"
+
+namespace daisim {
+
+namespace {
+
+// Words separated by blanks; a word between double quotes may hold blanks, and "" is empty.
+bool Decouper(std::string_view s, std::vector<std::string>& mots) {
+    size_t i = 0;
+    while (i < s.size()) {
+        if (std::isspace(static_cast<unsigned char>(s[i]))) {
+            ++i;
+            continue;
+        }
+        std::string mot;
+        if (s[i] == '"') {
+            const size_t fin = s.find('"', i + 1);
+            if (fin == std::string_view::npos) return false;
+            mot = std::string(s.substr(i + 1, fin - i - 1));
+            i = fin + 1;
+        } else {
+            while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i]))) mot.push_back(s[i++]);
+        }
+        mots.push_back(std::move(mot));
+    }
+    return true;
+}
+
+Commande Invalide(std::string erreur) {
+    Commande c;
+    c.genre = Commande::Genre::Invalide;
+    c.erreur = std::move(erreur);
+    return c;
+}
+
+bool Entier(const std::string& s, int& v) {
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return r.ec == std::errc{} && r.ptr == s.data() + s.size();
+}
+
+int Chiffre(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+Commande LireCommande(std::string_view ligne) {
+    std::vector<std::string> mots;
+    if (!Decouper(ligne, mots)) return Invalide("guillemet non fermé");
+    Commande c;
+    if (mots.empty()) return c;
+    const std::string& verbe = mots[0];
+    if (verbe == "reset" || verbe == "quit") {
+        if (mots.size() != 1) return Invalide("usage : " + verbe);
+        c.genre = verbe == "reset" ? Commande::Genre::Reset : Commande::Genre::Quit;
+        return c;
+    }
+    if (verbe == "load") {
+        if (mots.size() < 3 || mots.size() > 4 || mots[1].size() != 1) {
+            return Invalide("usage : load TYPE NOM [BLOCS] (TYPE : un caractère, NOM \"\" pour le suivant)");
+        }
+        c.genre = Commande::Genre::Load;
+        c.chargement.type = mots[1];
+        c.chargement.nom = mots[2];
+        if (mots.size() == 4 && (!Entier(mots[3], c.chargement.blocs) || c.chargement.blocs < 0)) {
+            return Invalide("nombre de blocs invalide : " + mots[3]);
+        }
+        return c;
+    }
+    if (verbe == "send") {
+        std::string chiffres;
+        for (size_t i = 1; i < mots.size(); ++i) chiffres += mots[i];
+        if (chiffres.empty() || chiffres.size() % 2 != 0) return Invalide("usage : send HEX... (deux chiffres par octet)");
+        for (size_t i = 0; i < chiffres.size(); i += 2) {
+            const int h = Chiffre(chiffres[i]);
+            const int l = Chiffre(chiffres[i + 1]);
+            if (h < 0 || l < 0) return Invalide("chiffre hexadécimal invalide : " + chiffres.substr(i, 2));
+            c.octets.push_back(static_cast<uint8_t>(h * 16 + l));
+        }
+        c.genre = Commande::Genre::Send;
+        return c;
+    }
+    if (verbe == "unplug") {
+        char* fin = nullptr;
+        if (mots.size() == 2) c.secondes = std::strtod(mots[1].c_str(), &fin);
+        if (mots.size() != 2 || fin == mots[1].c_str() || *fin != '\0' || c.secondes < 0) {
+            return Invalide("usage : unplug SECONDES");
+        }
+        c.genre = Commande::Genre::Unplug;
+        return c;
+    }
+    return Invalide("commande inconnue : " + verbe);
+}
+
+void Appliquer(Machine& m, const Commande& c) {
+    switch (c.genre) {
+        case Commande::Genre::Reset:
+            Reinitialiser(m);
+            m.evenements.push_back(RapportCommande{"reset", true, "DAI réinitialisé"});
+            return;
+        case Commande::Genre::Load:
+            DemanderChargement(m, c.chargement);
+            return;
+        case Commande::Genre::Send:
+            for (uint8_t o : c.octets) Emettre(m.ligne, o, m.maintenant);
+            m.evenements.push_back(RapportCommande{"send", true, std::to_string(c.octets.size()) + " octet(s) envoyé(s)"});
+            return;
+        case Commande::Genre::Invalide:
+            m.evenements.push_back(RapportCommande{"?", false, c.erreur});
+            return;
+        case Commande::Genre::Vide:
+        case Commande::Genre::Unplug:
+        case Commande::Genre::Quit:
+            return;
+    }
+}
+
+}  // namespace daisim

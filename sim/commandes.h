@@ -1,0 +1,36 @@
+// The control interface: one command a line on standard input.
+//   reset                 the DAI's reset button
+//   load TYPE NAME [N]    the firmware loads file NAME of type TYPE, asking for N blocks (1);
+//                         "" for NAME asks for the next file of that type
+//   send HEX...           the DAI sends these bytes on the line (41 42 0D, or 41420D)
+//   unplug SECONDS        the cable is pulled, and plugged in again after that time
+//   quit
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/micrologiciel.h"
+
+namespace daisim {
+
+struct Machine;
+
+struct Commande {
+    enum class Genre { Vide, Reset, Load, Send, Unplug, Quit, Invalide };
+    Genre genre = Genre::Vide;
+    RequeteChargement chargement;
+    std::vector<uint8_t> octets;
+    double secondes = 0;
+    std::string erreur;
+};
+
+Commande LireCommande(std::string_view ligne);
+
+// Carries out the commands that concern the machine (reset, load, send) and reports refused
+// ones; unplug and quit are the program's.
+void Appliquer(Machine& m, const Commande& c);
+
+}  // namespace daisim

@@ -1,0 +1,19 @@
+// Where daisim's reports go: JSON lines for programs, French sentences on a terminal, and
+// optionally a JSON journal file as well.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "sim/rapports.h"
+
+namespace daisim {
+
+struct Console {
+    bool json = true;
+    std::FILE* journal = nullptr;
+};
+
+void Publier(Console& c, const Evenement& e);
+
+}  // namespace daisim

@@ -1,0 +1,45 @@
+#include "sim/ligne.h"
+
+#include <algorithm>
+
+namespace daisim {
+
+void DeposerDuPc(Ligne& l, uint8_t octet, Ns t) { l.cable.push_back({octet, t}); }
+
+Ns ProchaineArrivee(const Ligne& l) {
+    if (l.cable.empty()) return -1;
+    return std::max(l.cable.front().t, l.filLibre) + kDureeCaractere;
+}
+
+void AvancerLigne(Ligne& l, Ns maintenant) {
+    while (!l.cable.empty()) {
+        const Ns arrivee = ProchaineArrivee(l);
+        if (arrivee > maintenant) return;
+        if (l.recuPlein) ++l.debordements;
+        l.recu = l.cable.front().octet;
+        l.recuPlein = true;
+        l.recuA = arrivee;
+        l.filLibre = arrivee;
+        l.cable.pop_front();
+    }
+}
+
+uint8_t Etat(const Ligne& l, Ns maintenant) {
+    uint8_t etat = 0;
+    if (l.recuPlein) etat |= kEtatOctetRecu;
+    if (l.emetteurLibre <= maintenant) etat |= kEtatEmetteurPret;
+    return etat;
+}
+
+uint8_t PrendreRecu(Ligne& l) {
+    l.recuPlein = false;
+    return l.recu;
+}
+
+void Emettre(Ligne& l, uint8_t octet, Ns maintenant) {
+    const Ns depart = std::max(maintenant, l.emetteurLibre);
+    l.emetteurLibre = depart + kDureeCaractere;
+    l.emis.push_back({octet, l.emetteurLibre});
+}
+
+}  // namespace daisim

@@ -1,0 +1,50 @@
+// The DAI's end of the serial cable, as its interface registers show it: one received byte and
+// no FIFO. The PC's bytes cross the wire no faster than one per character time; one that arrives
+// while the previous one is still unread overwrites it and counts as an overrun.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "sim/temps.h"
+
+namespace daisim {
+
+inline constexpr uint16_t kRegRecu = 0xFF00;
+inline constexpr uint16_t kRegEtat = 0xFF03;
+inline constexpr uint16_t kRegEmis = 0xFF06;
+inline constexpr uint8_t kEtatOctetRecu = 0x08;
+inline constexpr uint8_t kEtatEmetteurPret = 0x10;
+
+struct OctetDate {
+    uint8_t octet = 0;
+    Ns t = 0;
+};
+
+struct Ligne {
+    std::deque<OctetDate> cable;   // written by the PC, not yet across the wire
+    Ns filLibre = 0;               // when the wire can start the next byte
+    bool recuPlein = false;
+    uint8_t recu = 0;
+    Ns recuA = 0;                  // arrival of the byte in the register
+    long debordements = 0;
+    Ns emetteurLibre = 0;          // when the DAI's transmitter can take the next byte
+    std::vector<OctetDate> emis;   // sent by the DAI, for the PC
+};
+
+// The PC has written a byte at time t.
+void DeposerDuPc(Ligne& l, uint8_t octet, Ns t);
+// Brings across the wire every byte due by `maintenant`.
+void AvancerLigne(Ligne& l, Ns maintenant);
+// When the next byte will reach the register; -1 when none is on its way.
+Ns ProchaineArrivee(const Ligne& l);
+
+uint8_t Etat(const Ligne& l, Ns maintenant);
+// Reading the receive register takes the byte (the status bit clears).
+uint8_t PrendreRecu(Ligne& l);
+// The DAI writes its transmit register. A byte written while the transmitter is busy goes out
+// right after the one before it.
+void Emettre(Ligne& l, uint8_t octet, Ns maintenant);
+
+}  // namespace daisim

@@ -1,0 +1,122 @@
+#include "sim/machine.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace daisim {
+
+Machine::Machine(Parametres p) : parametres(p), cpu(*this) { Reinitialiser(*this); }
+
+uint8_t Machine::Lire(uint16_t adresse) {
+    if (adresse == kRegEtat) return Etat(ligne, maintenant);
+    if (adresse == kRegRecu) {
+        const bool plein = ligne.recuPlein;
+        const uint8_t octet = PrendreRecu(ligne);
+        if (plein && appel.actif) appel.lus.push_back(octet);
+        return octet;
+    }
+    return memoire[adresse];
+}
+
+void Machine::Ecrire(uint16_t adresse, uint8_t valeur) {
+    if (adresse == kRegEmis) {
+        Emettre(ligne, valeur, maintenant);
+        if (appel.actif) appel.emis.push_back(valeur);
+        if (basic.etat == Basic::Etat::Execution) basic.boot.emis.push_back(valeur);
+        return;
+    }
+    if (adresse >= 0xFF00) return;  // the interface's other registers: nothing modelled
+    memoire[adresse] = valeur;
+}
+
+uint16_t LireMot(const Machine& m, uint16_t a) {
+    return static_cast<uint16_t>(m.memoire[a] | (m.memoire[static_cast<uint16_t>(a + 1)] << 8));
+}
+
+void EcrireMot(Machine& m, uint16_t a, uint16_t v) {
+    m.memoire[a] = static_cast<uint8_t>(v & 0xFF);
+    m.memoire[static_cast<uint16_t>(a + 1)] = static_cast<uint8_t>(v >> 8);
+}
+
+void Reinitialiser(Machine& m) {
+    InterrompreChargement(m);
+    m.memoire.fill(0);
+    m.memoire[kRoutineFirmware] = 0xC9;  // RET
+    EcrireMot(m, kMotDisposition, kValeurDisposition);
+    // Bytes already on the cable keep coming; the interface forgets the one it held.
+    m.ligne.recuPlein = false;
+    m.basic = Basic{};
+    m.appel = Appel{};
+}
+
+void DemarrerAppel(Machine& m, uint16_t adresse, Registres entree, Ns limite) {
+    Appel& a = m.appel;
+    a = Appel{};
+    a.actif = true;
+    a.limite = limite;
+    entree.sp = static_cast<uint16_t>(kPile - 2);
+    entree.pc = adresse;
+    EcrireMot(m, entree.sp, kSentinelle);
+    EcrireRegistres(m.cpu, entree);
+}
+
+namespace {
+
+constexpr Ns kJamais = std::numeric_limits<Ns>::max();
+
+void FinirAppel(Machine& m, bool delaiDepasse) {
+    m.appel.sortie = LireRegistres(m.cpu);
+    m.appel.delaiDepasse = delaiDepasse;
+    m.appel.actif = false;
+    m.appel.termine = true;
+}
+
+// Runs the processor until the call returns to the sentinel, its time is up, or `fin`.
+void ExecuterAppel(Machine& m, Ns fin) {
+    Appel& a = m.appel;
+    while (m.maintenant < fin) {
+        const uint16_t pc = Pc(m.cpu);
+        if (pc == kSentinelle) return FinirAppel(m, false);
+        if (m.maintenant >= a.limite) return FinirAppel(m, true);
+        if (pc == kRoutineFirmware) a.routineFirmwareAppelee = true;
+        m.maintenant += Pas(m.cpu) * kNsParCycle;
+        AvancerLigne(m.ligne, m.maintenant);
+    }
+}
+
+}  // namespace
+
+void Executer(Machine& m, int64_t microsecondes) {
+    const Ns fin = m.maintenant + microsecondes * 1000;
+    while (m.maintenant < fin) {
+        AvancerLigne(m.ligne, m.maintenant);
+        if (m.appel.actif) {
+            ExecuterAppel(m, fin);
+            continue;
+        }
+        Ns reveil = PasBasic(m);
+        if (reveil <= m.maintenant) continue;
+        reveil = std::min(reveil, PasMicrologiciel(m));
+        if (reveil <= m.maintenant || m.appel.actif) continue;
+        const Ns arrivee = ProchaineArrivee(m.ligne);
+        if (arrivee >= 0) reveil = std::min(reveil, arrivee);
+        m.maintenant = std::min(reveil, fin);
+    }
+    AvancerLigne(m.ligne, m.maintenant);
+}
+
+void DeposerOctet(Machine& m, uint8_t octet) { DeposerDuPc(m.ligne, octet, m.maintenant); }
+
+std::vector<OctetDate> PrendreEmis(Machine& m) {
+    std::vector<OctetDate> prets;
+    auto& emis = m.ligne.emis;
+    auto it = emis.begin();
+    while (it != emis.end() && it->t <= m.maintenant) prets.push_back(*it++);
+    emis.erase(emis.begin(), it);
+    return prets;
+}
+
+std::vector<Evenement> PrendreEvenements(Machine& m) { return std::exchange(m.evenements, {}); }
+
+}  // namespace daisim

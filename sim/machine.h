@@ -1,0 +1,94 @@
+// The simulated DAI, in process: 64 KiB of RAM, the 8080, the serial interface at 0xFF00-0xFF06,
+// the BASIC that takes the PC's typed input after a reset, and the firmware's load calls.
+// Time is a parameter: Executer(m, microseconds) runs the machine that long, so a test with a
+// fake clock steps it exactly and the daisim program drives it from the real clock.
+//
+//   Machine m;                                 // freshly reset
+//   DeposerOctet(m, 32);                       // the PC writes a blank now
+//   Executer(m, 2000);                         // 2 ms of DAI time
+//   for (OctetDate o : PrendreEmis(m)) ...     // bytes the DAI sent
+//   for (Evenement& e : PrendreEvenements(m)) ...
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "sim/basic.h"
+#include "sim/cpu.h"
+#include "sim/ligne.h"
+#include "sim/micrologiciel.h"
+#include "sim/rapports.h"
+#include "sim/temps.h"
+
+namespace daisim {
+
+// Model assumptions, not facts about the DAI: how long its BASIC takes over what it reads.
+struct Parametres {
+    Ns coutCaractere = Ms(20);   // per character typed into a line
+    Ns coutIteration = Ms(40);   // per pass of a FOR loop
+    Ns delai = Ms(30'000);       // bound on each command and each typed line, so nothing hangs
+};
+
+// Fixed places of the firmware that the loader and daisim's firmware model use.
+inline constexpr uint16_t kControleSerie = 0x0296;    // non-zero: the PC's bytes are typed input
+inline constexpr uint16_t kMotDisposition = 0x029D;   // read by the loader's installer
+inline constexpr uint16_t kValeurDisposition = 0x0100;
+inline constexpr uint16_t kRoutineFirmware = 0xDEB8;  // a RET here
+inline constexpr uint16_t kVecteurLoad = 0x02CF;
+inline constexpr uint16_t kVecteurRblk = 0x02D2;
+inline constexpr uint16_t kVecteurEot = 0x02D5;
+inline constexpr uint16_t kPile = 0x2F00;
+inline constexpr uint16_t kSentinelle = 0xFFF0;       // return address of every call from outside
+inline constexpr uint16_t kTamponNom = 0x0500;
+inline constexpr uint16_t kTamponBloc = 0x3000;
+
+// A call of machine code from BASIC (CALLM) or from the firmware model (the vectors).
+struct Appel {
+    bool actif = false;
+    bool termine = false;
+    bool delaiDepasse = false;
+    Ns limite = 0;
+    Registres sortie;
+    std::vector<uint8_t> lus;    // bytes read from the receive register during the call
+    std::vector<uint8_t> emis;   // bytes written to the transmit register during the call
+    bool routineFirmwareAppelee = false;
+};
+
+struct Machine : Bus {
+    explicit Machine(Parametres p = {});
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    uint8_t Lire(uint16_t adresse) override;
+    void Ecrire(uint16_t adresse, uint8_t valeur) override;
+
+    Parametres parametres;
+    std::array<uint8_t, 65536> memoire{};
+    Ligne ligne;
+    Cpu cpu;
+    Ns maintenant = 0;
+    Basic basic;
+    Appel appel;
+    Micrologiciel micro;
+    std::vector<Evenement> evenements;
+};
+
+void Reinitialiser(Machine& m);  // the DAI's reset button: memory, BASIC and line start afresh
+void Executer(Machine& m, int64_t microsecondes);
+
+// The PC writes a byte to the cable now.
+void DeposerOctet(Machine& m, uint8_t octet);
+// Bytes the DAI has sent so far, each with the time it has fully arrived at the PC.
+std::vector<OctetDate> PrendreEmis(Machine& m);
+std::vector<Evenement> PrendreEvenements(Machine& m);
+
+// Starts a call of machine code at `adresse` with the given registers, bounded by `limite`; SP
+// and the return address are the machine's own.
+void DemarrerAppel(Machine& m, uint16_t adresse, Registres entree, Ns limite);
+uint16_t LireMot(const Machine& m, uint16_t adresse);
+void EcrireMot(Machine& m, uint16_t adresse, uint16_t valeur);
+
+}  // namespace daisim

@@ -1,0 +1,28 @@
+// daisim's command line, parsed into a struct; main decides what to do with an error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sim/machine.h"
+
+namespace daisim {
+
+struct Options {
+    std::string lien;       // --link PATH: a symbolic link to the PC's end of the cable
+    std::string journal;    // --journal FILE: every report also appended there as JSON
+    bool json = false;      // --json: JSON on standard output even on a terminal
+    bool aide = false;
+    Parametres parametres;
+};
+
+struct LectureOptions {
+    bool ok = false;
+    Options options;
+    std::string erreur;
+};
+
+LectureOptions LireOptions(const std::vector<std::string>& arguments);
+std::string TexteAide();
+
+}  // namespace daisim

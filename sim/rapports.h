@@ -1,0 +1,74 @@
+// What the simulated DAI reports: plain data, rendered as JSON lines for programs and as French
+// sentences for people (json.h, resume.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace daisim {
+
+// One value the DAI expected to find after a call, and what it found.
+struct Controle {
+    std::string nom;
+    uint32_t attendu = 0;
+    uint32_t obtenu = 0;
+    bool Ok() const { return attendu == obtenu; }
+};
+
+// A line typed into BASIC, once it has run (or could not run).
+struct RapportLigne {
+    std::string texte;
+    bool ok = true;
+    std::string erreur;
+};
+
+// A line that called machine code: the boot.
+struct RapportBoot {
+    bool verifie = false;
+    std::string raison;
+    uint16_t origine = 0;
+    uint16_t entree = 0;
+    std::vector<Controle> controles;
+    double ecartMinFrappeMs = -1;        // between typed characters of the line; -1 when fewer than 2
+    double ecartMinPremierEtageMs = -1;  // between bytes that the line's PEEK(#FF00) read
+    int caracteresTapes = 0;
+    int octetsPremierEtage = 0;
+    long debordements = 0;               // from the first typed character to the end of the line
+    bool controleRendu = false;          // the line gave the keyboard back (POKE #296,0)
+    std::vector<uint8_t> emis;           // what the DAI sent while the line ran
+};
+
+struct RapportBloc {
+    int numero = 0;
+    bool reussi = false;             // carry set on return
+    uint8_t a = 0;
+    std::vector<uint8_t> octets;     // stored by the loader, from the buffer to HL on return
+    std::vector<uint8_t> recus;      // every byte that the loader read from the line in the call
+    std::vector<Controle> controles; // BC and DE given back
+};
+
+struct RapportChargement {
+    std::string type;                // the type digit as typed
+    std::string nom;
+    bool reussi = false;
+    std::string erreur;
+    std::vector<uint8_t> requete;    // what the DAI sent in its LOAD dialogue
+    std::vector<Controle> controles; // what the LOAD routine returned
+    std::vector<RapportBloc> blocs;
+    bool eot = false;
+    long debordements = 0;
+    double dureeMs = 0;
+};
+
+// Everything else: reset, raw sends, unplugging, refused commands.
+struct RapportCommande {
+    std::string commande;
+    bool ok = true;
+    std::string message;
+};
+
+using Evenement = std::variant<RapportLigne, RapportBoot, RapportChargement, RapportCommande>;
+
+}  // namespace daisim

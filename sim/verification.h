@@ -1,0 +1,23 @@
+// What the loader's installer must leave behind, checked after the boot line's CALLM returns.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "sim/cpu.h"
+#include "sim/rapports.h"
+
+namespace daisim {
+
+struct Installation {
+    uint16_t origine = 0;
+    Registres avant;       // at the CALLM
+    Registres apres;       // on return
+    bool routineFirmwareAppelee = false;
+};
+
+std::vector<Controle> VerifierInstallation(const std::array<uint8_t, 65536>& memoire,
+                                           const Installation& i);
+
+}  // namespace daisim

@@ -1,0 +1,41 @@
+// The control interface's command lines.
+#include <gtest/gtest.h>
+
+#include "sim/commandes.h"
+
+namespace daisim {
+namespace {
+
+TEST(Commandes, LectureDesLignes) {
+    using G = Commande::Genre;
+    struct Cas {
+        const char* ligne;
+        G genre;
+    };
+    const Cas cas[] = {
+        {"", G::Vide},           {"reset", G::Reset},         {"quit", G::Quit},
+        {"load 1 ABC", G::Load}, {"load 1 \"\" 2", G::Load},  {"send 41 42 0d", G::Send},
+        {"send 41420D", G::Send}, {"unplug 1.5", G::Unplug},  {"reset 1", G::Invalide},
+        {"load 12 ABC", G::Invalide}, {"load 1", G::Invalide}, {"load 1 ABC x", G::Invalide},
+        {"load 1 \"ABC", G::Invalide}, {"send 4", G::Invalide}, {"send 4G", G::Invalide},
+        {"unplug", G::Invalide}, {"unplug -1", G::Invalide},  {"boot", G::Invalide},
+    };
+    for (const Cas& c : cas) {
+        const Commande k = LireCommande(c.ligne);
+        EXPECT_EQ(k.genre, c.genre) << c.ligne << " : " << k.erreur;
+    }
+}
+
+TEST(Commandes, ChampsDesCommandes) {
+    const Commande vide = LireCommande("load 1 \"\" 2");
+    EXPECT_EQ(vide.chargement.type, "1");
+    EXPECT_EQ(vide.chargement.nom, "");
+    EXPECT_EQ(vide.chargement.blocs, 2);
+    EXPECT_EQ(LireCommande("load 2 \"MON JEU\"").chargement.nom, "MON JEU");
+    EXPECT_EQ(LireCommande("load 2 X").chargement.blocs, 1);
+    EXPECT_EQ(LireCommande("send 41 42 0d").octets, (std::vector<uint8_t>{0x41, 0x42, 0x0D}));
+    EXPECT_DOUBLE_EQ(LireCommande("unplug 1.5").secondes, 1.5);
+}
+
+}  // namespace
+}  // namespace daisim

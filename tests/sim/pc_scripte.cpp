@@ -1,0 +1,140 @@
+#include "tests/sim/pc_scripte.h"
+
+#include <cmath>
+
+namespace daisim::test {
+
+namespace {
+constexpr int64_t kTrancheUs = 100;
+}
+
+void Attendre(Machine& m, double ms, std::vector<uint8_t>* recus) {
+    const auto tranches = static_cast<int64_t>(std::llround(ms * 1000 / kTrancheUs));
+    for (int64_t i = 0; i < tranches; ++i) {
+        Executer(m, kTrancheUs);
+        for (const OctetDate& o : PrendreEmis(m)) {
+            if (recus) recus->push_back(o.octet);
+        }
+    }
+}
+
+bool AttendreOctet(Machine& m, uint8_t octet, double msMax) {
+    for (double t = 0; t < msMax; t += kTrancheUs / 1000.0) {
+        Executer(m, kTrancheUs);
+        for (const OctetDate& o : PrendreEmis(m)) {
+            if (o.octet == octet) return true;
+        }
+    }
+    return false;
+}
+
+void Taper(Machine& m, const std::string& texte, double pauseMs, std::vector<uint8_t>* recus) {
+    for (char c : texte) {
+        Attendre(m, pauseMs, recus);
+        DeposerOctet(m, static_cast<uint8_t>(c));
+    }
+}
+
+std::vector<Build> Builds() {
+    return {{"b", &dai::kChargeur02EC, 0x02EC, "760"},
+            {"B", &dai::kChargeur2000, 0x2000, "#200C"},
+            {"a", &dai::kChargeurA000, 0xA000, "#A00C"}};
+}
+
+std::string LigneBoot(const Build& b) {
+    return "POKE #FF06,16:FOR X=" + std::to_string(b.origine) + " TO " + std::to_string(b.origine + 47) +
+           ":WAIT MEM #FF03,8:POKE X,PEEK(#FF00):NEXT X:CALLM " + b.entree + ":POKE 662,0\r";
+}
+
+std::vector<Evenement> Booter(Machine& m, const Build& b, Cadence c, const dai::ImageChargeur* image) {
+    const dai::ImageChargeur& img = image ? *image : *b.image;
+    DeposerOctet(m, ' ');
+    Taper(m, LigneBoot(b), c.frappeMs);
+    if (AttendreOctet(m, 16, 5000)) {
+        for (int i = 0; i < dai::kTaillePremierEtage; ++i) {
+            Attendre(m, c.premierEtageMs);
+            DeposerOctet(m, img[i]);
+        }
+        if (AttendreOctet(m, 16, 5000)) {
+            DeposerOctet(m, 6);
+            DeposerOctet(m, 1);
+            for (int i = dai::kTaillePremierEtage; i < dai::kTailleChargeur; ++i) DeposerOctet(m, img[i]);
+        }
+    }
+    Attendre(m, 1000);
+    return PrendreEvenements(m);
+}
+
+namespace {
+
+// The PC's side of one dialogue after another, fed with the DAI's bytes.
+struct Pair {
+    enum class Etat { Enq, So, Code, Champs, Bloc, Si };
+    Etat etat = Etat::Enq;
+    std::vector<uint8_t> requete;
+    std::vector<uint8_t> bloc;
+    size_t pos = 0;
+
+    // Returns the bytes the PC answers with.
+    std::vector<uint8_t> Recevoir(Service& s, uint8_t o) {
+        switch (etat) {
+            case Etat::Enq:
+                if (o != 5) return {};
+                etat = Etat::So;
+                return {6};
+            case Etat::So:
+                etat = o == 14 ? Etat::Code : Etat::Enq;
+                return {};
+            case Etat::Code:
+                requete = {o};
+                if (o == 2) {
+                    bloc = s.blocs.empty() ? std::vector<uint8_t>{0, 0, 0} : s.blocs.front();
+                    if (!s.blocs.empty()) s.blocs.pop_front();
+                    pos = 0;
+                    etat = Etat::Bloc;
+                    return {6};
+                }
+                etat = Etat::Champs;
+                return {};
+            case Etat::Champs:
+                // LOAD's fields and EOT's nothing run straight into SI; a name byte of 15 would
+                // end the dialogue early here, which the tests' names avoid.
+                if (o == 15) return Fermer(s);
+                requete.push_back(o);
+                return {};
+            case Etat::Bloc:
+                if (o == 15) return Fermer(s);
+                if (o != 6 || pos >= bloc.size()) return {};
+                return {bloc[pos++]};
+            case Etat::Si:
+                return {};
+        }
+        return {};
+    }
+    std::vector<uint8_t> Fermer(Service& s) {
+        s.requetes.push_back(requete);
+        etat = Etat::Enq;
+        return {6};
+    }
+};
+
+}  // namespace
+
+std::vector<Evenement> Servir(Machine& m, Service& s, double msMax) {
+    Pair pair;
+    std::vector<Evenement> evenements;
+    for (double t = 0; t < msMax; t += kTrancheUs / 1000.0) {
+        Executer(m, kTrancheUs);
+        for (const OctetDate& o : PrendreEmis(m)) {
+            for (uint8_t r : pair.Recevoir(s, o.octet)) DeposerOctet(m, r);
+        }
+        for (Evenement& e : PrendreEvenements(m)) {
+            const bool fin = std::holds_alternative<RapportChargement>(e);
+            evenements.push_back(std::move(e));
+            if (fin) return evenements;
+        }
+    }
+    return evenements;
+}
+
+}  // namespace daisim::test
