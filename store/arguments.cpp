@@ -1,0 +1,110 @@
+#include "store/arguments.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace depot {
+
+namespace {
+
+bool LireType(const std::string& texte, int16_t& type) {
+    int valeur = 0;
+    const char* fin = texte.data() + texte.size();
+    auto [p, ec] = std::from_chars(texte.data(), fin, valeur);
+    if (ec != std::errc() || p != fin || valeur < INT16_MIN || valeur > INT16_MAX) return false;
+    type = static_cast<int16_t>(valeur);
+    return true;
+}
+
+// "--name X" or "--name=X": true when `args[i]` is the option, with its value in `valeur`.
+bool Option(const std::vector<std::string>& args, size_t& i, const std::string& nom,
+            std::string& valeur, std::string& erreur) {
+    const std::string& a = args[i];
+    if (a.rfind(nom + "=", 0) == 0) {
+        valeur = a.substr(nom.size() + 1);
+        return true;
+    }
+    if (a != nom) return false;
+    if (i + 1 >= args.size()) {
+        erreur = "l'option " + nom + " attend une valeur";
+        return true;
+    }
+    valeur = args[++i];
+    return true;
+}
+
+bool AnalyserImport(const std::vector<std::string>& args, Commande& cmd, std::string& erreur) {
+    FichierAImporter suivant;
+    bool finOptions = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        std::string valeur;
+        if (!finOptions && args[i] == "--") {
+            finOptions = true;
+        } else if (!finOptions && Option(args, i, "--name", valeur, erreur)) {
+            if (!erreur.empty()) return false;
+            suivant.nom = valeur;
+        } else if (!finOptions && Option(args, i, "--type", valeur, erreur)) {
+            if (!erreur.empty()) return false;
+            int16_t type = 0;
+            if (!LireType(valeur, type)) {
+                erreur = "type invalide : « " + valeur + " » (un nombre entier de -32768 à 32767)";
+                return false;
+            }
+            suivant.type = type;
+        } else if (!finOptions && args[i].size() > 1 && args[i][0] == '-') {
+            erreur = "option inconnue : " + args[i];
+            return false;
+        } else {
+            suivant.chemin = args[i];
+            cmd.fichiers.push_back(suivant);
+            suivant = {};
+        }
+    }
+    if (suivant.nom || suivant.type) {
+        erreur = "--name et --type s'appliquent au fichier qui les suit : il en manque un";
+        return false;
+    }
+    if (cmd.fichiers.empty()) {
+        erreur = "aucun fichier à importer";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool EstModeDepot(const std::string& mot) { return mot == "import" || mot == "verify" || mot == "export"; }
+
+bool AnalyserArguments(const std::vector<std::string>& args, Commande& cmd, std::string& erreur) {
+    cmd = {};
+    erreur.clear();
+    if (args.empty() || !EstModeDepot(args[0])) {
+        erreur = "mode inconnu";
+        return false;
+    }
+    const auto fin = std::find(args.begin(), args.end(), "--");
+    if (std::find(args.begin(), fin, "--help") != fin || std::find(args.begin(), fin, "-h") != fin) {
+        cmd.mode = Mode::Aide;
+        return true;
+    }
+    if (args[0] == "import") {
+        cmd.mode = Mode::Importer;
+        return AnalyserImport(args, cmd, erreur);
+    }
+    if (args[0] == "verify") {
+        cmd.mode = Mode::Verifier;
+        if (args.size() == 1) return true;
+        erreur = "verify ne prend pas d'argument";
+        return false;
+    }
+    cmd.mode = Mode::Exporter;
+    if (args.size() != 3) {
+        erreur = "export attend un numéro d'enregistrement ou un nom, puis le fichier à écrire";
+        return false;
+    }
+    cmd.designation = args[1];
+    cmd.sortie = args[2];
+    return true;
+}
+
+}  // namespace depot

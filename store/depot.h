@@ -1,0 +1,25 @@
+// tombril's command-line modes: import DAI files into the store, verify the store, export one
+// file out of it. Without one of these mode words tombril runs its interactive program.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "store/arguments.h"
+
+namespace depot {
+
+// -1 when argv[1] is not import, verify or export; else the exit status of the mode.
+int ExecuterSousCommande(int argc, char** argv);
+
+// The French help of these modes, for tombril's --help.
+std::string TexteAide();
+
+// The modes themselves, writing their report to `out` and their complaints to `err`. They work
+// on TOC and the data files of the current folder. Exit status: 0 when all went well.
+int Importer(const std::vector<FichierAImporter>& fichiers, std::ostream& out, std::ostream& err);
+int Verifier(std::ostream& out, std::ostream& err);
+int Exporter(const std::string& designation, const std::string& sortie, std::ostream& out, std::ostream& err);
+
+}  // namespace depot

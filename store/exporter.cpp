@@ -1,0 +1,80 @@
+// Export copies one data file byte for byte to a file that must not exist yet.
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/cp437.h"
+#include "store/depot.h"
+#include "store/erreurs.h"
+#include "store/format_dai.h"
+#include "store/lecture_toc.h"
+#include "store/systeme.h"
+
+namespace depot {
+
+namespace {
+
+bool QueDesChiffres(const std::string& texte) {
+    return !texte.empty() && texte.size() <= 5 &&
+           std::all_of(texte.begin(), texte.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The entry of that record number when the list holds it, else the first from the start of the
+// list whose name begins with the text (the prefix test of the catalogue searches, any type).
+const EntreeCatalogue* Trouver(const Catalogue& c, const std::string& designation) {
+    if (QueDesChiffres(designation)) {
+        const int numero = std::stoi(designation);
+        for (const EntreeCatalogue& e : c.entrees)
+            if (e.numero == numero) return &e;
+    }
+    const std::string prefixe = plat::Cp437(designation);
+    if (prefixe.size() > cat::kLongueurNom) return nullptr;
+    for (const EntreeCatalogue& e : c.entrees)
+        if (std::equal(prefixe.begin(), prefixe.end(), e.enreg.NomFichier.begin())) return &e;
+    return nullptr;
+}
+
+int Copier(const std::vector<uint8_t>& octets, const std::string& sortie) {
+    plat::Fichier f;
+    if (int err = CreerExclusif(f, sortie)) return err;
+    int err = plat::EcrireA(f, 0, octets.data(), octets.size());
+    if (err == 0) err = Synchroniser(f);
+    plat::FermerFichier(f);
+    if (err) SupprimerFichier(sortie);
+    return err;
+}
+
+}  // namespace
+
+int Exporter(const std::string& designation, const std::string& sortie, std::ostream& out, std::ostream& err) {
+    const Catalogue c = LireCatalogue();
+    if (c.entrees.empty() && !c.erreur.empty()) {
+        err << "Export impossible : " << c.erreur << "\n";
+        return 1;
+    }
+    const EntreeCatalogue* e = Trouver(c, designation);
+    if (!e) {
+        err << "Export impossible : aucune entrée du catalogue ne correspond à « " << designation << " »\n";
+        return 1;
+    }
+    const std::string donnees = NomDonnees(e->enreg.Index);
+    const std::string entree = "l'enregistrement " + std::to_string(e->numero) + " (« " +
+                               NomAffichable(e->enreg) + " », type " + std::to_string(e->enreg.TypF) + ")";
+    std::vector<uint8_t> octets;
+    if (int er = LireFichierEntier(donnees, octets)) {
+        err << "Export impossible : fichier de données " << donnees << " de " << entree << " : "
+            << TexteErreurSysteme(er) << "\n";
+        return 1;
+    }
+    if (int er = Copier(octets, sortie)) {
+        err << "Export impossible : " << sortie << " : " << TexteErreurSysteme(er)
+            << (er == EEXIST ? " ; rien n'est écrit" : "") << "\n";
+        return 1;
+    }
+    const Analyse a = AnalyserFichierDAI(octets);
+    if (!a.Bon()) err << "Attention : " << donnees << " est copié tel quel, mais " << TexteDefaut(a) << "\n";
+    out << "Exporté : " << entree << ", fichier " << donnees << " → " << sortie << " (" << octets.size()
+        << " octets)\n";
+    return 0;
+}
+
+}  // namespace depot

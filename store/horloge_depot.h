@@ -1,0 +1,20 @@
+// The command-line modes run without the console's devices, but the catalogue operations time
+// their wait for a busy TOC on the platform's clock: while one of these is alive, a plain
+// steady clock is in place when no other clock is.
+#pragma once
+
+#include "platform/horloge.h"
+
+namespace depot {
+
+struct HorlogeEnPlace {
+    HorlogeEnPlace();
+    ~HorlogeEnPlace();
+    HorlogeEnPlace(const HorlogeEnPlace&) = delete;
+    HorlogeEnPlace& operator=(const HorlogeEnPlace&) = delete;
+
+  private:
+    plat::Horloge* precedente = nullptr;
+};
+
+}  // namespace depot

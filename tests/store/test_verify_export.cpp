@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "catalogue/toc.h"
+#include "fabrique.h"
+#include "store/depot.h"
+
+namespace depot::test {
+namespace {
+
+struct Sortie {
+    int code;
+    std::string out, err;
+};
+
+Sortie Verif() {
+    std::ostringstream out, err;
+    const int code = Verifier(out, err);
+    return {code, out.str(), err.str()};
+}
+
+Sortie Export(const std::string& designation, const std::string& sortie) {
+    std::ostringstream out, err;
+    const int code = Exporter(designation, sortie, out, err);
+    return {code, out.str(), err.str()};
+}
+
+// Three entries at records 2, 3 and 4, in data files 00001 to 00003.
+class Depot : public DossierTemporaire {
+  protected:
+    void SetUp() override {
+        DossierTemporaire::SetUp();
+        fichiers = {FichierDAI('1', {"ALPHA", "aaaa"}), FichierDAI('2', {"BETA", std::string(500, 'b')}),
+                    FichierDAI('1', {"GAMMA", "g"})};
+        const char* noms[] = {"alpha", "beta", "gamma"};
+        std::ostringstream out, err;
+        std::vector<FichierAImporter> liste;
+        for (int i = 0; i < 3; ++i) {
+            Ecrire(noms[i], fichiers[i]);
+            liste.push_back(F(noms[i]));
+        }
+        ASSERT_EQ(Importer(liste, out, err), 0) << err.str();
+    }
+    std::vector<Octets> fichiers;
+};
+
+TEST_F(Depot, VerifyDepotCorrect) {
+    const Sortie s = Verif();
+    EXPECT_EQ(s.code, 0) << s.out << s.err;
+    EXPECT_EQ(s.out, "Vérification terminée : 3 entrée(s), toutes correctes\n");
+}
+
+TEST_F(Depot, VerifySignaleFichierAbsentEtFichierAbimeSansRienChanger) {
+    std::filesystem::remove("00001");
+    Octets abime = fichiers[1];
+    abime[300] ^= 0x10;
+    Ecrire("00002", abime);
+    const auto toc = Lire("TOC");
+    const Sortie s = Verif();
+    EXPECT_EQ(s.code, 1);
+    EXPECT_EQ(s.out,
+              "Problème : enregistrement 2 (« ALPHA », type 1) : fichier de données 00001 absent\n"
+              "Problème : enregistrement 3 (« BETA », type 2) : fichier de données 00002 : bloc 2 (octet 10) : "
+              "checksum du bloc erroné\n"
+              "Vérification terminée : 3 entrée(s) lue(s), 1 correcte(s), 2 en défaut\n");
+    EXPECT_EQ(Lire("TOC"), toc);  // the read cursor did not move
+    EXPECT_FALSE(std::filesystem::exists("00001"));
+}
+
+TEST_F(Depot, VerifySignaleUneListeRompue) {
+    Octets toc = *Lire("TOC");
+    toc[8] = 5;  // NbFic 5 for a list of 3
+    Ecrire("TOC", toc);
+    const Sortie s = Verif();
+    EXPECT_EQ(s.code, 1);
+    EXPECT_NE(s.out.find("liste du catalogue rompue : elle s'arrête après 3 entrées au lieu de 5"),
+              std::string::npos)
+        << s.out;
+}
+
+TEST_F(Depot, VerifySansCatalogue) {
+    std::filesystem::remove("TOC");
+    const Sortie s = Verif();
+    EXPECT_EQ(s.code, 1);
+    EXPECT_EQ(s.err, "Vérification impossible : TOC est absent\n");
+    EXPECT_FALSE(std::filesystem::exists("TOC"));
+}
+
+TEST_F(Depot, ExportParNumeroOuParNom) {
+    const auto toc = Lire("TOC");
+    struct Cas {
+        const char* designation;
+        int fichier;
+    };
+    for (const Cas& c : {Cas{"3", 1}, Cas{"GAM", 2}, Cas{"ALPHA", 0}, Cas{"", 0}}) {
+        const std::string sortie = std::string("sortie-") + c.designation;
+        const Sortie s = Export(c.designation, sortie);
+        EXPECT_EQ(s.code, 0) << c.designation << s.err;
+        EXPECT_EQ(Lire(sortie), fichiers[c.fichier]) << c.designation;
+    }
+    EXPECT_EQ(Export("3", "b").out,
+              "Exporté : l'enregistrement 3 (« BETA », type 2), fichier 00002 → b (513 octets)\n");
+    EXPECT_EQ(Lire("TOC"), toc);
+}
+
+TEST_F(Depot, ExportRefuse) {
+    Ecrire("existe", {'z'});
+    const Sortie existe = Export("2", "existe");
+    EXPECT_EQ(existe.code, 1);
+    EXPECT_EQ(existe.err, "Export impossible : existe : le fichier existe déjà ; rien n'est écrit\n");
+    EXPECT_EQ(Lire("existe"), Octets{'z'});
+
+    for (const char* designation : {"DELTA", "9", "alpha"}) {
+        const Sortie s = Export(designation, "x");
+        EXPECT_EQ(s.code, 1) << designation;
+        EXPECT_NE(s.err.find("aucune entrée du catalogue ne correspond"), std::string::npos) << designation;
+    }
+    std::filesystem::remove("00003");
+    EXPECT_EQ(Export("GAMMA", "x").code, 1);
+    EXPECT_FALSE(std::filesystem::exists("x"));
+}
+
+}  // namespace
+}  // namespace depot::test
