@@ -1,0 +1,73 @@
+// The console's line input: echo and editing keys, text answers with and without quotes, number
+// answers refused and asked again.
+#include <gtest/gtest.h>
+
+#include "platform/doubles/doubles.h"
+#include "platform/runtime.h"
+#include "platform/saisie.h"
+
+namespace {
+
+std::string Ecran() { return plat::VersTexte(plat::P().ecran, plat::P().ecran.page); }
+
+TEST(Saisie, TextAnswers) {
+    const struct {
+        const char* ligne;
+        const char* attendu;
+    } cas[] = {
+        {"  AB", "AB"},          {"\"  AB\"", "  AB"}, {"  \"x y\"", "x y"}, {"\"AB", "AB"},
+        {"AB  ", "AB  "},        {"", ""},             {"   ", ""},         {"A\"B", "A\"B"},
+    };
+    for (const auto& c : cas) EXPECT_EQ(plat::TexteDeReponse(c.ligne), c.attendu) << "[" << c.ligne << "]";
+}
+
+TEST(Saisie, NumberAnswersWithinSixteenBits) {
+    const struct {
+        const char* ligne;
+        std::optional<int16_t> attendu;
+    } cas[] = {
+        {"5", 5},          {" -7 ", -7},           {"+3", 3},           {"32767", 32767},
+        {"-32768", -32768}, {"32768", std::nullopt}, {"-32769", std::nullopt}, {"abc", std::nullopt},
+        {"", std::nullopt}, {"1 2", std::nullopt},   {"-", std::nullopt},     {"99999999999", std::nullopt},
+    };
+    for (const auto& c : cas) EXPECT_EQ(plat::NombreDeReponse(c.ligne), c.attendu) << "[" << c.ligne << "]";
+}
+
+TEST(Saisie, EchoBackspaceAndEscapeEditTheLine) {
+    plat::Doubles& d = plat::InstallerDoubles();
+    d.clavier.Taper("AC\bB");
+    d.clavier.touches.push_back(plat::ToucheFonction(3));  // no character: ignored
+    d.clavier.Taper("\x1b");                               // clears what was typed
+    d.clavier.Taper("XY\b\r");
+    EXPECT_EQ(plat::LireReponse("Nom"), "X");
+    EXPECT_EQ(Ecran().substr(0, Ecran().find('\n')), "Nom? X");
+    EXPECT_EQ(plat::P().ecran.pages[0].ligne, 2) << "Enter ends the line";
+}
+
+TEST(Saisie, BackspaceStepsBackOverAWrappedLine) {
+    plat::Doubles& d = plat::InstallerDoubles();
+    d.clavier.Taper("abc\b\bZ\r");
+    EXPECT_EQ(plat::LireReponse(std::string(77, 'q')), "aZ");
+    EXPECT_EQ(plat::TexteLigne(plat::P().ecran, 1, 1), std::string(77, 'q') + "? a");
+    EXPECT_EQ(plat::TexteLigne(plat::P().ecran, 1, 2).substr(0, 2), "Z ");
+}
+
+TEST(Saisie, WaitsBetweenPollsUntilEnter) {
+    plat::Doubles& d = plat::InstallerDoubles();
+    d.clavier.avantLecture = [](plat::FakeClavier& c, long lectures) {
+        if (lectures == 50) c.Taper("7\r");
+    };
+    const double avant = d.horloge.t;
+    EXPECT_EQ(plat::QuestionNombre("Type"), 7);
+    EXPECT_GT(d.horloge.t - avant, 1.0) << "the polls are spaced by waits";
+}
+
+TEST(Saisie, NumberQuestionRefusesAndAsksAgain) {
+    plat::Doubles& d = plat::InstallerDoubles();
+    d.clavier.Taper("douze\r40000\r 12\r");
+    EXPECT_EQ(plat::QuestionNombre("Type"), 12);
+    EXPECT_EQ(Ecran().substr(0, Ecran().find("\n\n")),
+              "Type? douze\nRedo from start\nType? 40000\nRedo from start\nType?  12");
+}
+
+}  // namespace
