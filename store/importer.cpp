@@ -8,7 +8,9 @@
 #include "catalogue/toc.h"
 #include "platform/verrous.h"
 #include "platform/cp437.h"
+#include "platform/ecran.h"
 #include "platform/runtime.h"
+#include "platform/signaux.h"
 #include "store/depot.h"
 #include "store/erreurs.h"
 #include "store/format_dai.h"
@@ -133,12 +135,26 @@ bool EcrireDonnees(Etat& etat, const std::vector<uint8_t>& octets, int& numero, 
     return true;
 }
 
-bool Ajouter(cat::EnregTOC& e) {
+// The catalogue says why it refused on the console screen, which no one draws in this mode:
+// its last line is taken back from there for the report.
+std::string DerniereLigneEcran() {
+    const plat::Ecran& ecran = plat::P().ecran;
+    const int ligne = plat::ColonneCurseur(ecran) == 1 ? plat::LigneCurseur(ecran) - 1 : plat::LigneCurseur(ecran);
+    if (ligne < 1) return {};
+    std::string texte;
+    for (int c = 1; c <= plat::kColonnes; ++c)
+        texte += static_cast<char>(plat::CelluleDe(plat::PageMontree(ecran), ligne, c).car);
+    return NomAffichable(texte);
+}
+
+bool Ajouter(cat::EnregTOC& e, std::string& raison) {
     try {
-        return cat::AjouterEnreg(e);
-    } catch (const plat::FinProgramme&) {
-        return false;
+        if (cat::AjouterEnreg(e)) return true;
+        raison = DerniereLigneEcran();
+    } catch (const plat::FinProgramme& fin) {
+        raison = NomAffichable(fin.message);
     }
+    return false;
 }
 
 enum class Issue { Importe, Refuse, Arret };
@@ -178,9 +194,10 @@ Issue ImporterUn(Etat& etat, const FichierAImporter& f, std::ostream& out, std::
     e.NomFichier = cat::NomSur60(choix.nom);
     e.LgNom = static_cast<int16_t>(std::min<size_t>(choix.nom.size(), INT16_MAX));
     const std::string donnees = NomDonnees(e.Index);
-    if (!Ajouter(e)) {
+    if (!Ajouter(e, raison)) {
         SupprimerFichier(donnees);
-        refuser("le catalogue TOC n'a pas pu être mis à jour ; " + donnees + " est retiré");
+        refuser("le catalogue TOC n'a pas pu être mis à jour" + (raison.empty() ? "" : " (" + raison + ")") +
+                " ; " + donnees + " est retiré");
         return Issue::Arret;
     }
     // The appended entry links to itself as the last one: its PtrSuiv is its record number.
@@ -196,6 +213,8 @@ int Importer(const std::vector<FichierAImporter>& fichiers, std::ostream& out, s
     size_t importes = 0;
     size_t i = 0;
     for (; i < fichiers.size(); ++i) {
+        // An ending signal is only noted by its handler, so it lands here, between two files.
+        if (plat::SignalFin()) break;
         const Issue issue = ImporterUn(etat, fichiers[i], out, err);
         if (issue == Issue::Importe) ++importes;
         if (issue == Issue::Arret) {

@@ -181,7 +181,9 @@ TEST_F(ImportTest, EchecDuCatalogueNeLaissePasDeFichierOrphelin) {
     Ecrire("b", FichierDAI('1', {"B"}));
     const Sortie s = Import({F("a"), F("b")});
     EXPECT_EQ(s.code, 1);
-    EXPECT_NE(s.err.find("Refusé : a : le catalogue TOC n'a pas pu être mis à jour"), std::string::npos) << s.err;
+    EXPECT_NE(s.err.find("Refusé : a : le catalogue TOC n'a pas pu être mis à jour (Le catalogue TOC est plein"),
+              std::string::npos)
+        << s.err;
     EXPECT_NE(s.err.find("Import interrompu : 1 fichier(s) non traité(s)"), std::string::npos) << s.err;
     EXPECT_FALSE(std::filesystem::exists("00001"));
     EXPECT_EQ(Lire("TOC"), Octets(image.begin(), image.end()));
