@@ -1,0 +1,51 @@
+// The serial line with a byte trace: every byte that crosses the line, in either direction, goes
+// to a text file as one line (milliseconds since the trace began, direction, hex value, meaning),
+// so that a load that went wrong leaves something to attach to a bug report. It wraps the real
+// line and changes nothing about it. The file is written through a buffer that goes out at the
+// end of each dialogue and when the trace is closed, so the file service does not slow down.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/annotateur_ligne.h"
+#include "platform/horloge.h"
+#include "platform/journal_ajout.h"
+#include "platform/uart.h"
+
+namespace plat {
+
+struct TraceLigne : Uart {
+    Uart* ligne = nullptr;
+    Horloge* horloge = nullptr;
+    double debut = 0.0;
+    AnnotateurLigne annotateur;
+    JournalAjout journal;
+    // The last line-status read showed a byte waiting: the next data read takes a real byte.
+    // (Reading the data register with nothing waiting gives 0, which is no byte.)
+    bool octetSignale = false;
+
+    TraceLigne() = default;
+    TraceLigne(const TraceLigne&) = delete;
+    TraceLigne& operator=(const TraceLigne&) = delete;
+    ~TraceLigne() override;
+
+    uint8_t Lire(int registre) override;
+    void Ecrire(int registre, uint8_t valeur) override;
+    int Descripteur() const override { return ligne->Descripteur(); }
+};
+
+// Starts tracing `ligne` into `chemin` (appended to, created if missing), with the time taken
+// from `horloge`. Returns "" or the French message (code page 437) to show.
+std::string OuvrirTrace(TraceLigne& trace, const std::string& chemin, Uart& ligne, Horloge& horloge);
+// Writes out what is buffered and closes the file; the line itself stays open. Safe to call twice.
+void FermerTrace(TraceLigne& trace);
+
+// "" while the trace file takes everything, else the French message (code page 437) saying that
+// the trace stopped, for the end of the run.
+std::string ErreurTrace(const TraceLigne& trace);
+
+// Appends one line of the trace, with its line end, to `sortie`.
+void AjouterLigneTrace(std::string& sortie, double millisecondes, const Annotation& a, uint8_t octet);
+
+}  // namespace plat
