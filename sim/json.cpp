@@ -47,6 +47,8 @@ std::string Octets(const std::string& s) {
 }
 
 std::string Booleen(bool b) { return b ? "true" : "false"; }
+std::string TroisEtats(int v) { return v < 0 ? "null" : Booleen(v != 0); }
+std::string Nombre(long v) { return v < 0 ? "null" : std::to_string(v); }
 
 std::string Ms(double ms) {
     if (ms < 0) return "null";
@@ -90,6 +92,9 @@ struct Rendu {
             blocs += "{\"numero\":" + std::to_string(b.numero) + ",\"reussi\":" + Booleen(b.reussi) +
                      ",\"a\":" + Chaine(Hex2(b.a)) + ",\"longueur\":" + std::to_string(b.octets.size()) +
                      ",\"octets\":" + Chaine(HexOctets(b.octets)) + ",\"recus\":" + Chaine(HexOctets(b.recus)) +
+                     ",\"longueur_annoncee\":" + Nombre(b.longueurAnnoncee) +
+                     ",\"checksum_longueur_ok\":" + TroisEtats(b.checksumLongueur) +
+                     ",\"checksum_bloc_ok\":" + TroisEtats(b.checksumBloc) +
                      ",\"controles\":" + Controles(b.controles) + "}";
         }
         blocs += "]";

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "sim/machine.h"
+#include "sim/magasin.h"
 
 namespace daisim {
 
@@ -100,7 +101,10 @@ void Recevoir(Machine& m) {
             RapportBloc b;
             b.numero = f.bloc + 1;
             b.recus = a.lus;
+            RelireBloc(b);
             if (a.delaiDepasse) {
+                // What the loader stored so far: HL has not moved since the last data byte.
+                for (uint16_t p = kTamponBloc; s.hl > kTamponBloc && p != s.hl; ++p) b.octets.push_back(m.memoire[p]);
                 f.rapport.blocs.push_back(b);
                 return Echouer(m, "délai dépassé dans RBLK (bloc " + std::to_string(b.numero) + ")");
             }
@@ -124,6 +128,25 @@ void Recevoir(Machine& m) {
 }
 
 }  // namespace
+
+void RelireBloc(RapportBloc& b) {
+    const std::vector<uint8_t>& r = b.recus;
+    size_t i = 0;
+    for (int acks = 0; acks < 2; ++i) {  // the wait routine drops everything before each ACK
+        if (i >= r.size()) return;
+        if (r[i] == 6) ++acks;
+    }
+    if (i + 3 > r.size()) return;
+    const std::vector<uint8_t> longueur = {r[i], r[i + 1]};
+    b.longueurAnnoncee = r[i] * 256 + r[i + 1];
+    b.checksumLongueur = ChecksumDai(longueur) == r[i + 2];
+    i += 3;
+    if (!b.checksumLongueur) return;
+    const size_t n = b.longueurAnnoncee == 0 ? 65536 : static_cast<size_t>(b.longueurAnnoncee);
+    if (i + n + 1 > r.size()) return;
+    const std::vector<uint8_t> donnees(r.begin() + static_cast<long>(i), r.begin() + static_cast<long>(i + n));
+    b.checksumBloc = ChecksumDai(donnees) == r[i + n];
+}
 
 void DemanderChargement(Machine& m, RequeteChargement r) { m.micro.file.push_back(std::move(r)); }
 

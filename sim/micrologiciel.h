@@ -35,6 +35,9 @@ struct Micrologiciel {
 };
 
 void DemanderChargement(Machine& m, RequeteChargement r);
+// Reads the bytes that an RBLK call took from the line as the loader does: the ACKs of the
+// opening and of the request code, then length, its checksum, the data, the block checksum.
+void RelireBloc(RapportBloc& b);
 // One step of the firmware; returns when it next has something to do, as PasBasic does.
 Ns PasMicrologiciel(Machine& m);
 // A reset ends a load that was under way; it is reported as interrupted.

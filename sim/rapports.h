@@ -47,6 +47,12 @@ struct RapportBloc {
     std::vector<uint8_t> octets;     // stored by the loader, from the buffer to HL on return
     std::vector<uint8_t> recus;      // every byte that the loader read from the line in the call
     std::vector<Controle> controles; // BC and DE given back
+    // The same checks redone on `recus` by daisim, so that a block whose dialogue never closed
+    // (the PC stopped before its last ACK) still shows what the DAI received: 1 matched,
+    // 0 did not, -1 not received.
+    long longueurAnnoncee = -1;
+    int checksumLongueur = -1;
+    int checksumBloc = -1;
 };
 
 struct RapportChargement {

@@ -74,6 +74,8 @@ struct Rendu {
             r += "\n  Bloc " + std::to_string(b.numero) + " : " +
                  (b.reussi ? "reçu, checksums bons" : "refusé, A = " + Hex2(b.a)) + ", " +
                  Pluriel(b.octets.size(), "octet") + Echecs(b.controles);
+            if (b.checksumLongueur == 0) r += " ; checksum de longueur faux à la réception";
+            if (b.checksumBloc == 0) r += " ; checksum de bloc faux à la réception";
         }
         r += "\n  EOT : " + std::string(c.eot ? "envoyé" : "non envoyé") +
              " ; débordements : " + std::to_string(c.debordements) + " ; durée : " + Ms(c.dureeMs);

@@ -75,10 +75,11 @@ TEST_F(Booted, LesBlocsFautifsEchouent) {
         std::vector<uint8_t> bloc;
         size_t stockes;
         size_t lusSurLaLigne;  // ACKs after ENQ and RBLK, the block's bytes read, ACK after SI
+        int checksumLongueur, checksumBloc;
     };
-    for (const Cas& k : {Cas{"checksum de longueur faux", longueurFausse, 0, 2 + 3 + 1},
-                         Cas{"refus de kestran (0 0 et checksum faux)", {0, 0, 0}, 0, 2 + 3 + 1},
-                         Cas{"checksum de bloc faux", blocFaux, 3, 2 + 7 + 1}}) {
+    for (const Cas& k : {Cas{"checksum de longueur faux", longueurFausse, 0, 2 + 3 + 1, 0, -1},
+                         Cas{"refus de kestran (0 0 et checksum faux)", {0, 0, 0}, 0, 2 + 3 + 1, 0, -1},
+                         Cas{"checksum de bloc faux", blocFaux, 3, 2 + 7 + 1, 1, 0}}) {
         SCOPED_TRACE(k.nom);
         Service s;
         s.blocs = {k.bloc};
@@ -89,10 +90,32 @@ TEST_F(Booted, LesBlocsFautifsEchouent) {
         EXPECT_EQ(c.blocs[0].a, 2);
         EXPECT_EQ(c.blocs[0].octets.size(), k.stockes);
         EXPECT_EQ(c.blocs[0].recus.size(), k.lusSurLaLigne);
+        EXPECT_EQ(c.blocs[0].checksumLongueur, k.checksumLongueur);
+        EXPECT_EQ(c.blocs[0].checksumBloc, k.checksumBloc);
         for (const Controle& x : c.blocs[0].controles) EXPECT_TRUE(x.Ok()) << x.nom;
         EXPECT_FALSE(c.eot);
         EXPECT_EQ(s.requetes.size(), 2u);  // LOAD and RBLK, closed properly
     }
+}
+
+TEST_F(Booted, UnPcQuiSArreteApresLeChecksumLaisseVoirLeBlocRecu) {
+    // kestran stops on a bad block checksum before it answers SI: the call never returns, yet
+    // the report shows the bytes and the failed checksum.
+    m.parametres.delai = Ms(3000);
+    std::vector<uint8_t> blocFaux = Bloc(Abc());
+    blocFaux.back() ^= 0x01;
+    Service s;
+    s.blocs = {blocFaux};
+    s.muetApresBloc = true;
+    DemanderChargement(m, {"1", "ABC", 1});
+    const auto cs = DeGenre<RapportChargement>(Servir(m, s, 4000));
+    ASSERT_EQ(cs.size(), 1u);
+    EXPECT_FALSE(cs[0].reussi);
+    EXPECT_EQ(cs[0].erreur, "délai dépassé dans RBLK (bloc 1)");
+    ASSERT_EQ(cs[0].blocs.size(), 1u);
+    EXPECT_EQ(cs[0].blocs[0].octets, Abc());
+    EXPECT_EQ(cs[0].blocs[0].checksumLongueur, 1);
+    EXPECT_EQ(cs[0].blocs[0].checksumBloc, 0);
 }
 
 TEST_F(Booted, UnPcMuetEstBorneParLeDelai) {

@@ -103,7 +103,13 @@ struct Pair {
                 requete.push_back(o);
                 return {};
             case Etat::Bloc:
-                if (o == 15) return Fermer(s);
+                if (o == 15) {
+                    if (s.muetApresBloc) {
+                        etat = Etat::Si;
+                        return {};
+                    }
+                    return Fermer(s);
+                }
                 if (o != 6 || pos >= bloc.size()) return {};
                 return {bloc[pos++]};
             case Etat::Si:

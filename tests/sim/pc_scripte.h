@@ -43,6 +43,7 @@ std::vector<Evenement> Booter(Machine& m, const Build& b, Cadence c = {},
 struct Service {
     std::deque<std::vector<uint8_t>> blocs;  // raw blocks as on the line (length, ck, data, ck)
     std::vector<std::vector<uint8_t>> requetes;  // each dialogue's bytes from SO's code to SI
+    bool muetApresBloc = false;  // stops answering once a block is sent, as kestran on a bad checksum
 };
 
 // Runs the machine with `s` answering, until a load report comes or `msMax` pass.
