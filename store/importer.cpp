@@ -10,7 +10,6 @@
 #include "platform/cp437.h"
 #include "platform/ecran.h"
 #include "platform/runtime.h"
-#include "platform/signaux.h"
 #include "store/depot.h"
 #include "store/erreurs.h"
 #include "store/format_dai.h"
@@ -183,6 +182,7 @@ Issue ImporterUn(Etat& etat, const FichierAImporter& f, std::ostream& out, std::
         refuser(raison);
         return Issue::Arret;
     }
+    const SignauxDifferes differes;
     int numero = 0;
     if (!EcrireDonnees(etat, octets, numero, raison)) {
         refuser(raison);
@@ -213,8 +213,6 @@ int Importer(const std::vector<FichierAImporter>& fichiers, std::ostream& out, s
     size_t importes = 0;
     size_t i = 0;
     for (; i < fichiers.size(); ++i) {
-        // An ending signal is only noted by its handler, so it lands here, between two files.
-        if (plat::SignalFin()) break;
         const Issue issue = ImporterUn(etat, fichiers[i], out, err);
         if (issue == Issue::Importe) ++importes;
         if (issue == Issue::Arret) {

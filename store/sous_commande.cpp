@@ -1,7 +1,6 @@
 #include <iostream>
 
 #include "platform/runtime.h"
-#include "platform/signaux.h"
 #include "store/depot.h"
 #include "store/horloge_depot.h"
 #include "store/lecture_toc.h"
@@ -48,10 +47,7 @@ int ExecuterSousCommande(int argc, char** argv) {
     try {
         switch (cmd.mode) {
             case Mode::Aide: std::cout << TexteAide(); return 0;
-            case Mode::Importer:
-                // Ctrl-C between a data file and its entry would leave the file orphaned.
-                plat::InstallerSignaux();
-                return Importer(cmd.fichiers, std::cout, std::cerr);
+            case Mode::Importer: return Importer(cmd.fichiers, std::cout, std::cerr);
             case Mode::Verifier: return Verifier(std::cout, std::cerr);
             case Mode::Exporter: return Exporter(cmd.designation, cmd.sortie, std::cout, std::cerr);
         }

@@ -3,9 +3,11 @@
 #include "platform/verrous.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <initializer_list>
 #include <chrono>
 #include <thread>
 
@@ -40,6 +42,15 @@ int Verrouiller(plat::Fichier& f, bool exclusif) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
+
+SignauxDifferes::SignauxDifferes() {
+    sigset_t fin;
+    sigemptyset(&fin);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&fin, sig);
+    sigprocmask(SIG_BLOCK, &fin, &ancien);
+}
+
+SignauxDifferes::~SignauxDifferes() { sigprocmask(SIG_SETMASK, &ancien, nullptr); }
 
 int LireFichierEntier(const std::string& nom, std::vector<uint8_t>& octets) {
     plat::Fichier f;
