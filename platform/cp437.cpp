@@ -61,4 +61,24 @@ std::string Cp437(std::string_view utf8) {
     return sortie;
 }
 
+std::string Utf8De(std::string_view cp437) {
+    std::string sortie;
+    for (char c : cp437) {
+        const auto octet = static_cast<uint8_t>(c);
+        // Line ends and tabs stay what they are outside the PC screen.
+        const char32_t point = (octet == '\n' || octet == '\r' || octet == '\t') ? octet : UnicodeDe(octet);
+        if (point < 0x80) {
+            sortie.push_back(static_cast<char>(point));
+        } else if (point < 0x800) {
+            sortie.push_back(static_cast<char>(0xC0 | (point >> 6)));
+            sortie.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+        } else {
+            sortie.push_back(static_cast<char>(0xE0 | (point >> 12)));
+            sortie.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
+            sortie.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+        }
+    }
+    return sortie;
+}
+
 }  // namespace plat

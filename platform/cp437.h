@@ -15,4 +15,7 @@ char32_t UnicodeDe(uint8_t octet);
 // UTF-8 text to code page 437 bytes; a character the code page lacks becomes '?'.
 std::string Cp437(std::string_view utf8);
 
+// Code page 437 bytes to UTF-8, for texts shown outside the screen model (the shell's terminal).
+std::string Utf8De(std::string_view cp437);
+
 }  // namespace plat

@@ -16,6 +16,8 @@ struct Horloge {
     // Block until a key may be waiting, or a received byte when `reveilLigne` (waits that do not
     // read the line must not wake on it), or until `secondes` passed.
     virtual void Attendre(double secondes, bool reveilLigne) = 0;
+    // Seconds until the time of day steps next (how long a wait on the time of day may sleep).
+    virtual double AvantPasSuivant() { return kDureePas / 10; }
 };
 
 }  // namespace plat

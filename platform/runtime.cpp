@@ -1,5 +1,10 @@
 #include "platform/runtime.h"
 
+#include <exception>
+
+#include "platform/cp437.h"
+#include "platform/signaux.h"
+
 namespace plat {
 
 namespace {
@@ -27,6 +32,11 @@ void Dessiner() {
 
 void Servir() {
     Plateforme& p = P();
+    // A signal only notes itself; the run ends here, on the program's own path.
+    if (const int signal = SignalFin()) {
+        Terminer(128 + signal, Cp437(std::string("Arrêt demandé (signal ") + NomSignal(signal) + ")."));
+    }
+    if (RedimensionEnAttente()) p.versionDessinee = ~0ull;
     if (p.clavier) {
         while (auto touche = p.clavier->Lire()) RecevoirTouche(p.touches, *touche);
     }
@@ -74,5 +84,25 @@ std::string FormeNombre(long valeur) {
 }
 
 void Terminer(int code, std::string message) { throw FinProgramme{code, std::move(message)}; }
+
+FinExecution ExecuterProgramme(const Pieces& pieces, const std::function<void()>& programme) {
+    Plateforme& p = ReinitialiserPlateforme();
+    p.uart = pieces.uart;
+    p.horloge = pieces.horloge;
+    p.clavier = pieces.clavier;
+    p.dessiner = pieces.dessiner;
+    FinExecution fin;
+    try {
+        programme();
+        Dessiner();
+    } catch (const FinProgramme& f) {
+        fin.code = f.code;
+        fin.message = f.message;
+    } catch (const std::exception& e) {
+        fin.code = 1;
+        fin.message = Cp437("Erreur interne : ") + e.what();
+    }
+    return fin;
+}
 
 }  // namespace plat

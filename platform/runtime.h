@@ -59,4 +59,19 @@ struct FinProgramme {
 };
 [[noreturn]] void Terminer(int code, std::string message = {});
 
+// The devices of one run; any may be left out (tombril has no line, tests draw nothing).
+struct Pieces {
+    Uart* uart = nullptr;
+    Horloge* horloge = nullptr;
+    SourceClavier* clavier = nullptr;
+    std::function<void(const Ecran&)> dessiner;
+};
+struct FinExecution {
+    int code = 0;
+    std::string message;  // to show once the terminal is given back (code page 437)
+};
+// Puts the pieces into a fresh platform and runs `programme`. Never throws: every way the run
+// ends (returning, Terminer, an unexpected exception) comes back as a FinExecution.
+FinExecution ExecuterProgramme(const Pieces& pieces, const std::function<void()>& programme);
+
 }  // namespace plat

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "catalogue/recherche.h"
 #include "catalogue/vues.h"
@@ -15,33 +16,6 @@
 namespace con {
 
 namespace {
-
-enum class PageAvant { Aucune, Travail };
-enum class PageApres { Aucune, Menu };
-
-struct Commande {
-    const char* lettre;
-    PageAvant avant;
-    std::function<void()> action;
-    PageApres apres;
-};
-
-const std::array<Commande, 11>& TableCommandes() {
-    static const std::array<Commande, 11> table = {{
-        {"b", PageAvant::Travail, [] { dai::EnvoyerBoot(748, "760", dai::kChargeur02EC); }, PageApres::Menu},
-        {"B", PageAvant::Travail, [] { dai::EnvoyerBoot(8192, "#200C", dai::kChargeur2000); }, PageApres::Menu},
-        {"a", PageAvant::Travail, [] { dai::EnvoyerBoot(40960, "#A00C", dai::kChargeurA000); }, PageApres::Menu},
-        {"d", PageAvant::Travail, [] { cat::LectureTOC(0, cat::kVuesKestran); }, PageApres::Aucune},
-        {"f", PageAvant::Travail, [] { cat::RechercheTOC(); }, PageApres::Menu},
-        {"g", PageAvant::Travail, [] { fic::GererFichiers(); }, PageApres::Menu},
-        {"i", PageAvant::Travail, [] { cat::LectureTOC(1, cat::kVuesKestran); }, PageApres::Aucune},
-        {"l", PageAvant::Travail, [] { cat::ListerTOC(cat::kVuesKestran); }, PageApres::Aucune},
-        {"m", PageAvant::Aucune, [] {}, PageApres::Menu},
-        {"o", PageAvant::Travail, [] { dai::LibererDAI(); }, PageApres::Menu},
-        {"r", PageAvant::Travail, [] { dai::PrendreDAI(); }, PageApres::Menu},
-    }};
-    return table;
-}
 
 struct ToucheMenu {
     const char* libelle;
@@ -106,9 +80,28 @@ void DessinerMenu() {
     for (const char* ligne : kLignes) plat::AfficherLigne(plat::Cp437(ligne));
 }
 
-void ExecuterCommande(const std::string& commande) {
+const std::vector<Commande>& TableCommandes() {
+    static const std::vector<Commande> table = {
+        {"b", PageAvant::Travail, [] { dai::EnvoyerBoot(748, "760", dai::kChargeur02EC); }, PageApres::Menu},
+        {"B", PageAvant::Travail, [] { dai::EnvoyerBoot(8192, "#200C", dai::kChargeur2000); }, PageApres::Menu},
+        {"a", PageAvant::Travail, [] { dai::EnvoyerBoot(40960, "#A00C", dai::kChargeurA000); }, PageApres::Menu},
+        {"d", PageAvant::Travail, [] { cat::LectureTOC(0, cat::kVuesKestran); }, PageApres::Aucune},
+        {"f", PageAvant::Travail, [] { cat::RechercheTOC(); }, PageApres::Menu},
+        {"g", PageAvant::Travail, [] { fic::GererFichiers(); }, PageApres::Menu},
+        {"i", PageAvant::Travail, [] { cat::LectureTOC(1, cat::kVuesKestran); }, PageApres::Aucune},
+        {"l", PageAvant::Travail, [] { cat::ListerTOC(cat::kVuesKestran); }, PageApres::Aucune},
+        {"m", PageAvant::Aucune, [] {}, PageApres::Menu},
+        {"o", PageAvant::Travail, [] { dai::LibererDAI(); }, PageApres::Menu},
+        {"r", PageAvant::Travail, [] { dai::PrendreDAI(); }, PageApres::Menu},
+    };
+    return table;
+}
+
+void ExecuterCommande(const std::string& commande) { ExecuterDans(TableCommandes(), commande); }
+
+void ExecuterDans(const std::vector<Commande>& table, const std::string& commande) {
     const std::string copie = commande;
-    for (const Commande& c : TableCommandes()) {
+    for (const Commande& c : table) {
         if (copie != c.lettre) continue;
         if (c.avant == PageAvant::Travail) PageTravail();
         c.action();

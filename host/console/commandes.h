@@ -1,15 +1,31 @@
 // The menu page, the function-key labels and the dispatcher of one-letter commands.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace con {
+
+enum class PageAvant { Aucune, Travail };
+enum class PageApres { Aucune, Menu };
+
+// One command: its letter, the page set before its action and the page set after it.
+struct Commande {
+    const char* lettre;
+    PageAvant avant;
+    std::function<void()> action;
+    PageApres apres;
+};
+const std::vector<Commande>& TableCommandes();
 
 // Sets the labels, shows the label line, traps F1-F10 and binds each to its letter.
 void ArmerTouchesFonction();
 void DessinerMenu();
 // Runs the command of the letter (exact, case-sensitive) between its Before and After pages.
 void ExecuterCommande(const std::string& commande);
+// The same over another table (tests put recording actions behind the real letters and pages).
+void ExecuterDans(const std::vector<Commande>& table, const std::string& commande);
 // One key without waiting; every key but Escape is dispatched before it is returned.
 std::string LireClavier();
 

@@ -33,13 +33,22 @@ void Initialisation() {
     plat::EffacerPage(e);
 }
 
+namespace {
+// Closes the capture file however the loop is left: a command or a lost line may end the run
+// from inside it.
+struct FichierCapture {
+    plat::Fichier f;
+    ~FichierCapture() { plat::FermerFichier(f); }
+};
+}  // namespace
+
 int64_t BouclePrincipale(const std::string& fichierCapture) {
     PageMenu();
     std::string Touche;
     // Wide enough that a long run captures past 32767 bytes without wrapping.
     int64_t PosCapture = 0;
-    plat::Fichier capture;
-    if (const int err = plat::OuvrirFichier(capture, fichierCapture, plat::Acces::LectureEcriture, true)) {
+    FichierCapture capture;
+    if (const int err = plat::OuvrirFichier(capture.f, fichierCapture, plat::Acces::LectureEcriture, true)) {
         plat::Terminer(1, plat::Cp437("Impossible d'ouvrir " + fichierCapture + " : " + plat::TexteErreur(err)));
     }
     for (;;) {
@@ -52,8 +61,7 @@ int64_t BouclePrincipale(const std::string& fichierCapture) {
         if (Touche != plat::kToucheEchap) {
             const auto octet = static_cast<uint8_t>(dai::Inp(dai::PortRBR));
             ++PosCapture;
-            if (const int err = plat::EcrireA(capture, PosCapture - 1, &octet, 1)) {
-                plat::FermerFichier(capture);
+            if (const int err = plat::EcrireA(capture.f, PosCapture - 1, &octet, 1)) {
                 plat::Terminer(1, plat::Cp437("Erreur d'écriture dans " + fichierCapture + " : " +
                                               plat::TexteErreur(err)));
             }
@@ -61,7 +69,6 @@ int64_t BouclePrincipale(const std::string& fichierCapture) {
         }
         if (Touche == plat::kToucheEchap) break;
     }
-    plat::FermerFichier(capture);
     return PosCapture;
 }
 

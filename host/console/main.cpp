@@ -1,4 +1,62 @@
-// kestran: the boot host and file store of the DAI.
-#include "host/console/kestran.h"
+// kestran: the boot host and file store of the DAI, on the serial line.
+#include <clocale>
+#include <string>
+#include <vector>
 
-int main() { return 0; }
+#include "host/console/options.h"
+#include "host/console/session.h"
+#include "platform/console_reelle.h"
+#include "platform/ligne_serie.h"
+#include "platform/terminal.h"
+
+namespace {
+constexpr int kSortie = 1;
+constexpr int kErreurs = 2;
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Wide characters in the terminal's own encoding; numbers keep their dot whatever the locale.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+
+    // 1. The command line.
+    const con::LectureOptions lu = con::LireOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!lu.erreur.empty()) {
+        plat::EcrireMessage(kErreurs, lu.erreur);
+        plat::EcrireMessage(kErreurs, con::UsageKestran());
+        return 2;
+    }
+    if (lu.options.aide) {
+        plat::EcrireMessage(kSortie, con::UsageKestran());
+        return 0;
+    }
+
+    // 2. The serial device, before the screen is taken, so that its error is plainly readable.
+    plat::LigneSerie ligne;
+    if (const std::string erreur = plat::OuvrirLigneSerie(ligne, lu.options.port); !erreur.empty()) {
+        plat::EcrireMessage(kErreurs, erreur);
+        return 1;
+    }
+
+    // 3. The terminal, the keyboard and the clock.
+    plat::ConsoleReelle console;
+    if (const std::string erreur = plat::OuvrirConsole(console, &ligne); !erreur.empty()) {
+        plat::FermerLigneSerie(ligne);
+        plat::EcrireMessage(kErreurs, erreur);
+        return 1;
+    }
+
+    // 4. The run, until Escape or whatever ends it.
+    plat::Pieces pieces;
+    pieces.uart = &ligne;
+    pieces.horloge = &console.horloge;
+    pieces.clavier = &console.clavier;
+    pieces.dessiner = [&console](const plat::Ecran& e) { plat::DessinerTerminal(console.terminal, e); };
+    const con::FinKestran fin = con::ExecuterKestran(pieces);
+
+    // 5. Everything given back, then the reason the run ended.
+    plat::FermerConsole(console);
+    plat::FermerLigneSerie(ligne);
+    if (!fin.message.empty()) plat::EcrireMessage(kErreurs, fin.message);
+    return fin.code;
+}

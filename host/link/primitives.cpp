@@ -23,11 +23,12 @@ bool EstEchap(const std::string& touche) { return touche == plat::kToucheEchap; 
 struct Passe {
     bool octet;
     bool echap;
+    bool touche;  // a key was read (and, unless Escape, dropped): more may follow at once
 };
 Passe PasseReception() {
     const bool octet = (Inp(PortLSR) & kBitOctetRecu) != 0;
-    const bool echap = EstEchap(plat::LireToucheSansAttendre());
-    return {octet, echap};
+    const std::string touche = plat::LireToucheSansAttendre();
+    return {octet, EstEchap(touche), !touche.empty()};
 }
 }  // namespace
 
@@ -58,7 +59,7 @@ int16_t RecevoirOctet() {
         const Passe passe = PasseReception();
         if (passe.echap) return kEchap;  // a waiting byte stays for the next read
         if (passe.octet) return static_cast<int16_t>(Inp(PortRBR));
-        plat::Veiller();
+        if (!passe.touche) plat::Veiller();
     }
 }
 
@@ -70,7 +71,7 @@ int16_t AttendreOctet(int16_t attendu) {
             if (Inp(PortRBR) == attendu) return attendu;
         }
         if (passe.echap) return kEchap;
-        if (!passe.octet) plat::Veiller();
+        if (!passe.octet && !passe.touche) plat::Veiller();
     }
 }
 
@@ -93,7 +94,7 @@ void Temporiser(float secondes) {
         if (t1 < t0) t1 += 86400.0;  // the wait spans midnight
         if (t1 - t0 >= secondes) return;
         plat::Servir();
-        plat::Veiller(0.005, false);
+        plat::Veiller(horloge.AvantPasSuivant(), false);
     }
 }
 

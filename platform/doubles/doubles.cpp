@@ -44,6 +44,11 @@ double FakeHorloge::HeureDuJour() {
     return std::fmod(pas, 86400.0);
 }
 
+double FakeHorloge::AvantPasSuivant() {
+    // Just past the step, so that the stepped time has surely moved when the wait returns.
+    return (std::floor(t / kDureePas) + 1.0) * kDureePas - t + 1e-9;
+}
+
 std::optional<std::string> FakeClavier::Lire() {
     if (avantLecture) avantLecture(*this, lectures);
     ++lectures;

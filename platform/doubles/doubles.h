@@ -37,6 +37,7 @@ struct FakeHorloge : Horloge {
     double HeureDuJour() override;  // t, stepped to the tick
     double Monotone() override { return t; }
     void Attendre(double secondes, bool) override { t += secondes; }
+    double AvantPasSuivant() override;
     void Avancer(double secondes) { t += secondes; }
 };
 

@@ -1,0 +1,21 @@
+// Signals that end the program (SIGTERM, SIGHUP, SIGINT, SIGQUIT) or change the terminal's size
+// (SIGWINCH). The handlers only note the signal and wake the waits through a pipe; the program's
+// own path, at its next servicing check, ends the run and restores the terminal.
+#pragma once
+
+namespace plat {
+
+// Installs the handlers; false when the pipe cannot be made.
+bool InstallerSignaux();
+// The ending signal received, or 0.
+int SignalFin();
+// True once after each change of the terminal's size; RedimensionEnAttente only looks.
+bool PrendreRedimension();
+bool RedimensionEnAttente();
+// Read end of the wake-up pipe (to wait on), or -1 before InstallerSignaux; drained by Vider.
+int DescripteurSignaux();
+void ViderSignaux();
+// French name of the signal for the end message.
+const char* NomSignal(int signal);
+
+}  // namespace plat
