@@ -41,17 +41,15 @@ std::string DefautBloc() {
     const std::string& nom = t.fichier.nom;
     const int64_t taille = plat::TailleFichier(t.fichier);
     const int64_t reste = taille - (t.PosFic - 1);
-    if (taille < 0) return "le fichier " + nom + " ne peut pas être lu";
-    if (reste <= 0) return "le fichier " + nom + " ne contient plus de bloc";
+    if (taille < 0) return "fichier " + nom + " illisible";
+    if (reste <= 0) return "plus de bloc dans le fichier " + nom;
     uint8_t longueur[2] = {0, 0};
     if (reste < 2 || plat::LireA(t.fichier, t.PosFic - 1, longueur, 2) != 2) {
-        return "le fichier " + nom + " s'arrête avant la fin du bloc";
+        return "fichier " + nom + " trop court pour son bloc";
     }
     const long n = longueur[0] * 256L + longueur[1];
-    if (n == 0) return "le bloc du fichier " + nom + " est de longueur 0";
-    if (reste < n + 4) {
-        return "le fichier " + nom + " s'arrête avant la fin du bloc de " + std::to_string(n) + " octets";
-    }
+    if (n == 0) return "bloc de longueur 0 dans le fichier " + nom;
+    if (reste < n + 4) return "fichier " + nom + " trop court pour son bloc de " + std::to_string(n) + " octets";
     return "";
 }
 

@@ -25,12 +25,24 @@ struct Requete {
     std::string nom;
     int code = 0;
     int arretApres = -1;
+    int echaps = 1;  // Escape presses when the peer stops asking
     std::vector<uint8_t> bruitAvant;  // sent before the ENQ
 };
 
-inline Requete Load(int type, std::string nom) { return {Requete::Load, type, std::move(nom)}; }
-inline Requete Rblk() { return {Requete::Rblk}; }
-inline Requete Eot() { return {Requete::Eot}; }
+inline Requete De(Requete::Genre genre, int code = 0) {
+    Requete r;
+    r.genre = genre;
+    r.code = code;
+    return r;
+}
+inline Requete Load(int type, std::string nom) {
+    Requete r = De(Requete::Load);
+    r.type = type;
+    r.nom = std::move(nom);
+    return r;
+}
+inline Requete Rblk() { return De(Requete::Rblk); }
+inline Requete Eot() { return De(Requete::Eot); }
 
 // One block as the DAI received it.
 struct BlocRecu {
@@ -130,7 +142,7 @@ private:
         const Requete& r = requetes_[suivante_];
         if (r.arretApres >= 0 && blocs.back().paires >= r.arretApres) {
             etat_ = Etat::Arrete;
-            Echap();
+            for (int i = 0; i < r.echaps; ++i) Echap();
             return {};
         }
         etat_ = Etat::OctetBloc;

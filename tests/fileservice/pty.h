@@ -150,6 +150,7 @@ struct BancPty {
     }
 
     void Lancer(PairDAI& pair, double limite = 20.0) {
+        arret = false;
         pair.appuyerEchap = [this] { clavier.Appuyer(plat::kEchap); };
         fil = std::thread([this, &pair, limite] {
             const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(limite);

@@ -1,0 +1,246 @@
+// Whole dialogues with a scripted DAI, each over the in-memory UART and over a pty.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/cp437.h"
+#include "tests/fileservice/banc_service.h"
+
+namespace essai {
+namespace {
+
+const Octets kTete = Texte("TETE");
+const Octets kJeu = Texte("0123456789ABCDEF");
+const Octets kSuite = Texte("xyz");
+const std::string kOmbre(80, static_cast<char>(176));
+
+void PreparerJeu() {
+    EcrireTOC({{42, 1, "JEU"}});
+    Ecrire("00042", Fichier({Bloc(kTete), Bloc(kJeu), Bloc(kSuite)}));
+}
+
+class Dialogues : public ::testing::TestWithParam<Transport> {
+protected:
+    DossierTemporaire dossier;
+    Banc banc{GetParam()};
+};
+
+TEST_P(Dialogues, DeuxRBLKEnvoientDeuxBlocsConsecutifs) {
+    PreparerJeu();
+    PairDAI dai({Load(1, "JEU"), Rblk(), Rblk(), Eot()});
+    ASSERT_FALSE(banc.Servir(dai));
+    ASSERT_EQ(dai.blocs.size(), 2u);
+    EXPECT_EQ(dai.blocs[0].octets, Bloc(kJeu));
+    EXPECT_EQ(dai.blocs[0].paires, 16 + 4);
+    EXPECT_TRUE(dai.blocs[0].reussi);
+    EXPECT_EQ(dai.blocs[1].octets, Bloc(kSuite));
+    EXPECT_EQ(dai.blocs[1].paires, 3 + 4);
+    EXPECT_TRUE(dai.blocs[1].reussi);
+    EXPECT_EQ(dai.dialoguesFermes, 4);
+    EXPECT_EQ(fic::Transfert().FicOuvert, 0);
+    EXPECT_EQ(fic::Transfert().NumEnr, -1);
+}
+
+TEST_P(Dialogues, BruitAvantENQEtNomQuiNeCorrespondARien) {
+    PreparerJeu();
+    Requete load = Load(1, "ZZZ");
+    load.bruitAvant = {0x41, 0x00, 0x06, 0x0F, 0x0E};
+    PairDAI dai({load});
+    ASSERT_FALSE(banc.Servir(dai));
+    const std::vector<std::string> attendu = {
+        plat::Cp437("Début GererFichiers"), "<-- ENQ", "ACK -->", "<-- SO", "<-- LOAD", "<-- TypeFic (1)",
+        "<-- LgNomFic (3)", "<-- NomFic (ZZZ)", "<-- SI", "ACK -->", kOmbre, "Fin GererFichiers",
+    };
+    EXPECT_EQ(banc.Lignes(), attendu);
+    EXPECT_EQ(dai.recus, (Octets{6, 6}));
+    EXPECT_EQ(fic::Transfert().FicOuvert, 0);
+}
+
+TEST_P(Dialogues, LongueurAuBitFortPositionne) {
+    Octets grand(40000);
+    for (size_t i = 0; i < grand.size(); ++i) grand[i] = static_cast<uint8_t>(i * 7);
+    EcrireTOC({{42, 1, "JEU"}});
+    Ecrire("00042", Fichier({Bloc(kTete), Bloc(grand)}));
+    PairDAI dai({Load(1, "JEU"), Rblk(), Eot()});
+    ASSERT_FALSE(banc.Servir(dai));
+    ASSERT_EQ(dai.blocs.size(), 1u);
+    EXPECT_TRUE(dai.blocs[0].reussi);
+    EXPECT_EQ(dai.blocs[0].paires, 40004);
+    EXPECT_EQ(dai.blocs[0].octets, Bloc(grand));
+    EXPECT_EQ(banc.Compter("9C 40 => Longueur de bloc =  40000"), 1) << banc.Page();
+    EXPECT_EQ(banc.Compter("Nb octets lus dans le bloc =  40000"), 1);
+}
+
+TEST_P(Dialogues, LoadSansNomPrendLEntreeSuivanteDuType) {
+    EcrireTOC({{10, 1, "A"}, {11, 2, "B"}, {12, 1, "C"}});
+    Ecrire("00010", Fichier({Bloc(kTete), Bloc(Texte("dix"))}));
+    Ecrire("00011", Fichier({Bloc(kTete), Bloc(Texte("onze"))}));
+    Ecrire("00012", Fichier({Bloc(kTete), Bloc(Texte("douze"))}));
+
+    PairDAI premier({Load(1, ""), Eot()});
+    ASSERT_FALSE(banc.Servir(premier));
+    EXPECT_EQ(banc.Compter("Nom DOS : 00010"), 1);
+    EXPECT_EQ(banc.Compter(plat::Cp437("Pas de nom de fichier indiqué")), 1);
+    EXPECT_EQ(banc.Compter("On charge le fichier suivant"), 1);
+    EXPECT_EQ(banc.Compter("NomFic ("), 0);
+    EXPECT_EQ(CurseurTOC(), 3);
+
+    plat::EffacerPage(plat::P().ecran);
+    PairDAI second({Load(1, ""), Rblk(), Eot()});
+    ASSERT_FALSE(banc.Servir(second));
+    ASSERT_EQ(second.blocs.size(), 1u);
+    EXPECT_EQ(second.blocs[0].octets, Bloc(Texte("douze")));
+    EXPECT_EQ(CurseurTOC(), 4);  // the last entry keeps the cursor on itself
+}
+
+TEST_P(Dialogues, EOTFermeEtUnSecondLoadRepartDuDebut) {
+    PreparerJeu();
+    PairDAI dai({Load(1, "JEU"), Eot(), Load(1, "JEU"), Rblk(), Eot()});
+    ASSERT_FALSE(banc.Servir(dai));
+    ASSERT_EQ(dai.blocs.size(), 1u);
+    EXPECT_EQ(dai.blocs[0].octets, Bloc(kJeu));
+    EXPECT_EQ(fic::Transfert().FicOuvert, 0);
+}
+
+TEST_P(Dialogues, OctetInattenduApresACK) {
+    PreparerJeu();
+    PairDAI dai({De(Requete::AutreQueSO, 0x33), Load(1, "ZZZ")});
+    ASSERT_FALSE(banc.Servir(dai));
+    EXPECT_EQ(banc.Compter("FONCTION DebDial% CAS NON PREVU"), 1);
+    // Nothing answers the stray byte: the next ACK is the one for the next ENQ.
+    EXPECT_EQ(dai.recus, (Octets{6, 6, 6}));
+    EXPECT_EQ(dai.dialoguesFermes, 1);
+    const std::vector<std::string> lignes = banc.Lignes();
+    for (size_t l = 0; l < lignes.size(); ++l) {
+        if (lignes[l] != "FONCTION DebDial% CAS NON PREVU") continue;
+        const plat::Page& page = plat::P().ecran.pages[1];
+        EXPECT_EQ(plat::CelluleDe(page, static_cast<int>(l) + 1, 1).avant, 12);
+        EXPECT_EQ(plat::CelluleDe(page, static_cast<int>(l) + 1, 1).fond, 0);
+    }
+}
+
+TEST_P(Dialogues, EchapEnAttendantENQNeDitRien) {
+    PairDAI dai({});
+    ASSERT_FALSE(banc.Servir(dai));
+    EXPECT_EQ(banc.Lignes(), (std::vector<std::string>{plat::Cp437("Début GererFichiers"), "Fin GererFichiers"}));
+    EXPECT_TRUE(dai.recus.empty());
+}
+
+TEST_P(Dialogues, EchapEnAttendantSO) {
+    PairDAI dai({De(Requete::EchapAvantSO)});
+    ASSERT_FALSE(banc.Servir(dai));
+    EXPECT_EQ(banc.Lignes(), (std::vector<std::string>{plat::Cp437("Début GererFichiers"), "<-- ENQ", "ACK -->",
+                                                       "Touche ESCAPE !", "Fin GererFichiers"}));
+    EXPECT_EQ(dai.recus, (Octets{6}));
+}
+
+TEST_P(Dialogues, EchapPendantLAttenteDUnACKAbandonneLeBloc) {
+    PreparerJeu();
+    Requete bloque = Rblk();
+    bloque.arretApres = 5;
+    bloque.echaps = 3;  // the block, the wait for SI, the wait for ENQ
+    PairDAI dai({Load(1, "JEU"), bloque});
+    ASSERT_FALSE(banc.Servir(dai));
+    EXPECT_EQ(banc.Compter("Touche ESCAPE !"), 1);
+    ASSERT_EQ(dai.blocs.size(), 1u);
+    EXPECT_EQ(dai.blocs[0].paires, 5);
+    // The LOAD's two ACKs, then ACK to ENQ, ACK to RBLK, five bytes: nothing more.
+    EXPECT_EQ(dai.recus.size(), 2u + 2u + 5u);
+    EXPECT_EQ(fic::Transfert().FicOuvert, 0);
+
+    // The load was given up like an EOT: the next LOAD does not stop the program.
+    PairDAI suite({Load(1, "JEU"), Rblk(), Eot()});
+    ASSERT_FALSE(banc.Servir(suite));
+    ASSERT_EQ(suite.blocs.size(), 1u);
+    EXPECT_EQ(suite.blocs[0].octets, Bloc(kJeu));
+}
+
+struct CasRefus {
+    const char* nom;
+    std::function<void()> preparer;
+    std::vector<Requete> script;
+    std::vector<std::string> lignes;  // each on the page once
+};
+
+// Every block that cannot be served gets the refused block: the length 0 0 and a length checksum
+// that does not match, so the DAI fails it at once; the PC neither stops nor hangs.
+TEST_P(Dialogues, BlocsRefuses) {
+    const std::string entete = plat::Cp437("Bloc refusé au DAI : ");
+    const std::string tete = plat::Cp437("Bloc de tête invalide : ");
+    const CasRefus cas[] = {
+        {"aucun fichier ouvert", PreparerJeu, {Load(1, "ZZZ"), Rblk()},
+         {plat::Cp437("Aucun fichier ouvert : bloc refusé au DAI")}},
+        {"fichier de données absent", [] { EcrireTOC({{77, 1, "JEU"}}); }, {Load(1, "JEU"), Rblk()},
+         {"Nom DOS : 00077", "Impossible d'ouvrir le fichier 00077 : " + plat::TexteErreur(ENOENT),
+          plat::Cp437("Aucun fichier ouvert : bloc refusé au DAI")}},
+        {"fichier de données illisible",
+         [] {
+             EcrireTOC({{42, 1, "JEU"}});
+             std::filesystem::create_directory("00042");
+         },
+         {Load(1, "JEU"), Rblk()},
+         {"Impossible d'ouvrir le fichier 00042 : " + plat::TexteErreur(EISDIR)}},
+        {"bloc tronqué",
+         [] {
+             EcrireTOC({{42, 1, "JEU"}});
+             Octets f = Fichier({Bloc(kTete), Bloc(kJeu)});
+             f.resize(f.size() - 10);
+             Ecrire("00042", f);
+         },
+         {Load(1, "JEU"), Rblk(), Eot()},
+         {entete + "fichier 00042 trop court pour son bloc de 16 octets"}},
+        {"bloc de longueur 0",
+         [] {
+             EcrireTOC({{42, 1, "JEU"}});
+             Octets f = Fichier({Bloc(kTete), {0, 0, 0x59, 0x56}});
+             Ecrire("00042", f);
+         },
+         {Load(1, "JEU"), Rblk(), Eot()},
+         {entete + "bloc de longueur 0 dans le fichier 00042"}},
+        {"plus de bloc",
+         [] {
+             EcrireTOC({{42, 1, "JEU"}});
+             Ecrire("00042", Fichier({Bloc(kTete)}));
+         },
+         {Load(1, "JEU"), Rblk(), Eot()},
+         {entete + "plus de bloc dans le fichier 00042"}},
+        {"bloc de tête tronqué",
+         [] {
+             EcrireTOC({{42, 1, "JEU"}});
+             Octets f = Fichier({Bloc(kTete)});
+             f.pop_back();
+             Ecrire("00042", f);
+         },
+         {Load(1, "JEU"), Rblk(), Eot()},
+         {tete + "fichier 00042 trop court pour son bloc de 4 octets",
+          entete + "fichier 00042 trop court pour son bloc de 4 octets"}},
+        {"bloc de tête de longueur 0",
+         [] {
+             EcrireTOC({{42, 1, "JEU"}});
+             Ecrire("00042", Fichier({{0, 0, 0x59, 0x56}, Bloc(kJeu)}));
+         },
+         {Load(1, "JEU"), Rblk(), Eot()},
+         {tete + "bloc de longueur 0 dans le fichier 00042"}},
+    };
+    for (const CasRefus& c : cas) {
+        SCOPED_TRACE(c.nom);
+        DossierTemporaire ici;
+        Banc b{GetParam()};
+        c.preparer();
+        PairDAI dai(c.script);
+        ASSERT_FALSE(b.Servir(dai));
+        ASSERT_EQ(dai.blocs.size(), 1u);
+        EXPECT_EQ(dai.blocs[0].octets, (Octets{0, 0, 0x59 ^ 0xFF}));
+        EXPECT_EQ(dai.blocs[0].paires, 3);
+        EXPECT_FALSE(dai.blocs[0].reussi);
+        EXPECT_EQ(dai.dialoguesFermes, static_cast<int>(c.script.size()));
+        for (const std::string& l : c.lignes) EXPECT_EQ(b.Compter(l), 1) << l << "\n" << b.Page();
+        EXPECT_EQ(fic::Transfert().FicOuvert, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Liaisons, Dialogues, ::testing::Values(Transport::Memoire, Transport::Pty), NomTransport);
+
+}  // namespace
+}  // namespace essai
