@@ -1,0 +1,107 @@
+// tombril's menu and command loop.
+#include "maintenance/menu.h"
+#include "maintenance/session.h"
+#include "platform/cp437.h"
+#include "tests/catalogue/outils.h"
+
+namespace essai {
+namespace {
+
+class Menu : public DossierTemporaire {
+protected:
+    plat::FakeClavier& Clavier() { return doubles_->clavier; }
+    // Runs tombril as its main does, on the doubles, until the keys typed end it.
+    tom::FinTombril Lancer(const std::string& touches) {
+        Clavier().Taper(touches);
+        Clavier().avantLecture = [](plat::FakeClavier& c, long lectures) {
+            if (lectures > 100000 && c.touches.empty()) c.Taper("\x1b");  // a test never hangs
+        };
+        return tom::ExecuterTombril({&doubles_->horloge, &doubles_->clavier, {}});
+    }
+};
+
+const char* const kMenu =
+    "Appuyer sur Escape pour terminer le pgr\n"
+    "\n"
+    "Appuyer sur d pour tester une lecture sans nom de fichier sens DIRECT\n"
+    "Appuyer sur i pour tester une lecture sans nom de fichier sens INVERSE\n"
+    "Appuyer sur c convertir TOC en NewTOC\n"
+    "Appuyer sur l lister NewTOC\n"
+    "Appuyer sur n créer une NewTOC vierge\n"
+    "Appuyer sur m pour réafficher ce menu\n"
+    "Appuyer sur a pour ajouter un enregistrement dans la TOC\n"
+    "Appuyer sur r pour rechercher un enregistrement dans la TOC\n"
+    "Appuyer sur s pour supprimer un enregistrement dans la TOC\n";
+
+std::string EcranSansFin() {
+    std::string e = Ecran();
+    e.erase(e.find_last_not_of('\n') + 1);
+    return e + "\n";
+}
+
+TEST_F(Menu, TwelveLinesInLightGreyThenEscapeEndsSilently) {
+    const tom::FinTombril fin = Lancer("\x1b");
+    EXPECT_EQ(fin.code, 0);
+    EXPECT_TRUE(fin.message.empty());
+    EXPECT_EQ(EcranSansFin(), plat::Cp437(kMenu));
+    const std::string ligneN = plat::Cp437("Appuyer sur n créer une NewTOC vierge ");
+    EXPECT_EQ(plat::TexteLigne(plat::P().ecran, 1, 7).substr(0, ligneN.size()), ligneN);
+    const plat::Page& page = plat::PageMontree(plat::P().ecran);
+    EXPECT_EQ(page.ligne, 13);
+    EXPECT_EQ(page.colonne, 1);
+    const plat::Cellule& c = plat::CelluleDe(page, 1, 1);
+    EXPECT_EQ(c.avant, 7);
+    EXPECT_EQ(c.fond, 0);
+    EXPECT_FALSE(plat::P().touches.arme);
+}
+
+TEST_F(Menu, KeysOutsideTheTableDoNothing) {
+    doubles_->clavier.Taper("CLDxZ ");
+    doubles_->clavier.touches.push_back(plat::ToucheFonction(8));
+    doubles_->clavier.touches.push_back(plat::ToucheEtendue(plat::Scan::Haut));
+    Lancer("\x1b");
+    EXPECT_EQ(EcranSansFin(), plat::Cp437(kMenu));
+    EXPECT_TRUE(LireFichier("OLDTOC").empty());
+}
+
+TEST_F(Menu, IdleLoopPrintsNothingAndSleepsBetweenPolls) {
+    const double debut = doubles_->horloge.t;
+    Clavier().avantLecture = [](plat::FakeClavier& c, long lectures) {
+        if (lectures == 200) c.Taper("\x1b");
+    };
+    tom::ExecuterTombril({&doubles_->horloge, &doubles_->clavier, {}});
+    EXPECT_EQ(EcranSansFin(), plat::Cp437(kMenu));
+    EXPECT_GT(doubles_->horloge.t - debut, 5.0);
+}
+
+TEST_F(Menu, MRedrawsTheMenuFromRowOne) {
+    Lancer("l\rm\x1b");
+    EXPECT_EQ(EcranSansFin(), plat::Cp437(kMenu));
+}
+
+TEST_F(Menu, EscapeInsideAQuestionBelongsToIt) {
+    Lancer("aAB\x1b" "CD\r1\r2\r\x1b");
+    EXPECT_EQ(Entete().NbFic, 1);
+    EXPECT_EQ(EntreeLue(2).NomFichier, cat::NomSur60("CD"));
+}
+
+TEST_F(Menu, BlankingTwiceIsBlankingOnce) {
+    Catalogue(3);
+    Lancer("n\x1b");
+    const Octets une = LireFichier("TOC");
+    Lancer("n\x1b");
+    EXPECT_EQ(LireFichier("TOC"), une);
+    EXPECT_EQ(Champs(Entete()), (std::vector<int>{2, 1, 1, 1, 0}));
+    EXPECT_EQ(une.size(), 4u * 70) << "old records stay in the file";
+}
+
+TEST_F(Menu, AFailingFileEndsTheRunWithAMessageNamingTheError) {
+    std::filesystem::create_directory("TOC");
+    const tom::FinTombril fin = Lancer("l");
+    EXPECT_EQ(fin.code, 1);
+    EXPECT_NE(fin.message.find("TOC"), std::string::npos);
+    EXPECT_NE(fin.message.find(plat::Cp437("répertoire")), std::string::npos) << fin.message;
+}
+
+}  // namespace
+}  // namespace essai
