@@ -1,0 +1,113 @@
+// The cases where the file service ends the whole program with a stop notice.
+#include <gtest/gtest.h>
+
+#include "host/console/kestran.h"
+#include "platform/cp437.h"
+#include "tests/fileservice/banc_service.h"
+
+namespace essai {
+namespace {
+
+const Octets kTete = Texte("TETE");
+const Octets kJeu = Texte("0123456789ABCDEF");
+
+Octets Corrompu(Octets bloc, size_t position) {
+    bloc[position] ^= 0x01;
+    return bloc;
+}
+
+struct CasArret {
+    const char* nom;
+    Octets fichier;
+    std::vector<Requete> script;
+    std::string avantDerniere;  // the line just above the stop notice ("" for the notice alone)
+};
+
+TEST(ArretDuProgramme, AvisSTOPEtFinEnEchec) {
+    const std::string erreur = plat::Cp437("Checksum erroné");
+    const CasArret cas[] = {
+        {"checksum de longueur du bloc de tête", Fichier({Corrompu(Bloc(kTete), 2), Bloc(kJeu)}), {Load(1, "JEU")},
+         erreur},
+        {"checksum du bloc de tête", Fichier({Corrompu(Bloc(kTete), 7), Bloc(kJeu)}), {Load(1, "JEU")}, erreur},
+        {"checksum d'un bloc de données", Fichier({Bloc(kTete), Corrompu(Bloc(kJeu), 19)}), {Load(1, "JEU"), Rblk()},
+         erreur},
+        {"LOAD alors qu'un fichier est ouvert", Fichier({Bloc(kTete), Bloc(kJeu)}), {Load(1, "JEU"), Load(1, "JEU")},
+         "<-- NomFic (JEU)"},
+        {"EOT sans fichier ouvert", Fichier({Bloc(kTete)}), {Eot()}, "<-- EOT"},
+    };
+    for (const CasArret& c : cas) {
+        SCOPED_TRACE(c.nom);
+        DossierTemporaire ici;
+        EcrireTOC({{42, 1, "JEU"}});
+        Ecrire("00042", c.fichier);
+        Banc banc{Transport::Memoire};
+        PairDAI dai(c.script);
+        const auto fin = banc.Servir(dai);
+        ASSERT_TRUE(fin);
+        EXPECT_NE(fin->code, 0);
+        const std::vector<std::string> lignes = banc.Lignes();
+        ASSERT_GE(lignes.size(), 2u);
+        EXPECT_EQ(lignes.back().rfind("STOP", 0), 0u) << banc.Page();
+        EXPECT_EQ(lignes[lignes.size() - 2], c.avantDerniere) << banc.Page();
+        // The file is never written.
+        EXPECT_EQ(Lire("00042"), c.fichier);
+    }
+}
+
+// The DAI has the bad checksum in its hands before the PC compares it.
+TEST(ArretDuProgramme, LeChecksumErronePartAvantLArret) {
+    DossierTemporaire ici;
+    EcrireTOC({{42, 1, "JEU"}});
+    const Octets mauvais = Corrompu(Bloc(kJeu), 19);
+    Ecrire("00042", Fichier({Bloc(kTete), mauvais}));
+    Banc banc{Transport::Memoire};
+    PairDAI dai({Load(1, "JEU"), Rblk()});
+    ASSERT_TRUE(banc.Servir(dai));
+    ASSERT_EQ(dai.blocs.size(), 1u);
+    EXPECT_EQ(dai.blocs[0].octets, mauvais);
+    EXPECT_FALSE(dai.blocs[0].reussi);
+}
+
+TEST(ArretDuProgramme, CodeDeRequeteInconnu) {
+    for (int code : {0, 3, 5, 27}) {
+        SCOPED_TRACE(code);
+        DossierTemporaire ici;
+        Banc banc{Transport::Memoire};
+        PairDAI dai({De(Requete::Code, code)});
+        const auto fin = banc.Servir(dai);
+        ASSERT_TRUE(fin);
+        EXPECT_NE(fin->code, 0);
+        const std::vector<std::string> lignes = banc.Lignes();
+        ASSERT_FALSE(lignes.empty());
+        EXPECT_EQ(lignes.back(), plat::Cp437("Cas non prévu"));
+        const plat::Page& page = plat::P().ecran.pages[1];
+        EXPECT_EQ(plat::CelluleDe(page, static_cast<int>(lignes.size()), 1).avant, 12);
+    }
+}
+
+// Started from the main loop, the service's stop leaves what the loop captured on disk.
+TEST(ArretDuProgramme, LaCaptureResteIntacte) {
+    DossierTemporaire ici;
+    Banc banc{Transport::Memoire};
+    plat::Doubles& d = *banc.doubles;
+    PairDAI dai({Eot()});
+    dai.appuyerEchap = [&d] { d.clavier.touches.push_back(plat::kToucheEchap); };
+    d.uart.surEnvoi = [&dai](plat::FakeUart& u, uint8_t octet) {
+        for (uint8_t r : dai.Recevoir(octet)) u.arrivee.push_back(r);
+    };
+    d.uart.Recevoir({'A', 'B', 'C'});
+    d.clavier.Taper("g");
+    bool demarre = false;
+    // The DAI starts talking once the command has brought up the work page.
+    d.uart.surEtat = [&](plat::FakeUart& u, long) {
+        if (demarre || plat::P().ecran.page != 2) return;
+        demarre = true;
+        for (uint8_t r : dai.Demarrer()) u.arrivee.push_back(r);
+    };
+    EXPECT_THROW(con::BouclePrincipale("FICDAI.TXT"), plat::FinProgramme);
+    EXPECT_EQ(Lire("FICDAI.TXT"), Texte("ABC"));
+    EXPECT_EQ(banc.Lignes().back().rfind("STOP", 0), 0u) << banc.Page();
+}
+
+}  // namespace
+}  // namespace essai

@@ -1,0 +1,58 @@
+// The keyboard while the file service waits: function keys run their command nested, typed
+// letters are used up, and the block's ACK wait takes Escape alone.
+#include <gtest/gtest.h>
+
+#include "host/console/commandes.h"
+#include "host/fileservice/attente_ack.h"
+#include "tests/fileservice/banc_service.h"
+
+namespace essai {
+namespace {
+
+TEST(ToucheEnAttente, F8ListeLeCatalogueEtLeServiceReprend) {
+    DossierTemporaire ici;
+    EcrireTOC({{42, 1, "JEU"}});
+    Banc banc{Transport::Memoire};
+    plat::Doubles& d = *banc.doubles;
+    con::ArmerTouchesFonction();
+    PairDAI dai({Load(1, "ZZZ")});
+    dai.appuyerEchap = [&d] { d.clavier.touches.push_back(plat::kToucheEchap); };
+    d.uart.surEnvoi = [&dai](plat::FakeUart& u, uint8_t octet) {
+        for (uint8_t r : dai.Recevoir(octet)) u.arrivee.push_back(r);
+    };
+    // While the service waits for ENQ: F8 and a typed "r" (which would send a blank to the DAI);
+    // a few reads later the DAI opens its dialogue.
+    d.clavier.avantLecture = [&](plat::FakeClavier& c, long n) {
+        if (n == 3) {
+            c.touches.push_back(plat::ToucheFonction(8));
+            c.touches.push_back("r");
+        }
+        if (n == 10) {
+            for (uint8_t r : dai.Demarrer()) d.uart.arrivee.push_back(r);
+        }
+    };
+    fic::GererFichiers();
+    EXPECT_EQ(banc.Compter("Index Libre :"), 1) << banc.Page();
+    EXPECT_EQ(banc.Compter("<-- NomFic (ZZZ)"), 1);
+    EXPECT_EQ(dai.dialoguesFermes, 1);
+    EXPECT_EQ(dai.recus, (Octets{6, 6}));
+    EXPECT_TRUE(plat::P().touches.tampon.empty());
+}
+
+TEST(AttenteACK, SeuleEchapEnSort) {
+    plat::Doubles& d = plat::InstallerDoubles();
+    dai::InitialiserPorts();
+    d.clavier.Taper("x");
+    d.uart.Recevoir({0x41, 6});
+    EXPECT_TRUE(fic::AttendreACKouEchap());
+    EXPECT_EQ(plat::P().touches.tampon, (std::deque<std::string>{"x"}));
+
+    d.clavier.Taper("y");
+    d.clavier.touches.push_back(plat::kToucheEchap);
+    d.uart.Recevoir({0x41});
+    EXPECT_FALSE(fic::AttendreACKouEchap());
+    EXPECT_EQ(plat::P().touches.tampon, (std::deque<std::string>{"x", "y"}));
+}
+
+}  // namespace
+}  // namespace essai
