@@ -1,6 +1,5 @@
 // tombril's menu and command loop.
 #include "maintenance/menu.h"
-#include "maintenance/session.h"
 #include "platform/cp437.h"
 #include "tests/catalogue/outils.h"
 
@@ -11,12 +10,12 @@ class Menu : public DossierTemporaire {
 protected:
     plat::FakeClavier& Clavier() { return doubles_->clavier; }
     // Runs tombril as its main does, on the doubles, until the keys typed end it.
-    tom::FinTombril Lancer(const std::string& touches) {
+    plat::FinExecution Lancer(const std::string& touches) {
         Clavier().Taper(touches);
         Clavier().avantLecture = [](plat::FakeClavier& c, long lectures) {
             if (lectures > 100000 && c.touches.empty()) c.Taper("\x1b");  // a test never hangs
         };
-        return tom::ExecuterTombril({&doubles_->horloge, &doubles_->clavier, {}});
+        return plat::ExecuterProgramme({nullptr, &doubles_->horloge, &doubles_->clavier, {}}, tom::BoucleTOC);
     }
 };
 
@@ -40,7 +39,7 @@ std::string EcranSansFin() {
 }
 
 TEST_F(Menu, TwelveLinesInLightGreyThenEscapeEndsSilently) {
-    const tom::FinTombril fin = Lancer("\x1b");
+    const plat::FinExecution fin = Lancer("\x1b");
     EXPECT_EQ(fin.code, 0);
     EXPECT_TRUE(fin.message.empty());
     EXPECT_EQ(EcranSansFin(), plat::Cp437(kMenu));
@@ -69,7 +68,7 @@ TEST_F(Menu, IdleLoopPrintsNothingAndSleepsBetweenPolls) {
     Clavier().avantLecture = [](plat::FakeClavier& c, long lectures) {
         if (lectures == 200) c.Taper("\x1b");
     };
-    tom::ExecuterTombril({&doubles_->horloge, &doubles_->clavier, {}});
+    plat::ExecuterProgramme({nullptr, &doubles_->horloge, &doubles_->clavier, {}}, tom::BoucleTOC);
     EXPECT_EQ(EcranSansFin(), plat::Cp437(kMenu));
     EXPECT_GT(doubles_->horloge.t - debut, 5.0);
 }
@@ -97,7 +96,7 @@ TEST_F(Menu, BlankingTwiceIsBlankingOnce) {
 
 TEST_F(Menu, AFailingFileEndsTheRunWithAMessageNamingTheError) {
     std::filesystem::create_directory("TOC");
-    const tom::FinTombril fin = Lancer("l");
+    const plat::FinExecution fin = Lancer("l");
     EXPECT_EQ(fin.code, 1);
     EXPECT_NE(fin.message.find("TOC"), std::string::npos);
     EXPECT_NE(fin.message.find(plat::Cp437("répertoire")), std::string::npos) << fin.message;
