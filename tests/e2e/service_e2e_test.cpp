@@ -1,0 +1,112 @@
+// The file service seen from the DAI: loads through the booted loader, against kestran's store,
+// and the raw capture of what the DAI sends while kestran idles.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "sim/hex.h"
+#include "tests/e2e/systeme.h"
+
+namespace e2e {
+namespace {
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::vector<std::string> OctetsRecus(const Json& chargement) {
+    std::vector<std::string> r;
+    for (const Json& b : chargement["blocs"].elements) r.push_back(b["octets"].s);
+    return r;
+}
+
+constexpr int kPtrCour = 3;  // header field of TOC
+
+TEST(ServiceE2e, ChargementsParNomSuivantRefusEtChecksumFaux) {
+    std::vector<daisim::FichierDai> fichiers = daisim::MagasinDemo();  // records 2, 3, 4
+    fichiers.push_back({"CASSE", 3, 4, {daisim::Texte("DONNEES ABIMEES")}, true});  // record 5
+    Systeme s;
+    const std::string erreur = s.Demarrer(fichiers, 10);
+    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
+    ASSERT_EQ(erreur, "");
+
+    s.Touche("r");
+    Pause(300);
+    s.Touche("b");
+    const auto boot = s.Attendre("boot", 40);
+    ASSERT_TRUE(boot && (*boot)["verifie"].b) << "boot raté ; écran :\n" << Ecran(s.tmux);
+    Pause(300);
+    s.Touche("g");
+    Pause(500);
+
+    // By name: the file's one block, and the cursor on the entry after it.
+    s.Commande("load 1 BONJOUR");
+    auto c = s.Attendre("chargement", 20);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;
+    EXPECT_EQ(OctetsRecus(*c), BlocsDuFichier(s.dossier + "/00001"));
+    EXPECT_EQ(ChampToc(s.Lire("TOC"), 1, kPtrCour), 3);
+
+    // The next file of type 1, in two blocks.
+    s.Commande("load 1 \"\" 2");
+    c = s.Attendre("chargement", 20);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;
+    EXPECT_EQ((*c)["requete"].s, "050E0131000F");
+    EXPECT_EQ(OctetsRecus(*c), BlocsDuFichier(s.dossier + "/00002"));
+    EXPECT_EQ(ChampToc(s.Lire("TOC"), 1, kPtrCour), 4);
+
+    // A name that matches nothing: kestran answers RBLK with a refused block, and goes on.
+    s.Commande("load 5 NOPE");
+    c = s.Attendre("chargement", 20);
+    ASSERT_TRUE(c);
+    EXPECT_FALSE((*c)["reussi"].b);
+    ASSERT_EQ((*c)["blocs"].size(), 1u);
+    const Json& refus = (*c)["blocs"][0];
+    EXPECT_FALSE(refus["reussi"].b);
+    EXPECT_EQ(refus["a"].s, "0x02");
+    EXPECT_EQ(refus["longueur_annoncee"].n, 0);
+    EXPECT_FALSE(refus["checksum_longueur_ok"].b);
+    EXPECT_EQ(ChampToc(s.Lire("TOC"), 1, kPtrCour), 4);
+
+    s.Commande("load 2 \"\"");
+    c = s.Attendre("chargement", 20);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;
+    EXPECT_EQ(OctetsRecus(*c), BlocsDuFichier(s.dossier + "/00003"));
+
+    // A stored block with a bad checksum: the DAI receives it and sees the failure; kestran
+    // says so and stops before it closes the dialogue, so the DAI's call runs into its limit.
+    s.Commande("load 3 CASSE");
+    c = s.Attendre("chargement", 30);
+    ASSERT_TRUE(c);
+    EXPECT_FALSE((*c)["reussi"].b);
+    ASSERT_EQ((*c)["blocs"].size(), 1u);
+    EXPECT_FALSE((*c)["blocs"][0]["checksum_bloc_ok"].b);
+    EXPECT_EQ((*c)["blocs"][0]["octets"].s, daisim::HexOctets(daisim::Texte("DONNEES ABIMEES")));
+    const auto fin = s.FinKestran(5);
+    ASSERT_TRUE(fin);
+    EXPECT_NE(*fin, 0);
+    // The stop notice, as kestran leaves it on its standard error once the screen is closed.
+    const std::string arret = s.Lire("kestran.err");
+    EXPECT_NE(arret.find("STOP"), std::string::npos) << arret;
+    EXPECT_NE(arret.find("hecksum erroné"), std::string::npos) << arret;
+}
+
+TEST(CaptureE2e, LesOctetsDuDaiAuMenuVontDansFicdai) {
+    Systeme s;
+    const std::string erreur = s.Demarrer(daisim::MagasinDemo());
+    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
+    ASSERT_EQ(erreur, "");
+    // Every byte value is captured as it is, 27 and control bytes included.
+    s.Commande("send 41 42 00 FF 1B 0D 0A 06");
+    ASSERT_TRUE(s.Attendre("commande", 5));
+    Pause(1000);
+    s.Touche("Escape");
+    const auto fin = s.FinKestran(10);
+    ASSERT_TRUE(fin) << Ecran(s.tmux);
+    EXPECT_EQ(*fin, 0);
+    EXPECT_EQ(s.Lire("FICDAI.TXT"), std::string("AB\x00\xFF\x1B\r\n\x06", 8));
+}
+
+}  // namespace
+}  // namespace e2e

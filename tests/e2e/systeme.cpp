@@ -1,0 +1,107 @@
+#include "tests/e2e/systeme.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "sim/hex.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+std::string Systeme::Demarrer(const std::vector<daisim::FichierDai>& fichiers, double delaiSecondes) {
+    if (!TmuxDisponible()) return "tmux absent";
+    char modele[] = "/tmp/daisim-e2e-XXXXXX";
+    if (!mkdtemp(modele)) return "dossier temporaire impossible";
+    dossier = modele;
+    if (std::string e = daisim::EcrireMagasin(dossier, fichiers); !e.empty()) return e;
+
+    const std::string lien = dossier + "/dai";
+    if (!Lancer(daisim, {DAISIM_BIN, "--link", lien, "--json", "--delai", std::to_string(delaiSecondes)},
+                dossier + "/daisim.err")) {
+        return "daisim ne démarre pas";
+    }
+    std::string chemin;
+    if (!LireLigne(daisim, chemin, 5) || chemin.rfind("/dev/", 0) != 0) return "daisim n'a pas donné son chemin";
+
+    // The pane keeps kestran's last screen after it ends, for the checks that follow.
+    std::ofstream(dossier + "/tmux.conf") << "set -g alternate-screen off\nset -g remain-on-exit on\n";
+    const std::string commande = "cd " + dossier + " && " + KESTRAN_BIN + " --port " + lien +
+                                 " 2>kestran.err; echo $? >kestran.fin";
+    if (!e2e::Demarrer(tmux, commande, dossier + "/tmux.conf")) return "tmux ne démarre pas";
+    if (!AttendreTexte(tmux, "Affectation des touches", 10)) return "kestran n'affiche pas son menu :\n" + Ecran(tmux);
+    return "";
+}
+
+Systeme::~Systeme() {
+    e2e::Arreter(tmux);
+    if (daisim.pid > 0) {
+        Ecrire(daisim, "quit\n");
+        e2e::Arreter(daisim, 3);
+    }
+    if (!dossier.empty() && std::getenv("DAISIM_E2E_GARDER") == nullptr) fs::remove_all(dossier);
+}
+
+void Systeme::Commande(const std::string& ligne) { Ecrire(daisim, ligne + "\n"); }
+
+void Systeme::Touche(const std::string& touche) { e2e::Touche(tmux, touche); }
+
+std::optional<Json> Systeme::Attendre(const std::string& evenement, double secondes) {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(secondes);
+    for (;;) {
+        const double reste = std::chrono::duration<double>(fin - std::chrono::steady_clock::now()).count();
+        std::string ligne;
+        if (reste <= 0 || !LireLigne(daisim, ligne, reste)) return std::nullopt;
+        Json j;
+        if (!LireJson(ligne, j)) continue;
+        rapports.push_back(j);
+        if (j["evenement"].s == evenement) return j;
+    }
+}
+
+std::optional<int> Systeme::FinKestran(double secondes) {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(secondes);
+    while (std::chrono::steady_clock::now() < fin) {
+        const std::string code = Lire("kestran.fin");
+        if (!code.empty()) return std::atoi(code.c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return std::nullopt;
+}
+
+std::string Systeme::Lire(const std::string& fichier) const {
+    std::ifstream f(dossier + "/" + fichier, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> BlocsDuFichier(const std::string& chemin) {
+    std::ifstream f(chemin, std::ios::binary);
+    const std::vector<uint8_t> c((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<std::string> blocs;
+    size_t i = 1;  // the type byte
+    bool tete = true;
+    while (i + 3 <= c.size()) {
+        const size_t n = c[i] * 256u + c[i + 1];
+        if (i + 3 + n + 1 > c.size()) break;
+        if (!tete) blocs.push_back(daisim::HexOctets({c.begin() + static_cast<long>(i + 3), c.begin() + static_cast<long>(i + 3 + n)}));
+        tete = false;
+        i += n + 4;
+    }
+    return blocs;
+}
+
+int ChampToc(const std::string& toc, int rec, int champ) {
+    const size_t p = static_cast<size_t>((rec - 1) * 70 + champ * 2);
+    if (p + 1 >= toc.size()) return -1;
+    return static_cast<uint8_t>(toc[p]) | (static_cast<uint8_t>(toc[p + 1]) << 8);
+}
+
+}  // namespace e2e

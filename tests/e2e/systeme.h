@@ -1,0 +1,43 @@
+// The whole system for one test: a store in a fresh folder, daisim on its pseudo-terminal, and
+// kestran in a tmux pane connected to it through daisim's --link path.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/magasin.h"
+#include "tests/e2e/json_mini.h"
+#include "tests/e2e/processus.h"
+#include "tests/e2e/tmux.h"
+
+namespace e2e {
+
+struct Systeme {
+    std::string dossier;
+    Processus daisim;
+    Tmux tmux;
+    std::vector<Json> rapports;  // every report read so far, in order
+
+    Systeme() = default;
+    Systeme(const Systeme&) = delete;
+    ~Systeme();
+
+    // Returns an error text, empty when both programs run.
+    std::string Demarrer(const std::vector<daisim::FichierDai>& fichiers, double delaiSecondes = 30);
+    void Commande(const std::string& ligne);  // to daisim
+    void Touche(const std::string& touche);   // to kestran
+    // The next report of that kind, waiting up to `secondes`.
+    std::optional<Json> Attendre(const std::string& evenement, double secondes);
+    // kestran's exit status once it has ended, or nothing after `secondes`.
+    std::optional<int> FinKestran(double secondes);
+    std::string Lire(const std::string& fichier) const;
+};
+
+// The data blocks of a data file as it lies on disk (the type byte and the leading block passed
+// over), each as upper-case hex of its data bytes.
+std::vector<std::string> BlocsDuFichier(const std::string& chemin);
+// A 16-bit field of record `rec` (from 1) of a TOC file.
+int ChampToc(const std::string& toc, int rec, int champ);
+
+}  // namespace e2e
