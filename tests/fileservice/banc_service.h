@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ enum class Transport { Memoire, Pty };
 inline std::string NomTransport(const ::testing::TestParamInfo<Transport>& info) {
     return info.param == Transport::Memoire ? "Memoire" : "Pty";
 }
+inline void PrintTo(Transport t, std::ostream* os) { *os << (t == Transport::Memoire ? "Memoire" : "Pty"); }
 
 struct Banc {
     Transport transport;
