@@ -1,0 +1,64 @@
+#include "host/console/commandes.h"
+#include "host/console/ecrans.h"
+#include "host/console/kestran.h"
+#include "platform/cp437.h"
+#include "platform/ecran.h"
+#include "tests/console/banc_test.h"
+
+namespace {
+
+struct Demarrage : essai::Banc {
+    void SetUp() override {
+        essai::Banc::SetUp();
+        d->uart.modem = 0x08;  // OUT2, which must survive ActiverDTRRTS
+        con::Initialisation();
+    }
+};
+
+TEST_F(Demarrage, LeMenuOccupeLesLignesUnAQuinzeDeLaPageUn) {
+    const std::string attendu = plat::Cp437(
+        "         Affectation des touches du menu\n"
+        "         ===============================\n"
+        "\n"
+        "  ESC ==> fin programme\n"
+        "  a   ==> bootstrap version A000 sur le DAI\n"
+        "  b   ==> bootstrap version  2EC sur le DAI\n"
+        "  B   ==> bootstrap version 2000 sur le DAI\n"
+        "  d   ==> lecture TOC sans nom de fichier sens DIRECT\n"
+        "  f   ==> rechercher un enregistrement dans la TOC\n"
+        "  g   ==> le gestionnaire de fichiers à l'écoute du DAI\n"
+        "  i   ==> lecture TOC sans nom de fichier sens INVERSE\n"
+        "  l   ==> lister TOC\n"
+        "  m   ==> réafficher ce menu\n"
+        "  o   ==> libérer le contrôle du DAI\n"
+        "  r   ==> prendre contrôle du DAI après un reset de ce dernier\n") +
+        std::string(24 - 15, '\n');
+    EXPECT_EQ(plat::VersTexte(plat::P().ecran, 1), attendu);
+    const plat::Page& menu = plat::P().ecran.pages[0];
+    EXPECT_EQ(plat::CelluleDe(menu, 10, 39), (plat::Cellule{0x85, 14, 0})) << "the à, yellow on black";
+    EXPECT_EQ(menu.ligne, 16) << "the cursor below the menu, for what F1 brings up during a command";
+}
+
+TEST_F(Demarrage, LaPageDeTravailEstMontreeVideEtLaLigneReglee) {
+    const plat::Ecran& e = plat::P().ecran;
+    EXPECT_EQ(e.page, 2);
+    EXPECT_EQ(plat::VersTexte(e, 2), std::string(24, '\n'));
+    EXPECT_EQ(plat::CelluleDe(e.pages[1], 24, 80), (plat::Cellule{' ', 14, 0}));
+    EXPECT_EQ(d->uart.interruptions, 0);
+    EXPECT_EQ(d->uart.modem, 0x0B) << "DTR and RTS up, other bits kept";
+}
+
+TEST_F(Demarrage, LigneDesTouchesDeQuatreVingtColonnes) {
+    const plat::Ecran& e = plat::P().ecran;
+    ASSERT_TRUE(e.ligneTouchesVisible);
+    EXPECT_EQ(plat::TexteLigne(e, 1, 25),
+              "1MENU   2GesFic 3Recher 4CtrDAI 5Boot1  6Boot2  7Boot3  8DIR    9Prec   10Suiv  ");
+    // Per column: the key number and the blank after each label in the normal colours, the
+    // label (six wide, five for key 10) black on light grey.
+    std::string couleurs;
+    for (const plat::Cellule& c : e.ligneTouches) couleurs += (c.avant == 0 && c.fond == 7) ? 'L' : (c.avant == 14 && c.fond == 0) ? 'n' : '?';
+    EXPECT_EQ(couleurs, "nLLLLLLn" "nLLLLLLn" "nLLLLLLn" "nLLLLLLn" "nLLLLLLn"
+                        "nLLLLLLn" "nLLLLLLn" "nLLLLLLn" "nLLLLLLn" "nnLLLLLn");
+}
+
+}  // namespace
