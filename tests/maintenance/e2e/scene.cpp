@@ -1,0 +1,29 @@
+#include "tests/maintenance/e2e/scene.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace essai {
+
+Scene::Scene() {
+    char modele[] = "/tmp/cat-e2eXXXXXX";
+    dossier = ::mkdtemp(modele);
+}
+
+Scene::~Scene() {
+    e2e::Arreter(tmux);
+    std::filesystem::remove_all(dossier);
+}
+
+bool Scene::Lancer(const std::string& commande) {
+    std::ofstream(dossier + "/tmux.conf") << "set -g alternate-screen off\nset -g remain-on-exit on\n";
+    return e2e::Demarrer(tmux, "cd " + dossier + " && " + commande + "; echo FIN=$?; sleep 60",
+                         dossier + "/tmux.conf");
+}
+
+bool Scene::Voir(const std::string& texte, double secondes) { return e2e::AttendreTexte(tmux, texte, secondes); }
+
+}  // namespace essai
