@@ -1,7 +1,9 @@
 #include "platform/trace_ligne.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/fichier.h"
@@ -23,23 +25,29 @@ void Noter(TraceLigne& t, Sens sens, uint8_t octet) {
 }  // namespace
 
 void AjouterLigneTrace(std::string& sortie, double millisecondes, const Annotation& a, uint8_t octet) {
+    // Formed in place and appended once: this runs for every byte of the service.
     constexpr std::string_view kHexa = "0123456789ABCDEF";
+    char ligne[96];
     char ms[24];
-    const auto fin = std::to_chars(ms, ms + sizeof ms, std::llround(millisecondes)).ptr;
-    const size_t largeur = static_cast<size_t>(fin - ms);
-
-    if (largeur < 8) sortie.append(8 - largeur, ' ');
-    sortie.append(ms, largeur);
-    sortie += ' ';
-    sortie += a.sens;
-    sortie += ' ';
-    sortie += kHexa[octet >> 4];
-    sortie += kHexa[octet & 0x0F];
-    if (!a.texte.empty()) {
-        sortie += ' ';
-        sortie += a.texte;
+    const size_t chiffres = static_cast<size_t>(std::to_chars(ms, ms + sizeof ms, std::llround(millisecondes)).ptr - ms);
+    size_t n = chiffres < 8 ? 8 - chiffres : 0;
+    std::memset(ligne, ' ', n);
+    std::memcpy(ligne + n, ms, chiffres);
+    n += chiffres;
+    ligne[n++] = ' ';
+    std::memcpy(ligne + n, a.sens.data(), a.sens.size());
+    n += a.sens.size();
+    ligne[n++] = ' ';
+    ligne[n++] = kHexa[octet >> 4];
+    ligne[n++] = kHexa[octet & 0x0F];
+    const size_t texte = std::min(a.texte.size(), sizeof ligne - n - 2);
+    if (texte > 0) {
+        ligne[n++] = ' ';
+        std::memcpy(ligne + n, a.texte.data(), texte);
+        n += texte;
     }
-    sortie += '\n';
+    ligne[n++] = '\n';
+    sortie.append(ligne, n);
 }
 
 TraceLigne::~TraceLigne() { FermerTrace(*this); }
