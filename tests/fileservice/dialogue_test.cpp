@@ -185,7 +185,7 @@ TEST_P(Dialogues, BlocsRefuses) {
          [] {
              EcrireTOC({{42, 1, "JEU"}});
              Octets f = Fichier({Bloc(kTete), Bloc(kJeu)});
-             f.resize(f.size() - 10);
+             f.erase(f.end() - 10, f.end());
              Ecrire("00042", f);
          },
          {Load(1, "JEU"), Rblk(), Eot()},
