@@ -67,11 +67,19 @@ void SuivreTaille() {
 
 void MontrerTropPetit() {
     erase();
-    const std::string message = Cp437("Agrandissez le terminal : kestran a besoin de 80 colonnes sur 25 lignes (" +
-                                      std::to_string(COLS) + " x " + std::to_string(LINES) + " ici).");
-    std::wstring large;
-    for (char c : message) large.push_back(static_cast<wchar_t>(UnicodeDe(static_cast<uint8_t>(c))));
-    mvaddwstr(0, 0, large.c_str());
+    // Short lines, so that the message stays whole on a very small terminal.
+    const std::string lignes[] = {
+        "Terminal trop petit (" + std::to_string(COLS) + " x " + std::to_string(LINES) + ").",
+        "kestran a besoin de 80 colonnes",
+        "sur 25 lignes au moins.",
+        "Agrandissez la fenêtre.",
+    };
+    int y = 0;
+    for (const std::string& ligne : lignes) {
+        std::wstring large;
+        for (char c : Cp437(ligne)) large.push_back(static_cast<wchar_t>(UnicodeDe(static_cast<uint8_t>(c))));
+        mvaddwstr(y++, 0, large.c_str());
+    }
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ struct Pty {
         if (::openpty(&maitre, &esclave, chemin, nullptr, nullptr) == 0) {
             nom = chemin;
             ::close(esclave);  // the code under test opens its own
+            // Programs the test starts (tmux) must not keep the peer's end open.
+            ::fcntl(maitre, F_SETFD, FD_CLOEXEC);
         }
     }
     ~Pty() { Fermer(); }

@@ -1,0 +1,153 @@
+// build/kestran as a person sees it: in a tmux window of 80x25, its line on a pseudo-terminal
+// that the test holds. Skipped where tmux is missing.
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include "tests/console/banc_test.h"
+#include "tests/platform/pty_test.h"
+
+#ifndef KESTRAN_BINAIRE
+#define KESTRAN_BINAIRE "kestran"
+#endif
+
+namespace {
+
+std::string Sortie(const std::string& commande) {
+    std::string texte;
+    if (FILE* f = ::popen(commande.c_str(), "r")) {
+        char tampon[4096];
+        size_t n = 0;
+        while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0) texte.append(tampon, n);
+        ::pclose(f);
+    }
+    return texte;
+}
+
+struct BoutEnBout : ::testing::Test {
+    essai::DossierTemporaire dossier;
+    essai::Pty serie;
+    std::string tmux;
+
+    void SetUp() override {
+        if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is missing";
+    }
+    void TearDown() override {
+        if (!tmux.empty()) std::system((tmux + "kill-server >/dev/null 2>&1").c_str());
+    }
+
+    // kestran in a fresh window; once it ended, its status and the terminal's modes are shown.
+    void Lancer(int colonnes = 80, int lignes = 25) {
+        static int fenetres = 0;  // a server of its own each time: one that is shutting down refuses
+        tmux = "tmux -L kestran_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(++fenetres) + " ";
+        std::ofstream(dossier.chemin / "fenetre.sh")
+            << "cd '" << dossier.chemin.string() << "'\n"
+            << "LANG=C.UTF-8 '" << KESTRAN_BINAIRE << "' --port " << serie.nom << "\n"
+            << "code=$?\nstty -a\necho \"FIN $code\"\nsleep 60\n";
+        const std::string commande = tmux + "new-session -d -x " + std::to_string(colonnes) + " -y " +
+                                     std::to_string(lignes) + " 'sh " + (dossier.chemin / "fenetre.sh").string() + "'";
+        ASSERT_EQ(std::system(commande.c_str()), 0);
+    }
+    std::string Ecran() { return Sortie(tmux + "capture-pane -p -t 0"); }
+    void Touches(const std::string& touches) { std::system((tmux + "send-keys -t 0 " + touches).c_str()); }
+    // The screen once it shows `texte` (bounded wait).
+    std::string Attendre(const std::string& texte) {
+        std::string ecran;
+        for (int i = 0; i < 200; ++i) {
+            ecran = Ecran();
+            if (ecran.find(texte) != std::string::npos) return ecran;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "never shown: " << texte << "\n" << ecran;
+        return ecran;
+    }
+    pid_t PidKestran() {
+        const std::string shell = Sortie(tmux + "display-message -p -t 0 '#{pane_pid}'");
+        std::ifstream enfants("/proc/" + std::to_string(std::stoi(shell)) + "/task/" + std::to_string(std::stoi(shell)) + "/children");
+        pid_t pid = 0;
+        enfants >> pid;
+        return pid;
+    }
+    static void VerifierTerminalRendu(const std::string& ecran) {
+        EXPECT_TRUE(std::regex_search(ecran, std::regex("(^|[ \\n])icanon([ ;\\n]|$)"))) << ecran;
+        EXPECT_TRUE(std::regex_search(ecran, std::regex("(^|[ \\n])echo([ ;\\n]|$)"))) << ecran;
+        EXPECT_EQ(ecran.find("Affectation des touches"), std::string::npos) << "the screen is the shell's again";
+    }
+};
+
+const char* const kMenu =
+    "         Affectation des touches du menu\n"
+    "         ===============================\n"
+    "\n"
+    "  ESC ==> fin programme\n"
+    "  a   ==> bootstrap version A000 sur le DAI\n"
+    "  b   ==> bootstrap version  2EC sur le DAI\n"
+    "  B   ==> bootstrap version 2000 sur le DAI\n"
+    "  d   ==> lecture TOC sans nom de fichier sens DIRECT\n"
+    "  f   ==> rechercher un enregistrement dans la TOC\n"
+    "  g   ==> le gestionnaire de fichiers à l'écoute du DAI\n"
+    "  i   ==> lecture TOC sans nom de fichier sens INVERSE\n"
+    "  l   ==> lister TOC\n"
+    "  m   ==> réafficher ce menu\n"
+    "  o   ==> libérer le contrôle du DAI\n"
+    "  r   ==> prendre contrôle du DAI après un reset de ce dernier\n"
+    "\n\n\n\n\n\n\n\n\n"
+    "1MENU   2GesFic 3Recher 4CtrDAI 5Boot1  6Boot2  7Boot3  8DIR    9Prec   10Suiv\n";
+
+TEST_F(BoutEnBout, MenuEtLigneDesTouchesPuisEchapRendLeTerminal) {
+    Lancer();
+    EXPECT_EQ(Attendre("10Suiv"), kMenu);
+    Touches("m");
+    Touches("F1");
+    Touches("x");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Ecran(), kMenu) << "m, F1 and a letter without a command change nothing visible";
+    serie.Ecrire(essai::Octets0a255());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(Ecran(), kMenu) << "captured bytes are not shown";
+    Touches("Escape");
+    const std::string fin = Attendre("FIN 0");
+    VerifierTerminalRendu(fin);
+    EXPECT_EQ(essai::LireFichier(dossier.chemin / "FICDAI.TXT"), essai::Octets0a255());
+}
+
+TEST_F(BoutEnBout, UnPairDisparuTermineAvecLeMessage) {
+    Lancer();
+    Attendre("10Suiv");
+    serie.Fermer();
+    const std::string fin = Attendre("FIN 1");
+    EXPECT_NE(fin.find("Liaison série perdue sur"), std::string::npos) << fin;
+    VerifierTerminalRendu(fin);
+}
+
+TEST_F(BoutEnBout, LesSignauxDeFinRendentLeTerminal) {
+    const std::pair<int, const char*> cas[] = {{SIGTERM, "FIN 143"}, {SIGHUP, "FIN 129"}};
+    for (const auto& [signal, attendu] : cas) {
+        Lancer();
+        Attendre("10Suiv");
+        const pid_t pid = PidKestran();
+        ASSERT_GT(pid, 0);
+        ::kill(pid, signal);
+        const std::string fin = Attendre(attendu);
+        EXPECT_NE(fin.find("Arrêt demandé (signal"), std::string::npos) << fin;
+        VerifierTerminalRendu(fin);
+        TearDown();
+    }
+}
+
+TEST_F(BoutEnBout, UnTerminalTropPetitEstPrevenuPuisServiQuandIlGrandit) {
+    Lancer(60, 20);
+    const std::string message = Attendre("Agrandissez la fenêtre.");
+    EXPECT_NE(message.find("Terminal trop petit (60 x 20)."), std::string::npos) << message;
+    EXPECT_NE(message.find("80 colonnes"), std::string::npos) << message;
+    std::system((tmux + "resize-window -t 0 -x 80 -y 25").c_str());
+    EXPECT_EQ(Attendre("10Suiv"), kMenu);
+    Touches("Escape");
+    Attendre("FIN 0");
+}
+
+}  // namespace
