@@ -109,10 +109,11 @@ TEST_F(Vues, ListingPausesBeforeEveryFortyFirstEntry) {
         int pauses = 0;
         std::vector<std::string> alaPause;
         doubles_->clavier.avantLecture = [&](plat::FakeClavier& c, long) {
-            if (Lignes().back() != "Appuyer sur la touche ESPACE pour continuer" || !c.touches.empty()) return;
-            if (alaPause == Lignes()) return;  // still waiting for the keys already given
+            const std::vector<std::string> l = Lignes();
+            if (l.empty() || l.back() != "Appuyer sur la touche ESPACE pour continuer" || !c.touches.empty()) return;
+            if (alaPause == l) return;  // still waiting for the keys already given
             ++pauses;
-            alaPause = Lignes();
+            alaPause = l;
             c.Taper("x");
             c.touches.push_back(plat::ToucheFonction(8));
             c.Taper(" ");
