@@ -31,7 +31,11 @@ void Noter(int signal) {
 
 bool InstallerSignaux() {
     if (gTube[0] < 0) {
-        if (::pipe2(gTube, O_NONBLOCK | O_CLOEXEC) != 0) return false;
+        if (::pipe(gTube) != 0) return false;
+        for (int fd : gTube) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
     }
     struct sigaction action {};
     action.sa_handler = Noter;

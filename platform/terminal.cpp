@@ -9,6 +9,9 @@
 #include "platform/cp437.h"
 #include "platform/signaux.h"
 
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1  // cchar_t and the wide calls, also where the header hides them by default
+#endif
 #include <curses.h>  // last: its macros clash with ordinary names
 
 namespace plat {

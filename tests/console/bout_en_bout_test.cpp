@@ -67,10 +67,8 @@ struct BoutEnBout : ::testing::Test {
     }
     pid_t PidKestran() {
         const std::string shell = Sortie(tmux + "display-message -p -t 0 '#{pane_pid}'");
-        std::ifstream enfants("/proc/" + std::to_string(std::stoi(shell)) + "/task/" + std::to_string(std::stoi(shell)) + "/children");
-        pid_t pid = 0;
-        enfants >> pid;
-        return pid;
+        const std::string enfant = Sortie("pgrep -P " + std::to_string(std::atoi(shell.c_str())));
+        return static_cast<pid_t>(std::atoi(enfant.c_str()));
     }
     static void VerifierTerminalRendu(const std::string& ecran) {
         EXPECT_TRUE(std::regex_search(ecran, std::regex("(^|[ \\n])icanon([ ;\\n]|$)"))) << ecran;

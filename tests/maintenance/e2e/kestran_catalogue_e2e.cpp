@@ -1,9 +1,9 @@
 // kestran's catalogue commands l, d, i and f on a fixture catalogue, in an 80x25 terminal, with
 // a pseudo-terminal of the test's own standing for the serial line.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include "catalogue/toc.h"
 #include "tests/catalogue/outils.h"
@@ -35,11 +35,9 @@ Octets CatalogueFixe() {
 
 TEST(KestranCatalogueE2e, ListStepBothWaysAndSearch) {
     if (!e2e::TmuxDisponible()) GTEST_SKIP() << "tmux absent";
-    const int maitre = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(maitre, 0);
-    ASSERT_EQ(::grantpt(maitre), 0);
-    ASSERT_EQ(::unlockpt(maitre), 0);
-    const std::string esclave = ::ptsname(maitre);
+    int maitre = -1;
+    const std::string esclave = OuvrirPty(maitre);
+    ASSERT_NE(esclave, "");
 
     Scene s;
     EcrireFichier(s.dossier + "/TOC", CatalogueFixe());
@@ -76,6 +74,64 @@ TEST(KestranCatalogueE2e, ListStepBothWaysAndSearch) {
 
     s.Taper("Escape");
     EXPECT_TRUE(s.Voir("FIN=0")) << s.Ecran();
+    ::close(maitre);
+}
+
+// tombril stays at the pause of a listing of 41 entries, holding TOC with a shared lock: kestran's
+// forward step (an update) waits about two seconds, says why it gave up and goes on; its listing
+// (a read) runs alongside.
+TEST(KestranCatalogueE2e, StepWaitsForTombrilsListingThenGivesUp) {
+    if (!e2e::TmuxDisponible()) GTEST_SKIP() << "tmux absent";
+    int maitre = -1;
+    const std::string esclave = OuvrirPty(maitre);
+    ASSERT_NE(esclave, "");
+    Scene tombril;
+    Scene kestran;
+    {
+        cat::EnteteTOC h;
+        h.IndexLibre = 43;
+        h.PtrDeb = 2;
+        h.PtrFin = 42;
+        h.PtrCour = 2;
+        h.NbFic = 41;
+        Octets o;
+        Ajouter(o, h);
+        for (int16_t n = 2; n <= 42; ++n) {
+            cat::EnregTOC e = Entree(1, n, "F" + std::to_string(n));
+            e.PtrPrec = static_cast<int16_t>(n == 2 ? 2 : n - 1);
+            e.PtrSuiv = static_cast<int16_t>(n == 42 ? 42 : n + 1);
+            Ajouter(o, e);
+        }
+        EcrireFichier(tombril.dossier + "/TOC", o);
+    }
+    ASSERT_TRUE(tombril.Lancer(TOMBRIL_BIN));
+    ASSERT_TRUE(kestran.Lancer("cd " + tombril.dossier + " && " + KESTRAN_BIN + " --port " + esclave));
+    ASSERT_TRUE(tombril.Voir("Appuyer sur Escape"));
+    ASSERT_TRUE(kestran.Voir("lister TOC")) << kestran.Ecran();
+    tombril.Taper("l");
+    ASSERT_TRUE(tombril.Voir("Appuyer sur la touche ESPACE pour continuer")) << tombril.Ecran();
+
+    const auto debut = std::chrono::steady_clock::now();
+    kestran.Taper("d");
+    ASSERT_TRUE(kestran.Voir("Le fichier TOC est utilisé par l'autre programme", 10)) << kestran.Ecran();
+    const double attente = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+    EXPECT_GE(attente, 1.9);
+    EXPECT_LT(attente, 5.0);
+    EXPECT_EQ(LireFichier(tombril.dossier + "/TOC")[6], 2) << "the refused step changed nothing";
+
+    kestran.Taper("l");
+    ASSERT_TRUE(kestran.Voir("    1    41     3    40    42 F41")) << kestran.Ecran();
+    kestran.Taper("Space");
+
+    tombril.Taper("Space");
+    ASSERT_TRUE(tombril.Voir("    1    42     3    41    42 F42")) << tombril.Ecran();
+    kestran.Taper("d");
+    for (int k = 0; k < 50 && LireFichier(tombril.dossier + "/TOC")[6] != 3; ++k) ::usleep(100000);
+    EXPECT_EQ(LireFichier(tombril.dossier + "/TOC")[6], 3) << "once tombril let go, the step went through";
+    kestran.Taper("Escape");
+    tombril.Taper("Escape");
+    EXPECT_TRUE(kestran.Voir("FIN=0"));
+    EXPECT_TRUE(tombril.Voir("FIN=0"));
     ::close(maitre);
 }
 

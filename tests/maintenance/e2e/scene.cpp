@@ -1,5 +1,7 @@
 #include "tests/maintenance/e2e/scene.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -25,5 +27,12 @@ bool Scene::Lancer(const std::string& commande) {
 }
 
 bool Scene::Voir(const std::string& texte, double secondes) { return e2e::AttendreTexte(tmux, texte, secondes); }
+
+std::string OuvrirPty(int& maitre) {
+    maitre = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (maitre < 0) return {};
+    if (::grantpt(maitre) != 0 || ::unlockpt(maitre) != 0) return {};
+    return ::ptsname(maitre);
+}
 
 }  // namespace essai

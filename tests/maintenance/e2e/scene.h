@@ -21,4 +21,8 @@ struct Scene {
     std::string Ecran() { return e2e::Ecran(tmux); }
 };
 
+// A pseudo-terminal standing for kestran's serial line: the path of its far end, "" on failure.
+// The test keeps `maitre` open while kestran runs.
+std::string OuvrirPty(int& maitre);
+
 }  // namespace essai
