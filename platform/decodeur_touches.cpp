@@ -46,10 +46,23 @@ std::string ToucheTilde(int n) {
 }
 
 int LongueurUtf8(unsigned char tete) {
-    if (tete >= 0xF0 && tete < 0xF8) return 4;
+    if (tete > 0xF4) return 0;  // no letter starts so: leads past U+10FFFF
+    if (tete >= 0xF0) return 4;
     if (tete >= 0xE0) return 3;
     if (tete >= 0xC2) return 2;
     return 0;
+}
+
+// A letter must come in its shortest form and name a character: a longer form of an ASCII
+// character would pass a control byte, Escape among them, as if it were a letter.
+bool SecondOctetPermis(unsigned char tete, unsigned char second) {
+    switch (tete) {
+        case 0xE0: return second >= 0xA0;
+        case 0xED: return second < 0xA0;  // UTF-16 surrogates
+        case 0xF0: return second >= 0x90;
+        case 0xF4: return second < 0x90;
+        default: return true;
+    }
 }
 
 }  // namespace
@@ -169,7 +182,8 @@ bool DecodeurTouches::Utf8() {
         return true;
     }
     for (size_t k = 1; k < enCours_.size() && k < static_cast<size_t>(longueur); ++k) {
-        if ((static_cast<unsigned char>(enCours_[k]) & 0xC0) != 0x80) {
+        const auto suite = static_cast<unsigned char>(enCours_[k]);
+        if ((suite & 0xC0) != 0x80 || (k == 1 && !SecondOctetPermis(static_cast<unsigned char>(enCours_[0]), suite))) {
             enCours_.erase(0, k);  // broken letter: dropped, the byte that broke it kept
             return true;
         }
