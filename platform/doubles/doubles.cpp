@@ -52,6 +52,10 @@ double FakeHorloge::AvantPasSuivant() {
 std::optional<std::string> FakeClavier::Lire() {
     if (avantLecture) avantLecture(*this, lectures);
     ++lectures;
+    if (touches.empty() && ligne && ligne->finDuFlux && ligne->arrivee.empty()) {
+        echapDonne = !echapDonne;
+        if (echapDonne) return kToucheEchap;
+    }
     if (touches.empty()) return std::nullopt;
     std::string t = touches.front();
     touches.pop_front();
@@ -65,6 +69,7 @@ Doubles& InstallerDoubles() {
     p.uart = &doubles->uart;
     p.horloge = &doubles->horloge;
     p.clavier = &doubles->clavier;
+    doubles->clavier.ligne = &doubles->uart;
     return *doubles;
 }
 

@@ -26,6 +26,9 @@ struct FakeUart : Uart {
     std::function<void(FakeUart&, uint8_t)> surEnvoi;
     // Called before each read of the line status, with the number of reads so far.
     std::function<void(FakeUart&, long)> surEtat;
+    // Set once the scripted stream is all in `arrivee`: when it has been read, the keyboard gives
+    // Escape, as the operator of a peer gone silent would, so that every wait finds its way out.
+    bool finDuFlux = false;
 
     uint8_t Lire(int registre) override;
     void Ecrire(int registre, uint8_t valeur) override;
@@ -46,7 +49,11 @@ struct FakeClavier : SourceClavier {
     long lectures = 0;
     // Called before each read with the number of reads so far: scripts keys "at step N".
     std::function<void(FakeClavier&, long)> avantLecture;
+    // The line whose `finDuFlux` turns an empty keyboard into Escape (every other read, so that
+    // a loop that takes keys until none is waiting still ends).
+    const FakeUart* ligne = nullptr;
     std::optional<std::string> Lire() override;
+    bool echapDonne = false;
     void Taper(const std::string& texte) {
         for (char c : texte) touches.emplace_back(1, c);
     }
