@@ -24,12 +24,13 @@ bool AjouterEnreg(EnregTOC& entree) {
     EnteteTOC h = LireEntete(fe);
     const int n = IndexLibreDe(h);
     const int f = h.PtrFin;
-    if (n > kDernierEnreg) {
+    if (n == kDernierEnreg + 1) {
         plat::AfficherLigne(plat::Cp437("Le catalogue TOC est plein (" + std::to_string(kDernierEnreg - 1) +
                                         " entrées) : ajout refusé"));
         return false;
     }
-    if (n < 2) {
+    // Entries all lie below IndexLibre: one that does not would have an entry overwritten.
+    if (n < 2 || n > kDernierEnreg || f >= n) {
         plat::AfficherLigne(plat::Cp437("Catalogue TOC endommagé : index libre " + std::to_string(n) +
                                         ", ajout refusé"));
         return false;

@@ -219,6 +219,12 @@ TEST_F(Operations, DamagedLinksEndTheOperationAndWriteNothing) {
     EXPECT_EQ(LireFichier("TOC"), p);
 
     p = o;
+    p[0] = 3;  // IndexLibre on a live entry: appending there would overwrite it
+    EcrireFichier("TOC", p);
+    EXPECT_FALSE(cat::AjouterEnreg(e));
+    EXPECT_EQ(LireFichier("TOC"), p);
+
+    p = o;
     p[6] = 0;  // PtrCour 0
     EcrireFichier("TOC", p);
     EXPECT_EQ(cat::RechercherSansNom(5), -1);
