@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "tests/console/banc_test.h"
+#include "tests/console/menu_attendu.h"
 #include "tests/platform/pty_test.h"
 
 #ifndef KESTRAN_BINAIRE
@@ -77,24 +78,13 @@ struct BoutEnBout : ::testing::Test {
     }
 };
 
-const char* const kMenu =
-    "         Affectation des touches du menu\n"
-    "         ===============================\n"
-    "\n"
-    "  ESC ==> fin programme\n"
-    "  a   ==> bootstrap version A000 sur le DAI\n"
-    "  b   ==> bootstrap version  2EC sur le DAI\n"
-    "  B   ==> bootstrap version 2000 sur le DAI\n"
-    "  d   ==> lecture TOC sans nom de fichier sens DIRECT\n"
-    "  f   ==> rechercher un enregistrement dans la TOC\n"
-    "  g   ==> le gestionnaire de fichiers à l'écoute du DAI\n"
-    "  i   ==> lecture TOC sans nom de fichier sens INVERSE\n"
-    "  l   ==> lister TOC\n"
-    "  m   ==> réafficher ce menu\n"
-    "  o   ==> libérer le contrôle du DAI\n"
-    "  r   ==> prendre contrôle du DAI après un reset de ce dernier\n"
-    "\n\n\n\n\n\n\n\n\n"
-    "1MENU   2GesFic 3Recher 4CtrDAI 5Boot1  6Boot2  7Boot3  8DIR    9Prec   10Suiv\n";
+// What tmux shows: trailing blanks cut.
+std::string MenuVu() {
+    std::string touches = essai::kLigneTouchesAttendue;
+    touches.erase(touches.find_last_not_of(' ') + 1);
+    return std::string(essai::kMenuAttendu) + std::string(24 - 15, '\n') + touches + "\n";
+}
+const std::string kMenu = MenuVu();
 
 TEST_F(BoutEnBout, MenuEtLigneDesTouchesPuisEchapRendLeTerminal) {
     Lancer();

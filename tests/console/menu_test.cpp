@@ -4,6 +4,7 @@
 #include "platform/cp437.h"
 #include "platform/ecran.h"
 #include "tests/console/banc_test.h"
+#include "tests/console/menu_attendu.h"
 
 namespace {
 
@@ -16,23 +17,7 @@ struct Demarrage : essai::Banc {
 };
 
 TEST_F(Demarrage, LeMenuOccupeLesLignesUnAQuinzeDeLaPageUn) {
-    const std::string attendu = plat::Cp437(
-        "         Affectation des touches du menu\n"
-        "         ===============================\n"
-        "\n"
-        "  ESC ==> fin programme\n"
-        "  a   ==> bootstrap version A000 sur le DAI\n"
-        "  b   ==> bootstrap version  2EC sur le DAI\n"
-        "  B   ==> bootstrap version 2000 sur le DAI\n"
-        "  d   ==> lecture TOC sans nom de fichier sens DIRECT\n"
-        "  f   ==> rechercher un enregistrement dans la TOC\n"
-        "  g   ==> le gestionnaire de fichiers à l'écoute du DAI\n"
-        "  i   ==> lecture TOC sans nom de fichier sens INVERSE\n"
-        "  l   ==> lister TOC\n"
-        "  m   ==> réafficher ce menu\n"
-        "  o   ==> libérer le contrôle du DAI\n"
-        "  r   ==> prendre contrôle du DAI après un reset de ce dernier\n") +
-        std::string(24 - 15, '\n');
+    const std::string attendu = plat::Cp437(essai::kMenuAttendu) + std::string(24 - 15, '\n');
     EXPECT_EQ(plat::VersTexte(plat::P().ecran, 1), attendu);
     const plat::Page& menu = plat::P().ecran.pages[0];
     EXPECT_EQ(plat::CelluleDe(menu, 10, 39), (plat::Cellule{0x85, 14, 0})) << "the à, yellow on black";
@@ -51,8 +36,7 @@ TEST_F(Demarrage, LaPageDeTravailEstMontreeVideEtLaLigneReglee) {
 TEST_F(Demarrage, LigneDesTouchesDeQuatreVingtColonnes) {
     const plat::Ecran& e = plat::P().ecran;
     ASSERT_TRUE(e.ligneTouchesVisible);
-    EXPECT_EQ(plat::TexteLigne(e, 1, 25),
-              "1MENU   2GesFic 3Recher 4CtrDAI 5Boot1  6Boot2  7Boot3  8DIR    9Prec   10Suiv  ");
+    EXPECT_EQ(plat::TexteLigne(e, 1, 25), essai::kLigneTouchesAttendue);
     // Per column: the key number and the blank after each label in the normal colours, the
     // label (six wide, five for key 10) black on light grey.
     std::string couleurs;
