@@ -7,6 +7,7 @@
 #include <cmath>
 #include <deque>
 #include <filesystem>
+#include <stdexcept>
 
 #include "host/console/session.h"
 #include "sim/machine.h"
@@ -26,8 +27,9 @@ struct Banc {
     std::vector<daisim::Evenement> rapports;
     double t = kDebut;
 
+    // At least a microsecond: a wait for the next tick must always move the clock.
     void Avancer(double secondes) {
-        const auto us = static_cast<int64_t>(std::llround(secondes * 1e6));
+        const auto us = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(secondes * 1e6)));
         daisim::Executer(m, us);
         t += static_cast<double>(us) / 1e6;
         for (const daisim::OctetDate& o : daisim::PrendreEmis(m)) versPc.push_back(o.octet);
@@ -66,6 +68,8 @@ struct HorlogeBanc : plat::Horloge {
     double HeureDuJour() override { return std::floor(b.t / plat::kDureePas) * plat::kDureePas; }
     double Monotone() override { return b.t; }
     void Attendre(double secondes, bool reveilLigne) override {
+        // Some of kestran's waits have no way out (the ACK of a block): a run gone wrong ends here.
+        if (b.t > kDebut + 300) throw std::runtime_error("banc : plus de 300 s de temps simulé");
         // In slices of 0.2 ms, so that a byte from the DAI wakes the wait as a real one would.
         for (double fait = 0; fait < secondes; fait += 0.0002) {
             b.Avancer(std::min(0.0002, secondes - fait));
@@ -73,7 +77,7 @@ struct HorlogeBanc : plat::Horloge {
         }
     }
     double AvantPasSuivant() override {
-        return (std::floor(b.t / plat::kDureePas) + 1.0) * plat::kDureePas - b.t + 1e-7;
+        return (std::floor(b.t / plat::kDureePas) + 1.0) * plat::kDureePas - b.t + 1e-6;
     }
 };
 
