@@ -89,6 +89,12 @@ const std::string kMenu = MenuVu();
 TEST_F(BoutEnBout, MenuEtLigneDesTouchesPuisEchapRendLeTerminal) {
     Lancer();
     EXPECT_EQ(Attendre("10Suiv"), kMenu);
+    // The colours as the terminal got them: the label black on light grey, the text yellow
+    // (bright yellow, or bold yellow where the terminal has eight colours).
+    const std::string couleurs = Sortie(tmux + "capture-pane -p -e -t 0");
+    EXPECT_NE(couleurs.find("\x1b[30m\x1b[47mGesFic"), std::string::npos) << couleurs;
+    EXPECT_TRUE(couleurs.find("\x1b[93m") != std::string::npos || couleurs.find("\x1b[1m\x1b[33m") != std::string::npos)
+        << couleurs;
     Touches("m");
     Touches("F1");
     Touches("x");
