@@ -101,6 +101,9 @@ FinExecution ExecuterProgramme(const Pieces& pieces, const std::function<void()>
     } catch (const std::exception& e) {
         fin.code = 1;
         fin.message = Cp437("Erreur interne : ") + e.what();
+    } catch (...) {
+        fin.code = 1;
+        fin.message = Cp437("Erreur interne inattendue.");
     }
     return fin;
 }
