@@ -1,0 +1,217 @@
+// kestran when the line, the disk or the files fail under it: it ends with its message and an
+// error status, keeps every byte it captured, and gives the terminal back.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/faults/magasin_fautes.h"
+#include "tests/faults/programme_pty.h"
+#include "tests/platform/pty_test.h"
+
+namespace faute {
+namespace {
+
+constexpr uint8_t kENQ = 5, kACK = 6;
+const Octets kCapture{'A', 'B', 0, 27, 0xFF, '\r'};
+
+// The DAI's end of the cable.
+bool AttendreOctet(const essai::Pty& ligne, uint8_t attendu, double secondes) {
+    const auto t0 = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - t0 < std::chrono::duration<double>(secondes)) {
+        for (uint8_t o : ligne.Lire(100)) {
+            if (o == attendu) return true;
+        }
+    }
+    return false;
+}
+
+class KestranEnFaute : public ::testing::Test {
+protected:
+    Dossier dossier;
+    essai::Pty ligne;
+    ProgrammePty kestran;
+
+    void Demarrer(const std::function<void()>& avantExec = {}) {
+        ASSERT_FALSE(ligne.nom.empty());
+        ASSERT_TRUE(Lancer(kestran, {KESTRAN_BIN, "--port", ligne.nom}, dossier.chemin, avantExec));
+        ASSERT_TRUE(AttendreSortie(kestran, "Affectation des touches", 10)) << kestran.sortie;
+    }
+    // Bytes sent while kestran idles, once they are all in FICDAI.TXT.
+    void Capturer(const Octets& octets) {
+        ligne.Ecrire(octets);
+        for (int i = 0; i < 200 && LireFichier(dossier / "FICDAI.TXT").size() < octets.size(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // The service started, a LOAD served, an RBLK begun and `octets` bytes of its block taken.
+    void EnPleinBloc(int octets) {
+        EcrireTOC(dossier / "TOC", {Entree(1, 42, "JEU")});
+        EcrireFichier(dossier / "00042", FichierDonnees(2000));
+        Taper(kestran, "g");
+        ASSERT_TRUE(AttendreSortie(kestran, "GererFichiers", 5));
+        ligne.Ecrire(Octets{kENQ});
+        ASSERT_TRUE(AttendreOctet(ligne, kACK, 5));
+        ligne.Ecrire(Load(1, "JEU"));
+        ASSERT_TRUE(AttendreOctet(ligne, kACK, 5));
+        ligne.Ecrire(Octets{kENQ});
+        ASSERT_TRUE(AttendreOctet(ligne, kACK, 5));
+        ligne.Ecrire(Rblk());
+        ASSERT_TRUE(AttendreOctet(ligne, kACK, 5));
+        for (int i = 0; i < octets; ++i) {
+            ligne.Ecrire(Octets{kACK});
+            ASSERT_FALSE(ligne.Lire(2000).empty()) << "octet " << i << " du bloc";
+        }
+    }
+    void FinAvecErreur(const std::string& message) {
+        ASSERT_TRUE(AttendreFin(kestran, 10)) << "kestran tourne encore";
+        ASSERT_TRUE(WIFEXITED(kestran.statut)) << "fin par le signal " << WTERMSIG(kestran.statut);
+        EXPECT_NE(WEXITSTATUS(kestran.statut), 0);
+        EXPECT_NE(kestran.sortie.find(message), std::string::npos) << kestran.sortie.substr(kestran.sortie.size() > 600 ? kestran.sortie.size() - 600 : 0);
+        EXPECT_TRUE(TerminalRendu(kestran));
+    }
+};
+
+TEST_F(KestranEnFaute, LignePerdueAuReposFinitEnGardantLaCapture) {
+    Demarrer();
+    Capturer(kCapture);
+    ligne.Fermer();
+    FinAvecErreur("Liaison série perdue");
+    EXPECT_EQ(LireFichier(dossier / "FICDAI.TXT"), kCapture);
+}
+
+TEST_F(KestranEnFaute, LignePerdueEnPleinBootFinitEnGardantLaCapture) {
+    Demarrer();
+    Capturer(kCapture);
+    Taper(kestran, "r");
+    Taper(kestran, "b");
+    // A few characters of the boot line, paced by kestran, then the cable goes.
+    Octets recu;
+    for (int i = 0; i < 100 && recu.size() < 10; ++i) {
+        const Octets o = ligne.Lire(100);
+        recu.insert(recu.end(), o.begin(), o.end());
+    }
+    ASSERT_GE(recu.size(), 10u);
+    ligne.Fermer();
+    FinAvecErreur("Liaison série perdue");
+    EXPECT_EQ(LireFichier(dossier / "FICDAI.TXT"), kCapture);
+}
+
+TEST_F(KestranEnFaute, LignePerdueEnPleinBlocFinitEnGardantLaCapture) {
+    Demarrer();
+    Capturer(kCapture);
+    EnPleinBloc(10);
+    ligne.Fermer();
+    FinAvecErreur("Liaison série perdue");
+    EXPECT_EQ(LireFichier(dossier / "FICDAI.TXT"), kCapture);
+}
+
+class KestranSignal : public KestranEnFaute, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KestranSignal, SignalDeFinEnPleinBlocRendLeTerminalEtLaCapture) {
+    Demarrer();
+    Capturer(kCapture);
+    EnPleinBloc(10);
+    ASSERT_EQ(::kill(kestran.pid, GetParam()), 0);
+    FinAvecErreur("signal");
+    EXPECT_EQ(LireFichier(dossier / "FICDAI.TXT"), kCapture);
+}
+
+INSTANTIATE_TEST_SUITE_P(FinDemandee, KestranSignal, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// A file-size limit stands for the full disk: it needs no mount, and works unprivileged.
+TEST_F(KestranEnFaute, DisquePleinPourLaCaptureLeDitEtGardeCeQuiEstEcrit) {
+    constexpr rlim_t kLimite = 16;
+    Demarrer([] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit r{kLimite, kLimite};
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    });
+    Octets flot(40);
+    for (size_t i = 0; i < flot.size(); ++i) flot[i] = static_cast<uint8_t>('a' + i % 26);
+    ligne.Ecrire(flot);
+    FinAvecErreur("FICDAI.TXT");
+    EXPECT_EQ(LireFichier(dossier / "FICDAI.TXT"), Octets(flot.begin(), flot.begin() + kLimite));
+}
+
+TEST_F(KestranEnFaute, SecondKestranSurLeMemePortEstRefuse) {
+    Demarrer();
+    ProgrammePty second;
+    ASSERT_TRUE(Lancer(second, {KESTRAN_BIN, "--port", ligne.nom}, dossier.chemin));
+    ASSERT_TRUE(AttendreFin(second, 10));
+    ASSERT_TRUE(WIFEXITED(second.statut));
+    EXPECT_NE(WEXITSTATUS(second.statut), 0);
+    EXPECT_NE(second.sortie.find("autre programme"), std::string::npos) << second.sortie;
+    // The first one goes on serving the line.
+    Capturer(kCapture);
+    EXPECT_EQ(LireFichier(dossier / "FICDAI.TXT"), kCapture);
+    Taper(kestran, "\x1b");
+    ASSERT_TRUE(AttendreFin(kestran, 10));
+    EXPECT_TRUE(WIFEXITED(kestran.statut) && WEXITSTATUS(kestran.statut) == 0);
+}
+
+// Permission bits do not stop root: as root, the program runs as nobody.
+void CommeUnUtilisateur() {
+    if (::geteuid() != 0) return;
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(125);
+}
+
+TEST_F(KestranEnFaute, FichierDeDonneesIlliblePourLeServiceLeDitEtContinue) {
+    EcrireTOC(dossier / "TOC", {Entree(1, 42, "JEU")});
+    EcrireFichier(dossier / "00042", FichierDonnees(20));
+    ::chmod((dossier / "00042").c_str(), 0);
+    ::chmod((dossier / "TOC").c_str(), 0666);
+    ::chmod(ligne.nom.c_str(), 0666);
+    Demarrer(CommeUnUtilisateur);
+    Taper(kestran, "g");
+    ASSERT_TRUE(AttendreSortie(kestran, "GererFichiers", 5));
+    const size_t depuis = TailleSortie(kestran);
+    ligne.Ecrire(Octets{kENQ});
+    ASSERT_TRUE(AttendreOctet(ligne, kACK, 5));
+    ligne.Ecrire(Load(1, "JEU"));
+    ASSERT_TRUE(AttendreOctet(ligne, kACK, 5));
+    EXPECT_TRUE(AttendreSortie(kestran, "Impossible d'ouvrir le fichier 00042", 5, depuis));
+    // The block the DAI then asks for is refused (a length the DAI rejects), and the service
+    // goes on; it leaves on Escape as ever.
+    ligne.Ecrire(Octets{kENQ});
+    ASSERT_TRUE(AttendreOctet(ligne, kACK, 5));
+    ligne.Ecrire(Rblk());
+    ASSERT_TRUE(AttendreOctet(ligne, kACK, 5));
+    for (int i = 0; i < 3; ++i) {
+        ligne.Ecrire(Octets{kACK});
+        ASSERT_FALSE(ligne.Lire(2000).empty()) << "octet " << i << " du refus";
+    }
+    ligne.Ecrire(Octets{15});
+    EXPECT_TRUE(AttendreOctet(ligne, kACK, 5));
+    EXPECT_TRUE(AttendreSortie(kestran, "Aucun fichier ouvert", 5, depuis));
+    Taper(kestran, "\x1b");  // leaves the service (the menu page comes back)
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Taper(kestran, "\x1b");
+    ASSERT_TRUE(AttendreFin(kestran, 10));
+    EXPECT_TRUE(WIFEXITED(kestran.statut));
+    EXPECT_TRUE(TerminalRendu(kestran));
+}
+
+TEST_F(KestranEnFaute, CatalogueEnLectureSeuleLeDitSansPlanter) {
+    EcrireTOC(dossier / "TOC", {Entree(1, 42, "JEU")});
+    EcrireFichier(dossier / "00042", FichierDonnees(20));
+    ::chmod((dossier / "TOC").c_str(), 0444);
+    ::chmod(ligne.nom.c_str(), 0666);
+    Demarrer(CommeUnUtilisateur);
+    Taper(kestran, "g");
+    ASSERT_TRUE(AttendreSortie(kestran, "GererFichiers", 5));
+    ligne.Ecrire(Octets{kENQ});
+    ASSERT_TRUE(AttendreOctet(ligne, kACK, 5));
+    ligne.Ecrire(Load(1, "JEU"));
+    // Moving the cursor needs TOC for writing: the run ends, naming the file.
+    FinAvecErreur("TOC");
+    EXPECT_EQ(LireFichier(dossier / "TOC").size(), 140u);
+}
+
+}  // namespace
+}  // namespace faute
