@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 // A /dev of our own: devices are links to real character devices (/dev/null is one but no
 // terminal; a pseudo-terminal is a terminal, as a built-in port that is really there).
 struct FauxDev : ::testing::Test {
-    fs::path racine = fs::path(::testing::TempDir()) / "faux_dev";
+    // One per process: ctest runs the tests of this suite side by side, and each empties its own.
+    fs::path racine = fs::path(::testing::TempDir()) / ("faux_dev-" + std::to_string(::getpid()));
     int maitre = -1;
 
     void SetUp() override {
