@@ -1,5 +1,6 @@
 // kestran: the boot host and file store of the DAI, on the serial line.
 #include <clocale>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,9 @@
 #include "host/console/session.h"
 #include "platform/console_reelle.h"
 #include "platform/ligne_serie.h"
+#include "platform/ports_serie.h"
 #include "platform/terminal.h"
+#include "platform/trace_ligne.h"
 
 namespace {
 constexpr int kSortie = 1;
@@ -30,6 +33,10 @@ int main(int argc, char** argv) {
         plat::EcrireMessage(kSortie, con::UsageKestran());
         return 0;
     }
+    if (lu.options.listerPorts) {
+        plat::ListerPortsSerie(std::cout);
+        return 0;
+    }
 
     // 2. The serial device, before the screen is taken, so that its error is plainly readable.
     plat::LigneSerie ligne;
@@ -46,17 +53,33 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // 4. The run, until Escape or whatever ends it.
+    // 4. The byte trace, when asked for, between the program and the line.
+    plat::TraceLigne trace;
+    plat::Uart* uart = &ligne;
+    if (!lu.options.trace.empty()) {
+        if (const std::string erreur = plat::OuvrirTrace(trace, lu.options.trace, ligne, console.horloge);
+            !erreur.empty()) {
+            plat::FermerConsole(console);
+            plat::FermerLigneSerie(ligne);
+            plat::EcrireMessage(kErreurs, erreur);
+            return 1;
+        }
+        uart = &trace;
+    }
+
+    // 5. The run, until Escape or whatever ends it.
     plat::Pieces pieces;
-    pieces.uart = &ligne;
+    pieces.uart = uart;
     pieces.horloge = &console.horloge;
     pieces.clavier = &console.clavier;
     pieces.dessiner = [&console](const plat::Ecran& e) { plat::DessinerTerminal(console.terminal, e); };
     const con::FinKestran fin = con::ExecuterKestran(pieces);
 
-    // 5. Everything given back, then the reason the run ended.
+    // 6. Everything given back, then the reason the run ended.
     plat::FermerConsole(console);
+    plat::FermerTrace(trace);
     plat::FermerLigneSerie(ligne);
     if (!fin.message.empty()) plat::EcrireMessage(kErreurs, fin.message);
+    if (const std::string erreur = plat::ErreurTrace(trace); !erreur.empty()) plat::EcrireMessage(kErreurs, erreur);
     return fin.code;
 }

@@ -1,4 +1,4 @@
-// Kestran's command line: only the serial device can be chosen.
+// Kestran's command line: the serial device, a byte trace of the line, or the list of ports.
 #pragma once
 
 #include <string>
@@ -11,6 +11,8 @@ inline constexpr const char* kPortParDefaut = "/dev/ttyS1";  // COM2
 struct OptionsKestran {
     std::string port = kPortParDefaut;
     bool aide = false;
+    bool listerPorts = false;
+    std::string trace;  // file that the byte trace is appended to; empty: no trace
 };
 
 struct LectureOptions {

@@ -19,6 +19,8 @@ TEST(Options, LectureDeLaLigneDeCommande) {
         std::string port;
         bool aide;
         std::string erreur;  // the start of it, in UTF-8
+        bool lister = false;
+        std::string trace = "";
     } cas[] = {
         {{}, "/dev/ttyS1", false, ""},
         {{"--port", "/dev/ttyUSB0"}, "/dev/ttyUSB0", false, ""},
@@ -29,6 +31,13 @@ TEST(Options, LectureDeLaLigneDeCommande) {
         {{"--port", ""}, "/dev/ttyS1", false, "L'option --port demande"},
         {{"--vitesse", "1200"}, "/dev/ttyS1", false, "Option inconnue : --vitesse"},
         {{"/dev/ttyS0"}, "/dev/ttyS1", false, "Argument inattendu : /dev/ttyS0"},
+        {{"--list-ports"}, "/dev/ttyS1", false, "", true},
+        {{"--trace", "t.txt", "--port", "/dev/x"}, "/dev/x", false, "", false, "t.txt"},
+        {{"--trace=/tmp/t"}, "/dev/ttyS1", false, "", false, "/tmp/t"},
+        {{"--port", "/dev/x", "--trace"}, "/dev/x", false, "L'option --trace demande le nom d'un fichier."},
+        {{"--trace", ""}, "/dev/ttyS1", false, "L'option --trace demande le nom d'un fichier."},
+        {{"--trace="}, "/dev/ttyS1", false, "Option inconnue : --trace="},
+        {{"--list-port"}, "/dev/ttyS1", false, "Option inconnue : --list-port"},
     };
     for (const Cas& c : cas) {
         const con::LectureOptions lu = con::LireOptions(c.arguments);
@@ -38,6 +47,8 @@ TEST(Options, LectureDeLaLigneDeCommande) {
         if (!c.erreur.empty()) continue;
         EXPECT_EQ(lu.options.port, c.port) << nom;
         EXPECT_EQ(lu.options.aide, c.aide) << nom;
+        EXPECT_EQ(lu.options.listerPorts, c.lister) << nom;
+        EXPECT_EQ(lu.options.trace, c.trace) << nom;
     }
 }
 
@@ -61,7 +72,18 @@ Resultat Executer(const std::string& arguments) {
 TEST(Options, LeProgrammeRefuseAvantDePrendreLEcran) {
     const Resultat aide = Executer("--help");
     EXPECT_EQ(aide.code, 0);
-    EXPECT_NE(aide.sortie.find("Usage : kestran [--port PÉRIPHÉRIQUE]"), std::string::npos) << aide.sortie;
+    EXPECT_NE(aide.sortie.find("Usage : kestran [--port PÉRIPHÉRIQUE] [--trace FICHIER] | --list-ports"),
+              std::string::npos)
+        << aide.sortie;
+    for (const char* mode : {"--list-ports ", "--trace FICHIER ", "même périphérique revienne"}) {
+        EXPECT_NE(aide.sortie.find(mode), std::string::npos) << mode;
+    }
+
+    // The list of ports needs no device and never takes the screen.
+    const Resultat ports = Executer("--list-ports --port /dev/nexiste-pas");
+    EXPECT_EQ(ports.code, 0);
+    EXPECT_EQ(ports.sortie.find("Impossible d'ouvrir"), std::string::npos) << ports.sortie;
+    EXPECT_EQ(ports.sortie.find("\x1b["), std::string::npos) << ports.sortie;
 
     const Resultat inconnue = Executer("--bavard");
     EXPECT_EQ(inconnue.code, 2);
