@@ -4,31 +4,49 @@
 
 namespace con {
 
+namespace {
+
+// The options that take a value, as "--port X" or "--port=X"; an empty value is a missing one.
+struct OptionValeur {
+    const char* nom;
+    std::string OptionsKestran::*champ;
+    const char* manque;  // the error when the value is missing
+};
+const OptionValeur kOptionsValeur[] = {
+    {"--port", &OptionsKestran::port, "L'option --port demande le nom d'un périphérique série."},
+    {"--trace", &OptionsKestran::trace, "L'option --trace demande le nom d'un fichier."},
+};
+
+}  // namespace
+
 LectureOptions LireOptions(const std::vector<std::string>& arguments) {
     LectureOptions lu;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         if (a == "--help" || a == "-h") {
             lu.options.aide = true;
-        } else if (a == "--port") {
-            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-                lu.erreur = plat::Cp437("L'option --port demande le nom d'un périphérique série.");
-                return lu;
-            }
-            lu.options.port = arguments[++i];
-        } else if (a.rfind("--port=", 0) == 0 && a.size() > 7) {
-            lu.options.port = a.substr(7);
-        } else if (a == "--list-ports") {
+            continue;
+        }
+        if (a == "--list-ports") {
             lu.options.listerPorts = true;
-        } else if (a == "--trace") {
-            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-                lu.erreur = plat::Cp437("L'option --trace demande le nom d'un fichier.");
-                return lu;
+            continue;
+        }
+        bool pris = false;
+        for (const OptionValeur& o : kOptionsValeur) {
+            const std::string nom = o.nom;
+            if (a == nom) {
+                if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+                    lu.erreur = plat::Cp437(o.manque);
+                    return lu;
+                }
+                lu.options.*o.champ = arguments[++i];
+                pris = true;
+            } else if (a.rfind(nom + "=", 0) == 0 && a.size() > nom.size() + 1) {
+                lu.options.*o.champ = a.substr(nom.size() + 1);
+                pris = true;
             }
-            lu.options.trace = arguments[++i];
-        } else if (a.rfind("--trace=", 0) == 0 && a.size() > 8) {
-            lu.options.trace = a.substr(8);
-        } else {
+        }
+        if (!pris) {
             lu.erreur = plat::Cp437((a.rfind('-', 0) == 0 ? "Option inconnue : " : "Argument inattendu : ") + a);
             return lu;
         }
