@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <thread>
 
 #include "tests/e2e/systeme.h"
@@ -79,10 +80,16 @@ TEST(Endurance, CinqCentsChargementsSansFuiteNiRedemarrage) {
         s.rapports.clear();
     }
     const Mesure fin = Mesurer(pid);
+    std::cout << "kestran : " << repere.descripteurs << " puis " << fin.descripteurs << " descripteurs, " << repere.residentKo
+              << " puis " << fin.residentKo << " Ko résidents\n";
     EXPECT_EQ(fin.descripteurs, repere.descripteurs);
+#if !defined(__SANITIZE_ADDRESS__)
     // A few pages of slack for the allocator; a leak of one data file's state per cycle would
-    // be hundreds of pages.
+    // be hundreds of pages. Under AddressSanitizer the resident size grows with its own
+    // bookkeeping of freed blocks (780 KB over 400 cycles where the ordinary build stays flat):
+    // the comparison is the ordinary build's.
     EXPECT_LE(fin.residentKo, repere.residentKo + 256) << "de " << repere.residentKo << " Ko à " << fin.residentKo << " Ko";
+#endif
     s.Touche("Escape");
 }
 
