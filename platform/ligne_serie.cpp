@@ -17,36 +17,44 @@ namespace plat {
 namespace {
 
 // The device failed or hung up while in use (adapter unplugged, peer gone). This is the one
-// place that decides what then happens; for now the run ends.
-[[noreturn]] void Perdue(const LigneSerie& ligne, int err) {
+// place that decides what then happens: the dead descriptor goes, with whatever its kernel
+// buffers held, then the program's handler waits for the device, or the run ends.
+void Perdue(LigneSerie& ligne, int err) {
     const std::string cause = err == 0 ? Cp437("le périphérique a raccroché") : Cp437(TexteErreur(err));
-    Terminer(1, Cp437("Liaison série perdue sur " + ligne.chemin + " : ") + cause +
-                    Cp437(" (câble ou adaptateur débranché ?)"));
+    const std::string message = Cp437("Liaison série perdue sur " + ligne.chemin + " : ") + cause +
+                                Cp437(" (câble ou adaptateur débranché ?)");
+    const uint8_t modem = ligne.modem;
+    FermerLigneSerie(ligne);
+    ligne.modem = modem;  // what the program asked for, raised again on the device that comes back
+    if (!ligne.surPerte) Terminer(1, message);
+    ligne.surPerte(ligne, message);
 }
 
 void Recevoir(LigneSerie& ligne) {
     uint8_t octet = 0;
-    for (;;) {
+    while (ligne.fd >= 0) {
         const ssize_t n = ::read(ligne.fd, &octet, 1);
         if (n == 1) {
             ligne.lu = octet;
             return;
         }
-        if (n == 0) Perdue(ligne, 0);
+        if (n == 0) return Perdue(ligne, 0);
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) return;
-        Perdue(ligne, errno);
+        return Perdue(ligne, errno);
     }
 }
 
-// True when the kernel took the byte.
+// True when the byte is gone: taken by the kernel, or dropped because the line was lost.
 bool Emettre(LigneSerie& ligne, uint8_t octet) {
-    for (;;) {
+    while (ligne.fd >= 0) {
         if (::write(ligne.fd, &octet, 1) == 1) return true;
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) return false;
         Perdue(ligne, errno);
+        return true;
     }
+    return true;
 }
 
 void VidangerRegistreEmission(LigneSerie& ligne) {
@@ -56,10 +64,10 @@ void VidangerRegistreEmission(LigneSerie& ligne) {
 // A byte written while the holding register is still full: a real UART would lose one of them;
 // here we wait for room. The line has no flow control, so room always comes unless it breaks.
 void AttendrePlace(LigneSerie& ligne) {
-    while (ligne.aEmettre >= 0) {
+    while (ligne.aEmettre >= 0 && ligne.fd >= 0) {
         pollfd p{ligne.fd, POLLOUT, 0};
-        if (::poll(&p, 1, 1000) < 0 && errno != EINTR) Perdue(ligne, errno);
-        if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) Perdue(ligne, EIO);
+        if (::poll(&p, 1, 1000) < 0 && errno != EINTR) return Perdue(ligne, errno);
+        if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) return Perdue(ligne, EIO);
         VidangerRegistreEmission(ligne);
     }
 }
@@ -102,7 +110,7 @@ void LigneSerie::Ecrire(int registre, uint8_t valeur) {
     switch (registre) {
         case kRegDonnees:
             AttendrePlace(*this);
-            if (!Emettre(*this, valeur)) aEmettre = valeur;
+            if (fd >= 0 && !Emettre(*this, valeur)) aEmettre = valeur;
             break;
         case kRegModem:
             AppliquerModem(*this, modem, valeur);
@@ -136,6 +144,17 @@ std::string OuvrirLigneSerie(LigneSerie& ligne, const std::string& chemin) {
     ::cfsetospeed(&t, B9600);
     if (::tcsetattr(ligne.fd, TCSANOW, &t) != 0) return Echouer(ligne, chemin, EtapeOuverture::Reglage, errno);
     ::tcflush(ligne.fd, TCIOFLUSH);
+    return {};
+}
+
+std::string RouvrirLigneSerie(LigneSerie& ligne) {
+    const uint8_t modem = ligne.modem;
+    const std::string chemin = ligne.chemin;
+    const std::string erreur = OuvrirLigneSerie(ligne, chemin);
+    ligne.modem = modem;
+    if (!erreur.empty()) return erreur;
+    AppliquerModem(ligne, 0, modem);
+    ++ligne.reprises;
     return {};
 }
 

@@ -33,6 +33,7 @@ struct TraceLigne : Uart {
     uint8_t Lire(int registre) override;
     void Ecrire(int registre, uint8_t valeur) override;
     int Descripteur() const override { return ligne->Descripteur(); }
+    unsigned Reprises() const override { return ligne->Reprises(); }
 };
 
 // Starts tracing `ligne` into `chemin` (appended to, created if missing), with the time taken

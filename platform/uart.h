@@ -22,6 +22,9 @@ struct Uart {
     virtual void Ecrire(int registre, uint8_t valeur) = 0;
     // Descriptor to wait on for received bytes, or -1 when there is none (test doubles).
     virtual int Descripteur() const { return -1; }
+    // How many times the line was lost and taken back. An exchange that spans a change has lost
+    // its peer: whatever the DAI was in the middle of did not survive the cable being pulled.
+    virtual unsigned Reprises() const { return 0; }
 };
 
 }  // namespace plat

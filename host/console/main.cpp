@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/console/options.h"
+#include "host/console/reprise_ligne.h"
 #include "host/console/session.h"
 #include "platform/console_reelle.h"
 #include "platform/ligne_serie.h"
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
         plat::EcrireMessage(kErreurs, erreur);
         return 1;
     }
+    // An adapter that drops out is waited for, not the end of the run.
+    ligne.surPerte = con::AttendreRetourLigne;
 
     // 3. The terminal, the keyboard and the clock.
     plat::ConsoleReelle console;

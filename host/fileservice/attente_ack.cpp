@@ -22,15 +22,16 @@ bool PrendreEchap() {
 
 }  // namespace
 
-bool AttendreACKouEchap() {
+bool AttendreACKouEchap(unsigned reprises) {
     for (;;) {
         plat::Servir();
-        if (PrendreEchap()) return false;
+        if (PrendreEchap() || dai::ReprisesLigne() != reprises) return false;
         if ((dai::Inp(dai::PortLSR) & kBitOctetRecu) == 0) {
             plat::Veiller();
             continue;
         }
-        if (dai::Inp(dai::PortRBR) == kACK) return true;
+        // An ACK from a line taken back while it was read comes from a DAI outside the block.
+        if (dai::Inp(dai::PortRBR) == kACK) return dai::ReprisesLigne() == reprises;
     }
 }
 

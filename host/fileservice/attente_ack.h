@@ -3,8 +3,9 @@
 
 namespace fic {
 
-// Drops received bytes until an ACK (true) or until Escape is pressed (false). Escape is the one
+// Drops received bytes until an ACK (true), or until Escape is pressed or the line is no longer
+// the one of `reprises` (dai::ReprisesLigne() when the exchange began): false. Escape is the one
 // key it takes: every other key stays waiting for the next keyboard read.
-bool AttendreACKouEchap();
+bool AttendreACKouEchap(unsigned reprises);
 
 }  // namespace fic

@@ -19,10 +19,11 @@ namespace {
 
 int16_t OctetSuivant() { return AccesFic(2, 0, ""); }
 
-// False when the operator gave up waiting for the DAI.
-bool Donner(bool envoi, int16_t octet) {
+// False when the operator gave up waiting for the DAI, or when the line was lost since the block
+// began (`reprises`): the DAI behind the cable that came back is no longer in this block.
+bool Donner(bool envoi, int16_t octet, unsigned reprises) {
     if (!envoi) return true;
-    if (!AttendreACKouEchap()) return false;
+    if (dai::ReprisesLigne() != reprises || !AttendreACKouEchap(reprises)) return false;
     dai::EnvoyerOctet(octet);
     return true;
 }
@@ -47,36 +48,38 @@ void QuitterBarre() {
     plat::MontrerLigneTouches(e, touches);
 }
 
-IssueBloc Abandon(bool dansBarre) {
+IssueBloc Abandon(bool dansBarre, unsigned reprises) {
     if (dansBarre) {
         QuitterBarre();
     } else if (plat::PageCourante(plat::P().ecran).colonne != 1) {
         plat::FinDeLigne();
     }
-    plat::AfficherLigne("Touche ESCAPE !");
+    plat::AfficherLigne(dai::ReprisesLigne() != reprises ? plat::Cp437("Liaison perdue : bloc abandonné")
+                                                          : "Touche ESCAPE !");
     return IssueBloc::Abandonne;
 }
 
 }  // namespace
 
 IssueBloc PasserBloc(bool envoi) {
+    const unsigned reprises = dai::ReprisesLigne();
     int16_t somme = CalculChecksum(0, 0, 0);
     const int16_t haut = OctetSuivant();
     somme = CalculChecksum(1, somme, haut);
-    if (!Donner(envoi, haut)) return Abandon(false);
+    if (!Donner(envoi, haut, reprises)) return Abandon(false, reprises);
     // Unsigned: a length of 32768 and more is shown as the count it is.
     const uint16_t longueur = static_cast<uint16_t>(haut * 256);
     plat::Afficher(con::Hexa2(haut));
 
     const int16_t bas = OctetSuivant();
     somme = CalculChecksum(1, somme, bas);
-    if (!Donner(envoi, bas)) return Abandon(false);
+    if (!Donner(envoi, bas, reprises)) return Abandon(false, reprises);
     const uint16_t lgBloc = static_cast<uint16_t>(longueur + bas);
     plat::Afficher(" " + con::Hexa2(bas));
     plat::AfficherLigne(" => Longueur de bloc = " + plat::FormeNombre(lgBloc));
 
     const int16_t checkLongueur = OctetSuivant();
-    if (!Donner(envoi, checkLongueur)) return Abandon(false);
+    if (!Donner(envoi, checkLongueur, reprises)) return Abandon(false, reprises);
     plat::AfficherLigne(con::Hexa2(checkLongueur) + "    => Checksum de la longueur de bloc");
     VerifierChecksum(somme, checkLongueur);
 
@@ -88,22 +91,23 @@ IssueBloc PasserBloc(bool envoi) {
         somme = CalculChecksum(1, somme, octet);
         ++nbOctets;
         BarreProgression(1, nbOctets, lgBloc);
-        if (!Donner(envoi, octet)) return Abandon(true);
+        if (!Donner(envoi, octet, reprises)) return Abandon(true, reprises);
     }
     QuitterBarre();
     plat::AfficherLigne("Nb octets lus dans le bloc = " + plat::FormeNombre(nbOctets));
 
     const int16_t checkBloc = OctetSuivant();
-    if (!Donner(envoi, checkBloc)) return Abandon(false);
+    if (!Donner(envoi, checkBloc, reprises)) return Abandon(false, reprises);
     plat::AfficherLigne(con::Hexa2(checkBloc) + "    => Checksum du bloc");
     VerifierChecksum(somme, checkBloc);
     return IssueBloc::Passe;
 }
 
 IssueBloc RefuserBloc() {
+    const unsigned reprises = dai::ReprisesLigne();
     const int16_t somme = CalculChecksum(1, CalculChecksum(1, CalculChecksum(0, 0, 0), 0), 0);
     for (const int16_t octet : {int16_t{0}, int16_t{0}, static_cast<int16_t>(somme ^ 0xFF)}) {
-        if (!Donner(true, octet)) return Abandon(false);
+        if (!Donner(true, octet, reprises)) return Abandon(false, reprises);
     }
     return IssueBloc::Passe;
 }

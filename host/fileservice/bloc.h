@@ -9,7 +9,8 @@ enum class IssueBloc { Passe, Abandonne };
 // Passes the block at the data file's read position, reading it through AccesFic mode 2. With
 // `envoi` each byte waits for the DAI's ACK and is sent; without, the block is only read, shown
 // and checked. A stored checksum that does not match stops the program. Abandonne: the operator
-// pressed Escape during an ACK wait and nothing more of the block was sent.
+// pressed Escape during an ACK wait, or the line was lost and taken back during the block, and
+// nothing more of the block was sent.
 IssueBloc PasserBloc(bool envoi);
 
 // The answer to a block that cannot be served: the length 0 0 and a length checksum that does not

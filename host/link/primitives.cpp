@@ -86,6 +86,8 @@ void AttendreACK() {
     }
 }
 
+unsigned ReprisesLigne() { return plat::P().uart ? plat::P().uart->Reprises() : 0; }
+
 void Temporiser(float secondes) {
     plat::Horloge& horloge = *plat::P().horloge;
     const double t0 = static_cast<float>(horloge.HeureDuJour());

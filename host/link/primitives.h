@@ -18,5 +18,7 @@ int16_t RecevoirOctet();
 int16_t AttendreOctet(int16_t attendu);
 void AttendreACK();
 void Temporiser(float secondes);
+// The line's count of losses taken back (see plat::Uart::Reprises).
+unsigned ReprisesLigne();
 
 }  // namespace dai

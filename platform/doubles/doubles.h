@@ -29,6 +29,9 @@ struct FakeUart : Uart {
     // Set once the scripted stream is all in `arrivee`: when it has been read, the keyboard gives
     // Escape, as the operator of a peer gone silent would, so that every wait finds its way out.
     bool finDuFlux = false;
+    unsigned reprises = 0;  // a test that plays a lost and regained line counts it up
+
+    unsigned Reprises() const override { return reprises; }
 
     uint8_t Lire(int registre) override;
     void Ecrire(int registre, uint8_t valeur) override;

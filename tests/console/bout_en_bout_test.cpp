@@ -109,10 +109,13 @@ TEST_F(BoutEnBout, MenuEtLigneDesTouchesPuisEchapRendLeTerminal) {
     EXPECT_EQ(essai::LireFichier(dossier.chemin / "FICDAI.TXT"), essai::Octets0a255());
 }
 
-TEST_F(BoutEnBout, UnPairDisparuTermineAvecLeMessage) {
+TEST_F(BoutEnBout, UnPairDisparuEstAttenduPuisEchapTermineAvecLeMessage) {
     Lancer();
     Attendre("10Suiv");
     serie.Fermer();
+    const std::string attente = Attendre("En attente du retour de " + serie.nom);
+    EXPECT_NE(attente.find("Liaison série perdue sur " + serie.nom), std::string::npos) << attente;
+    Touches("Escape");
     const std::string fin = Attendre("FIN 1");
     EXPECT_NE(fin.find("Liaison série perdue sur"), std::string::npos) << fin;
     VerifierTerminalRendu(fin);

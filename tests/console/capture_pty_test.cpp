@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <future>
+#include <mutex>
 
+#include "host/console/reprise_ligne.h"
 #include "host/console/session.h"
 #include "platform/clavier_terminal.h"
 #include "platform/cp437.h"
@@ -24,6 +27,8 @@ struct SessionPty {
     std::unique_ptr<plat::ClavierTerminal> clavier;
     plat::HorlogeReelle horloge;
     std::future<con::FinKestran> fin;
+    std::mutex verrouEcran;
+    std::string ecran;  // both pages as last drawn, code page 437
 
     SessionPty() {
         clavierFd = ::open(terminal.nom.c_str(), O_RDWR | O_NOCTTY);
@@ -41,13 +46,30 @@ struct SessionPty {
         plat::FermerLigneSerie(ligne);
         ::close(clavierFd);
     }
-    void Lancer() {
-        ASSERT_EQ(plat::OuvrirLigneSerie(ligne, serie.nom), "");
+    void Lancer(const std::string& chemin = {}) {
+        ASSERT_EQ(plat::OuvrirLigneSerie(ligne, chemin.empty() ? serie.nom : chemin), "");
+        ligne.surPerte = con::AttendreRetourLigne;  // as the program's main installs it
         horloge.ligne = &ligne;
         horloge.clavier = clavier.get();
-        fin = std::async(std::launch::async, [this] {
-            return con::ExecuterKestran(plat::Pieces{&ligne, &horloge, clavier.get(), {}});
+        auto dessiner = [this](const plat::Ecran& e) {
+            const std::lock_guard<std::mutex> garde(verrouEcran);
+            ecran = plat::VersTexte(e, 1) + plat::VersTexte(e, 2);
+        };
+        fin = std::async(std::launch::async, [this, dessiner] {
+            return con::ExecuterKestran(plat::Pieces{&ligne, &horloge, clavier.get(), dessiner});
         });
+    }
+    bool AttendreEcran(const std::string& utf8) {
+        for (int i = 0; i < 500; ++i) {
+            {
+                const std::lock_guard<std::mutex> garde(verrouEcran);
+                if (ecran.find(plat::Cp437(utf8)) != std::string::npos) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const std::lock_guard<std::mutex> garde(verrouEcran);
+        ADD_FAILURE() << "never shown: " << utf8 << "\n" << ecran;
+        return false;
     }
     // Bounded waits, so that a fault fails the test instead of hanging it.
     static bool AttendreDebut(const std::vector<uint8_t>& debut) {
@@ -99,16 +121,52 @@ TEST_F(CapturePty, UneSecondeCaptureCourteEcraseSeulementLeDebut) {
     EXPECT_EQ(essai::LireFichier(con::kFichierCapture), attendu) << "a run that captured nothing";
 }
 
-TEST_F(CapturePty, UnPairDisparuTermineAvecLeMessageEtLaCaptureIntacte) {
+TEST_F(CapturePty, UnPairDisparuEstAttenduPuisEchapTermineAvecLeMessageEtLaCaptureIntacte) {
     SessionPty s;
     s.Lancer();
     s.serie.Ecrire(std::vector<uint8_t>{1, 2, 3});
     ASSERT_TRUE(SessionPty::AttendreDebut({1, 2, 3}));
     s.serie.Fermer();
+    ASSERT_TRUE(s.AttendreEcran("Liaison série perdue sur " + s.serie.nom));
+    ASSERT_TRUE(s.AttendreEcran("En attente du retour de " + s.serie.nom + " (Échap pour terminer)"));
+    s.terminal.Ecrire("\x1b");
     const con::FinKestran fin = s.Fin();
     EXPECT_EQ(fin.code, 1);
     EXPECT_NE(fin.message.find(plat::Cp437("Liaison série perdue sur " + s.serie.nom)), std::string::npos) << fin.message;
     EXPECT_EQ(essai::LireFichier(con::kFichierCapture), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+// The device comes back under the same name (a symbolic link here, as a by-id name would be):
+// the line is reopened raw and locked, and the capture goes on after what it already holds.
+TEST_F(CapturePty, LePeripheriqueRevenuLaCaptureReprendOuElleEtait) {
+    namespace fs = std::filesystem;
+    const fs::path lien = fs::current_path() / "dai";
+    SessionPty s;
+    fs::create_symlink(s.serie.nom, lien);
+    s.Lancer(lien.string());
+    s.serie.Ecrire(std::vector<uint8_t>{1, 2, 3});
+    ASSERT_TRUE(SessionPty::AttendreDebut({1, 2, 3}));
+    s.serie.Fermer();
+    ASSERT_TRUE(s.AttendreEcran("En attente du retour de " + lien.string()));
+
+    essai::Pty retour;
+    fs::remove(lien);
+    fs::create_symlink(retour.nom, lien);
+    ASSERT_TRUE(s.AttendreEcran("Liaison série rétablie sur " + lien.string() + "."));
+    termios t{};
+    ASSERT_EQ(::tcgetattr(retour.maitre, &t), 0);
+    EXPECT_EQ(t.c_lflag & ICANON, 0u) << "raw again";
+    EXPECT_EQ(cfgetospeed(&t), B9600);
+    plat::LigneSerie autre;
+    EXPECT_NE(plat::OuvrirLigneSerie(autre, lien.string()), "") << "locked again";
+
+    retour.Ecrire(std::vector<uint8_t>{4, 5, 6});
+    ASSERT_TRUE(SessionPty::AttendreDebut({1, 2, 3, 4, 5, 6}));
+    s.terminal.Ecrire("\x1b");
+    const con::FinKestran fin = s.Fin();
+    EXPECT_EQ(fin.code, 0) << fin.message;
+    EXPECT_EQ(fin.captures, 6);
+    plat::FermerLigneSerie(s.ligne);  // before the device it was reopened on goes
 }
 
 }  // namespace

@@ -67,6 +67,11 @@ protected:
             ASSERT_FALSE(ligne.Lire(2000).empty()) << "octet " << i << " du bloc";
         }
     }
+    // The cable gone: kestran waits for the device to come back; Escape gives the wait up.
+    void QuitterLAttenteDeLaLigne() {
+        ASSERT_TRUE(AttendreSortie(kestran, "En attente du retour de", 10)) << kestran.sortie;
+        Taper(kestran, "\x1b");
+    }
     void FinAvecErreur(const std::string& message) {
         ASSERT_TRUE(AttendreFin(kestran, 10)) << "kestran tourne encore";
         ASSERT_TRUE(WIFEXITED(kestran.statut)) << "fin par le signal " << WTERMSIG(kestran.statut);
@@ -76,15 +81,16 @@ protected:
     }
 };
 
-TEST_F(KestranEnFaute, LignePerdueAuReposFinitEnGardantLaCapture) {
+TEST_F(KestranEnFaute, LignePerdueAuReposAttendPuisEchapFinitEnGardantLaCapture) {
     Demarrer();
     Capturer(kCapture);
     ligne.Fermer();
+    QuitterLAttenteDeLaLigne();
     FinAvecErreur("Liaison série perdue");
     EXPECT_EQ(LireFichier(dossier / "FICDAI.TXT"), kCapture);
 }
 
-TEST_F(KestranEnFaute, LignePerdueEnPleinBootFinitEnGardantLaCapture) {
+TEST_F(KestranEnFaute, LignePerdueEnPleinBootAttendPuisEchapFinitEnGardantLaCapture) {
     Demarrer();
     Capturer(kCapture);
     Taper(kestran, "r");
@@ -97,15 +103,17 @@ TEST_F(KestranEnFaute, LignePerdueEnPleinBootFinitEnGardantLaCapture) {
     }
     ASSERT_GE(recu.size(), 10u);
     ligne.Fermer();
+    QuitterLAttenteDeLaLigne();
     FinAvecErreur("Liaison série perdue");
     EXPECT_EQ(LireFichier(dossier / "FICDAI.TXT"), kCapture);
 }
 
-TEST_F(KestranEnFaute, LignePerdueEnPleinBlocFinitEnGardantLaCapture) {
+TEST_F(KestranEnFaute, LignePerdueEnPleinBlocAttendPuisEchapFinitEnGardantLaCapture) {
     Demarrer();
     Capturer(kCapture);
     EnPleinBloc(10);
     ligne.Fermer();
+    QuitterLAttenteDeLaLigne();
     FinAvecErreur("Liaison série perdue");
     EXPECT_EQ(LireFichier(dossier / "FICDAI.TXT"), kCapture);
 }

@@ -156,6 +156,38 @@ TEST_P(Dialogues, EchapPendantLAttenteDUnACKAbandonneLeBloc) {
     EXPECT_EQ(suite.blocs[0].octets, Bloc(kJeu));
 }
 
+// The cable pulled and plugged in again during a block: the DAI behind it is no longer in the
+// block, which is given up as Escape gives it up, and the load with it.
+TEST(DialogueLignePerdue, UneRepriseDeLaLigneAbandonneLeBlocEnCours) {
+    DossierTemporaire dossier;
+    Banc banc{Transport::Memoire};
+    PreparerJeu();
+    PairDAI dai({Load(1, "JEU"), Rblk()});
+    long reprise = -1;
+    banc.doubles->uart.surEtat = [&](plat::FakeUart& u, long n) {
+        if (reprise < 0 && dai.recus.size() == 2u + 2u + 3u) {
+            ++u.reprises;
+            reprise = n;
+        }
+        if (reprise >= 0 && n == reprise + 100) {  // the operator then leaves the SI and ENQ waits
+            for (int i = 0; i < 2; ++i) banc.doubles->clavier.touches.push_back(plat::kToucheEchap);
+        }
+    };
+    ASSERT_FALSE(banc.Servir(dai));
+    EXPECT_EQ(banc.Compter(plat::Cp437("Liaison perdue : bloc abandonné")), 1) << banc.Page();
+    EXPECT_EQ(banc.Compter("Touche ESCAPE !"), 0);
+    ASSERT_EQ(dai.blocs.size(), 1u);
+    EXPECT_EQ(dai.blocs[0].paires, 3);
+    EXPECT_EQ(dai.recus.size(), 2u + 2u + 3u) << "nothing more of the block after the reprise";
+    EXPECT_EQ(fic::Transfert().FicOuvert, 0);
+
+    banc.doubles->uart.surEtat = nullptr;
+    PairDAI suite({Load(1, "JEU"), Rblk(), Eot()});
+    ASSERT_FALSE(banc.Servir(suite));
+    ASSERT_EQ(suite.blocs.size(), 1u);
+    EXPECT_EQ(suite.blocs[0].octets, Bloc(kJeu));
+}
+
 struct CasRefus {
     const char* nom;
     std::function<void()> preparer;

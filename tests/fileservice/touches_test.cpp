@@ -1,5 +1,5 @@
 // The keyboard while the file service waits: function keys run their command nested, typed
-// letters are used up, and the block's ACK wait takes Escape alone.
+// letters are used up, and the block's ACK wait takes Escape alone (or a line taken back).
 #include <gtest/gtest.h>
 
 #include "host/console/commandes.h"
@@ -44,14 +44,21 @@ TEST(AttenteACK, SeuleEchapEnSort) {
     dai::InitialiserPorts();
     d.clavier.Taper("x");
     d.uart.Recevoir({0x41, 6});
-    EXPECT_TRUE(fic::AttendreACKouEchap());
+    EXPECT_TRUE(fic::AttendreACKouEchap(dai::ReprisesLigne()));
     EXPECT_EQ(plat::P().touches.tampon, (std::deque<std::string>{"x"}));
 
     d.clavier.Taper("y");
     d.clavier.touches.push_back(plat::kToucheEchap);
     d.uart.Recevoir({0x41});
-    EXPECT_FALSE(fic::AttendreACKouEchap());
+    EXPECT_FALSE(fic::AttendreACKouEchap(dai::ReprisesLigne()));
     EXPECT_EQ(plat::P().touches.tampon, (std::deque<std::string>{"x", "y"}));
+
+    // A line taken back since the exchange began: no ACK from it counts any more.
+    const unsigned avant = dai::ReprisesLigne();
+    ++d.uart.reprises;
+    d.uart.Recevoir({6});
+    EXPECT_FALSE(fic::AttendreACKouEchap(avant));
+    EXPECT_TRUE(fic::AttendreACKouEchap(dai::ReprisesLigne()));
 }
 
 }  // namespace

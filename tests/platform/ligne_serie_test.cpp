@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "platform/cp437.h"
 #include "platform/runtime.h"
@@ -76,6 +77,45 @@ TEST_F(LigneSurPty, PairDisparuTermineLeProgrammeAvecUnMessage) {
         EXPECT_EQ(fin.code, 1);
         EXPECT_TRUE(Contient(fin.message, "Liaison série perdue sur " + pty.nom)) << fin.message;
     }
+}
+
+// With a loss handler the run goes on: the dead device is closed before the handler runs, the
+// line is a pulled cable while it is out, and the device reopened under the same name has the
+// program's modem lines back.
+TEST(LigneSerie, UnePerteAppelleSonGestionnaireQuiRouvreLeMemeChemin) {
+    namespace fs = std::filesystem;
+    const fs::path dossier = fs::temp_directory_path() / ("ligne_reprise_" + std::to_string(::getpid()));
+    fs::create_directories(dossier);
+    const std::string lien = (dossier / "dai").string();
+    auto pty = std::make_unique<essai::Pty>();
+    fs::create_symlink(pty->nom, lien);
+    plat::LigneSerie ligne;
+    ASSERT_EQ(plat::OuvrirLigneSerie(ligne, lien), "");
+    ligne.Ecrire(plat::kRegModem, 3);
+
+    std::unique_ptr<essai::Pty> retour;
+    std::string vu;
+    ligne.surPerte = [&](plat::LigneSerie& l, const std::string& message) {
+        vu = message;
+        EXPECT_LT(l.fd, 0);
+        EXPECT_EQ(l.Lire(plat::kRegEtatLigne), plat::kLsrEmetteurVide) << "nothing received, room to send";
+        l.Ecrire(plat::kRegDonnees, 0x41);  // into the pulled cable: dropped
+        EXPECT_NE(plat::RouvrirLigneSerie(l), "") << "the old device is gone";
+        retour = std::make_unique<essai::Pty>();
+        fs::remove(lien);
+        fs::create_symlink(retour->nom, lien);
+        EXPECT_EQ(plat::RouvrirLigneSerie(l), "");
+    };
+    pty.reset();
+    for (int i = 0; i < 100 && ligne.reprises == 0; ++i) ligne.Lire(plat::kRegEtatLigne);
+    EXPECT_EQ(ligne.reprises, 1u);
+    EXPECT_TRUE(Contient(vu, "Liaison série perdue sur " + lien)) << vu;
+    ASSERT_TRUE(retour);
+    EXPECT_EQ(ligne.Lire(plat::kRegModem), 3);
+    ligne.Ecrire(plat::kRegDonnees, 0x42);
+    EXPECT_EQ(retour->Lire(), (std::vector<uint8_t>{0x42}));
+    plat::FermerLigneSerie(ligne);
+    fs::remove_all(dossier);
 }
 
 TEST(LigneSerie, RendSesReglagesAuPeripherique) {
