@@ -77,7 +77,7 @@ std::string QuestionTexte(std::string_view question) { return TexteDeReponse(Lir
 
 std::optional<int16_t> NombreDeReponse(const std::string& ligne) {
     const size_t debut = ligne.find_first_not_of(' ');
-    if (debut == std::string::npos) return std::nullopt;
+    if (debut == std::string::npos) return 0;  // an empty answer reads as 0, as BASIC's INPUT does
     const size_t fin = ligne.find_last_not_of(' ') + 1;
     size_t i = debut;
     const bool negatif = ligne[i] == '-';

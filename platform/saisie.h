@@ -20,7 +20,8 @@ std::string LireReponse(std::string_view question);
 std::string TexteDeReponse(const std::string& ligne);
 std::string QuestionTexte(std::string_view question);
 
-// A number answer: optional blanks, an optional sign, digits, within -32768..32767.
+// A number answer: optional blanks, an optional sign, digits, within -32768..32767. An empty (or
+// all-blank) answer is 0. Anything else, a value out of that range included, is not a number.
 std::optional<int16_t> NombreDeReponse(const std::string& ligne);
 // Asks again after "Redo from start" until the answer is a number.
 int16_t QuestionNombre(std::string_view question);

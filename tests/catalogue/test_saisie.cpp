@@ -28,7 +28,8 @@ TEST(Saisie, NumberAnswersWithinSixteenBits) {
     } cas[] = {
         {"5", 5},          {" -7 ", -7},           {"+3", 3},           {"32767", 32767},
         {"-32768", -32768}, {"32768", std::nullopt}, {"-32769", std::nullopt}, {"abc", std::nullopt},
-        {"", std::nullopt}, {"1 2", std::nullopt},   {"-", std::nullopt},     {"99999999999", std::nullopt},
+        {"", 0},            {"   ", 0},              {"1 2", std::nullopt},   {"-", std::nullopt},
+        {"99999999999", std::nullopt}, {"- 5", std::nullopt}, {"12.5", std::nullopt},
     };
     for (const auto& c : cas) EXPECT_EQ(plat::NombreDeReponse(c.ligne), c.attendu) << "[" << c.ligne << "]";
 }
@@ -68,6 +69,13 @@ TEST(Saisie, NumberQuestionRefusesAndAsksAgain) {
     EXPECT_EQ(plat::QuestionNombre("Type"), 12);
     EXPECT_EQ(Ecran().substr(0, Ecran().find("\n\n")),
               "Type? douze\nRedo from start\nType? 40000\nRedo from start\nType?  12");
+}
+
+TEST(Saisie, EmptyNumberAnswerIsZeroAndNotRefused) {
+    plat::Doubles& d = plat::InstallerDoubles();
+    d.clavier.Taper("\r5\r");
+    EXPECT_EQ(plat::QuestionNombre("Type"), 0);
+    EXPECT_EQ(Ecran().substr(0, Ecran().find("\n\n")), "Type?") << "asked once";
 }
 
 }  // namespace
