@@ -31,6 +31,7 @@ std::vector<std::string> Lignes() {
 TEST_F(Conversion, ThreeOldEntriesBecomeRecordsTwoToFourInOrder) {
     Catalogue(5);  // entries that the conversion makes unreachable
     AncienCatalogue({Ancien(1, 12, "ABC"), Ancien(2, 13, "PROG"), Ancien(1, 12, "ABC")});
+    plat::AfficherLigne("menu d'avant");  // cleared by the conversion
     tom::ConversionTOC();
     EXPECT_EQ(Champs(Entete()), (std::vector<int>{5, 2, 4, 4, 3}));
     EXPECT_EQ(EntreeLue(2).PtrSuiv, 3);

@@ -19,18 +19,33 @@ protected:
     }
 };
 
-const char* const kMenu =
-    "Appuyer sur Escape pour terminer le pgr\n"
-    "\n"
-    "Appuyer sur d pour tester une lecture sans nom de fichier sens DIRECT\n"
-    "Appuyer sur i pour tester une lecture sans nom de fichier sens INVERSE\n"
-    "Appuyer sur c convertir TOC en NewTOC\n"
-    "Appuyer sur l lister NewTOC\n"
-    "Appuyer sur n créer une NewTOC vierge\n"
-    "Appuyer sur m pour réafficher ce menu\n"
-    "Appuyer sur a pour ajouter un enregistrement dans la TOC\n"
-    "Appuyer sur r pour rechercher un enregistrement dans la TOC\n"
-    "Appuyer sur s pour supprimer un enregistrement dans la TOC\n";
+// The twelve lines as printed, the n line with its closing blank.
+const char* const kLignesMenu[] = {
+    "Appuyer sur Escape pour terminer le pgr",
+    "",
+    "Appuyer sur d pour tester une lecture sans nom de fichier sens DIRECT",
+    "Appuyer sur i pour tester une lecture sans nom de fichier sens INVERSE",
+    "Appuyer sur c convertir TOC en NewTOC",
+    "Appuyer sur l lister NewTOC",
+    "Appuyer sur n créer une NewTOC vierge ",
+    "Appuyer sur m pour réafficher ce menu",
+    "Appuyer sur a pour ajouter un enregistrement dans la TOC",
+    "Appuyer sur r pour rechercher un enregistrement dans la TOC",
+    "Appuyer sur s pour supprimer un enregistrement dans la TOC",
+    "",
+};
+
+// The menu as the screen's text shows it: no blanks at line ends, nothing after the last text.
+const std::string kMenu = [] {
+    std::string texte;
+    for (const char* l : kLignesMenu) {
+        std::string ligne = plat::Cp437(l);
+        ligne.erase(ligne.find_last_not_of(' ') + 1);
+        texte += ligne + "\n";
+    }
+    texte.erase(texte.find_last_not_of('\n') + 1);
+    return texte + "\n";
+}();
 
 std::string EcranSansFin() {
     std::string e = Ecran();
@@ -42,7 +57,7 @@ TEST_F(Menu, TwelveLinesInLightGreyThenEscapeEndsSilently) {
     const plat::FinExecution fin = Lancer("\x1b");
     EXPECT_EQ(fin.code, 0);
     EXPECT_TRUE(fin.message.empty());
-    EXPECT_EQ(EcranSansFin(), plat::Cp437(kMenu));
+    EXPECT_EQ(EcranSansFin(), kMenu);
     const std::string ligneN = plat::Cp437("Appuyer sur n créer une NewTOC vierge ");
     EXPECT_EQ(plat::TexteLigne(plat::P().ecran, 1, 7).substr(0, ligneN.size()), ligneN);
     const plat::Page& page = plat::PageMontree(plat::P().ecran);
@@ -54,12 +69,29 @@ TEST_F(Menu, TwelveLinesInLightGreyThenEscapeEndsSilently) {
     EXPECT_FALSE(plat::P().touches.arme);
 }
 
+// Each menu line exactly as long as its text, the n line's closing blank included: the first
+// keyboard poll, which comes after the clear, dots the page, so the cells the menu does not print
+// keep their dot.
+TEST_F(Menu, EachLineIsPrintedToItsLastCharacter) {
+    Clavier().avantLecture = [](plat::FakeClavier&, long lectures) {
+        if (lectures == 0) plat::P().ecran.pages[0].cellules.fill(plat::Cellule{'.', 7, 0});
+    };
+    plat::Localiser(plat::P().ecran, 20, 1);
+    tom::AfficherMenuTOC();
+    for (int r = 1; r <= 12; ++r) {
+        const std::string ligne = plat::Cp437(kLignesMenu[r - 1]);
+        EXPECT_EQ(plat::TexteLigne(plat::P().ecran, 1, r), ligne + std::string(plat::kColonnes - ligne.size(), '.'))
+            << "row " << r;
+    }
+    EXPECT_EQ(plat::TexteLigne(plat::P().ecran, 1, 13), std::string(plat::kColonnes, '.'));
+}
+
 TEST_F(Menu, KeysOutsideTheTableDoNothing) {
     doubles_->clavier.Taper("CLDxZ ");
     doubles_->clavier.touches.push_back(plat::ToucheFonction(8));
     doubles_->clavier.touches.push_back(plat::ToucheEtendue(plat::Scan::Haut));
     Lancer("\x1b");
-    EXPECT_EQ(EcranSansFin(), plat::Cp437(kMenu));
+    EXPECT_EQ(EcranSansFin(), kMenu);
     EXPECT_TRUE(LireFichier("OLDTOC").empty());
 }
 
@@ -69,13 +101,13 @@ TEST_F(Menu, IdleLoopPrintsNothingAndSleepsBetweenPolls) {
         if (lectures == 200) c.Taper("\x1b");
     };
     plat::ExecuterProgramme({nullptr, &doubles_->horloge, &doubles_->clavier, {}}, tom::BoucleTOC);
-    EXPECT_EQ(EcranSansFin(), plat::Cp437(kMenu));
+    EXPECT_EQ(EcranSansFin(), kMenu);
     EXPECT_GT(doubles_->horloge.t - debut, 5.0);
 }
 
 TEST_F(Menu, MRedrawsTheMenuFromRowOne) {
     Lancer("l\rm\x1b");
-    EXPECT_EQ(EcranSansFin(), plat::Cp437(kMenu));
+    EXPECT_EQ(EcranSansFin(), kMenu);
 }
 
 TEST_F(Menu, EscapeInsideAQuestionBelongsToIt) {
