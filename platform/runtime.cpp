@@ -94,7 +94,6 @@ FinExecution ExecuterProgramme(const Pieces& pieces, const std::function<void()>
     FinExecution fin;
     try {
         programme();
-        Dessiner();
     } catch (const FinProgramme& f) {
         fin.code = f.code;
         fin.message = f.message;
@@ -104,6 +103,13 @@ FinExecution ExecuterProgramme(const Pieces& pieces, const std::function<void()>
     } catch (...) {
         fin.code = 1;
         fin.message = Cp437("Erreur interne inattendue.");
+    }
+    // The last screen, however the run ended: what a stop printed just before it (the checksum
+    // line, the STOP notice) is usually still waiting for the renderer's next turn. A terminal
+    // that cannot be drawn on any more does not change how the run ended.
+    try {
+        Dessiner();
+    } catch (...) {
     }
     return fin;
 }

@@ -70,8 +70,10 @@ struct FinExecution {
     int code = 0;
     std::string message;  // to show once the terminal is given back (code page 437)
 };
-// Puts the pieces into a fresh platform and runs `programme`. Never throws: every way the run
-// ends (returning, Terminer, an unexpected exception) comes back as a FinExecution.
+// Puts the pieces into a fresh platform and runs `programme`, then draws the screen once more if
+// it changed, so that the terminal shows the run's last screen before it is given back. Never
+// throws: every way the run ends (returning, Terminer, an unexpected exception) comes back as a
+// FinExecution.
 FinExecution ExecuterProgramme(const Pieces& pieces, const std::function<void()>& programme);
 
 }  // namespace plat

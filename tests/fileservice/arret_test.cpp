@@ -48,6 +48,7 @@ TEST(ArretDuProgramme, AvisSTOPEtFinEnEchec) {
         const std::vector<std::string> lignes = banc.Lignes();
         ASSERT_GE(lignes.size(), 2u);
         EXPECT_EQ(lignes.back().rfind("STOP", 0), 0u) << banc.Page();
+        EXPECT_EQ(fin->message, lignes.back()) << "the notice left on the shell's terminal is the STOP line";
         EXPECT_EQ(lignes[lignes.size() - 2], c.avantDerniere) << banc.Page();
         // The file is never written.
         EXPECT_EQ(Lire("00042"), c.fichier);
