@@ -17,13 +17,21 @@ EnteteTOC LireEntete(FichierEnreg& fe) {
 
 void EcrireEntete(FichierEnreg& fe, const EnteteTOC& h) { EcrireEnregistrement(fe, 1, Encoder(h).data()); }
 
+namespace {
+
+bool PasDEntree(int n) {
+    plat::AfficherLigne(plat::Cp437("Catalogue TOC endommagé : pas d'entrée à l'enregistrement " + std::to_string(n) +
+                                    ", opération abandonnée"));
+    return false;
+}
+
+}  // namespace
+
+bool EstEntree(FichierEnreg& fe, int n) { return (n >= 2 && n <= NombreEnreg(fe)) || PasDEntree(n); }
+
 bool LireEntree(FichierEnreg& fe, int n, EnregTOC& e) {
     uint8_t octets[kLongueurEnregTOC];
-    if (n < 2 || !LireEnregistrement(fe, n, octets)) {
-        plat::AfficherLigne(plat::Cp437("Catalogue TOC endommagé : pas d'entrée à l'enregistrement " +
-                                        std::to_string(n) + ", opération abandonnée"));
-        return false;
-    }
+    if (n < 2 || !LireEnregistrement(fe, n, octets)) return PasDEntree(n);
     e = DecoderEnreg(octets);
     return true;
 }

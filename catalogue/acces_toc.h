@@ -16,6 +16,8 @@ void EcrireEntete(FichierEnreg& fe, const EnteteTOC& h);
 // False, after a line saying the catalogue is damaged, when record n is not an entry record of
 // the file (below 2 or not in the file whole).
 bool LireEntree(FichierEnreg& fe, int n, EnregTOC& e);
+// The same test and line without reading the record.
+bool EstEntree(FichierEnreg& fe, int n);
 void EcrireEntree(FichierEnreg& fe, int n, const EnregTOC& e);
 
 }  // namespace cat

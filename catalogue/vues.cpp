@@ -23,26 +23,28 @@ void PasDeFichier() { plat::AfficherLigne(plat::Cp437("Pas de fichier dans ce r√
 void LectureDirecte(FichierEnreg& fe, int largeurNom) {
     EnteteTOC h = LireEntete(fe);
     if (h.PtrCour == 1) return PasDeFichier();
+    EnTetesColonnes();
     EnregTOC e;
     if (!LireEntree(fe, h.PtrCour, e)) return;
-    EnTetesColonnes();
     AfficherEntree(e, largeurNom);
     h.PtrCour = h.PtrFin == h.PtrCour ? h.PtrDeb : e.PtrSuiv;
     EcrireEntete(fe, h);
 }
 
 // Moves the cursor back over the previous entry (from the first to the last), then prints it.
+// The cursor is written before that entry is read, but only onto a record that the file holds.
 void LectureInverse(FichierEnreg& fe, int largeurNom) {
     EnteteTOC h = LireEntete(fe);
     if (h.PtrCour == 1) return PasDeFichier();
+    EnTetesColonnes();
     EnregTOC e;
     if (!LireEntree(fe, h.PtrCour, e)) return;
-    h.PtrCour = h.PtrDeb == h.PtrCour ? h.PtrFin : e.PtrPrec;
-    EnregTOC precedente;
-    if (!LireEntree(fe, h.PtrCour, precedente)) return;
-    EnTetesColonnes();
+    const int precedente = h.PtrDeb == h.PtrCour ? h.PtrFin : e.PtrPrec;
+    if (!EstEntree(fe, precedente)) return;
+    h.PtrCour = static_cast<int16_t>(precedente);
     EcrireEntete(fe, h);
-    AfficherEntree(precedente, largeurNom);
+    if (!LireEntree(fe, h.PtrCour, e)) return;
+    AfficherEntree(e, largeurNom);
 }
 
 void AttendreEspace() {

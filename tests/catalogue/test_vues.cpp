@@ -69,6 +69,30 @@ TEST_F(Vues, StepOnEmptyCatalogueSaysSoAndWritesNothing) {
     }
 }
 
+// A link to a record that the file does not hold: the heads, then the line saying so; the cursor
+// does not move onto it.
+TEST_F(Vues, StepOverADamagedLinkStopsAfterTheHeads) {
+    const struct {
+        const char* nom;
+        int16_t sens;
+        size_t octet;  // set to 40 in a catalogue of three entries, cursor on 3
+    } cas[] = {{"forward, cursor past the file", 0, 6}, {"backward, PtrPrec past the file", 1, 2 * 70}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        doubles_ = &plat::InstallerDoubles();
+        Catalogue(3);
+        Curseur(3);
+        Octets o = LireFichier("TOC");
+        o[c.octet] = 40;
+        EcrireFichier("TOC", o);
+        cat::LectureTOC(c.sens, cat::kVuesKestran);
+        EXPECT_EQ(LireFichier("TOC"), o);
+        const std::string attendu =
+            kTetes + plat::Cp437("Catalogue TOC endommagé : pas d'entrée à l'enregistrement 40, opération abandonn");
+        EXPECT_EQ(Ecran().substr(0, attendu.size()), attendu);
+    }
+}
+
 TEST_F(Vues, EachViewCutsTheNameToItsColumn) {
     ASSERT_TRUE(cat::CreerTOCVierge());
     cat::EnregTOC e = Entree(2, -10000, std::string(60, 'N'));
