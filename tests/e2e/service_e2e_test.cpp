@@ -13,12 +13,6 @@ namespace {
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-std::vector<std::string> OctetsRecus(const Json& chargement) {
-    std::vector<std::string> r;
-    for (const Json& b : chargement["blocs"].elements) r.push_back(b["octets"].s);
-    return r;
-}
-
 constexpr int kPtrCour = 3;  // header field of TOC
 
 TEST(ServiceE2e, ChargementsParNomSuivantRefusEtChecksumFaux) {
@@ -29,14 +23,7 @@ TEST(ServiceE2e, ChargementsParNomSuivantRefusEtChecksumFaux) {
     if (erreur == "tmux absent") GTEST_SKIP() << erreur;
     ASSERT_EQ(erreur, "");
 
-    s.Touche("r");
-    Pause(300);
-    s.Touche("b");
-    const auto boot = s.Attendre("boot", 40);
-    ASSERT_TRUE(boot && (*boot)["verifie"].b) << "boot raté ; écran :\n" << Ecran(s.tmux);
-    Pause(300);
-    s.Touche("g");
-    Pause(500);
+    ASSERT_EQ(s.ServirApresBoot(), "");
 
     // By name: the file's one block, and the cursor on the entry after it.
     s.Commande("load 1 BONJOUR");

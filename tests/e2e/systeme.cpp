@@ -32,8 +32,9 @@ std::string Systeme::Demarrer(const std::vector<daisim::FichierDai>& fichiers, d
 
     // The pane keeps kestran's last screen after it ends, for the checks that follow.
     std::ofstream(dossier + "/tmux.conf") << "set -g alternate-screen off\nset -g remain-on-exit on\n";
-    const std::string commande = "cd " + dossier + " && " + KESTRAN_BIN + " --port " + lien +
-                                 " 2>kestran.err; echo $? >kestran.fin";
+    std::string commande = "cd " + dossier + " && " + KESTRAN_BIN + " --port " + lien;
+    for (const std::string& o : optionsKestran) commande += " '" + o + "'";
+    commande += " 2>kestran.err; echo $? >kestran.fin";
     if (!e2e::Demarrer(tmux, commande, dossier + "/tmux.conf")) return "tmux ne démarre pas";
     if (!AttendreTexte(tmux, "Affectation des touches", 10)) return "kestran n'affiche pas son menu :\n" + Ecran(tmux);
     return "";
@@ -46,6 +47,18 @@ Systeme::~Systeme() {
         e2e::Arreter(daisim, 3);
     }
     if (!dossier.empty() && std::getenv("DAISIM_E2E_GARDER") == nullptr) fs::remove_all(dossier);
+}
+
+std::string Systeme::ServirApresBoot() {
+    Touche("r");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Touche("b");
+    const auto boot = Attendre("boot", 40);
+    if (!boot || !(*boot)["verifie"].b) return "boot raté ; écran :\n" + Ecran(tmux);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Touche("g");
+    if (!AttendreTexte(tmux, "GererFichiers", 5)) return "le service ne démarre pas :\n" + Ecran(tmux);
+    return "";
 }
 
 void Systeme::Commande(const std::string& ligne) { Ecrire(daisim, ligne + "\n"); }
@@ -96,6 +109,12 @@ std::vector<std::string> BlocsDuFichier(const std::string& chemin) {
         i += n + 4;
     }
     return blocs;
+}
+
+std::vector<std::string> OctetsRecus(const Json& chargement) {
+    std::vector<std::string> r;
+    for (const Json& b : chargement["blocs"].elements) r.push_back(b["octets"].s);
+    return r;
 }
 
 int ChampToc(const std::string& toc, int rec, int champ) {

@@ -18,6 +18,7 @@ struct Systeme {
     Processus daisim;
     Tmux tmux;
     std::vector<Json> rapports;  // every report read so far, in order
+    std::vector<std::string> optionsKestran;  // after --port, e.g. {"--trace", "trace.txt"}
 
     Systeme() = default;
     Systeme(const Systeme&) = delete;
@@ -25,6 +26,9 @@ struct Systeme {
 
     // Returns an error text, empty when both programs run.
     std::string Demarrer(const std::vector<daisim::FichierDai>& fichiers, double delaiSecondes = 30);
+    // Takes control of the DAI after its reset, boots the 2EC loader and starts the file service;
+    // returns an error text, empty once the service listens.
+    std::string ServirApresBoot();
     void Commande(const std::string& ligne);  // to daisim
     void Touche(const std::string& touche);   // to kestran
     // The next report of that kind, waiting up to `secondes`.
@@ -37,6 +41,8 @@ struct Systeme {
 // The data blocks of a data file as it lies on disk (the type byte and the leading block passed
 // over), each as upper-case hex of its data bytes.
 std::vector<std::string> BlocsDuFichier(const std::string& chemin);
+// The bytes the DAI stored from each block of a load report, as upper-case hex.
+std::vector<std::string> OctetsRecus(const Json& chargement);
 // A 16-bit field of record `rec` (from 1) of a TOC file.
 int ChampToc(const std::string& toc, int rec, int champ);
 

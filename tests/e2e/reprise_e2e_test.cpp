@@ -1,0 +1,60 @@
+// The cable between kestran and the simulated DAI pulled while the file service listens: kestran
+// waits for the same path to come back and serves the next load; Escape gives the wait up.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/e2e/systeme.h"
+
+namespace e2e {
+namespace {
+
+// Until the screen shows `morceau` below the last `apres` (the work page scrolls, and an earlier
+// wait may still be on it); "" for anywhere.
+bool AttendreApres(Tmux& t, const std::string& apres, const std::string& morceau, double secondes) {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(secondes);
+    while (std::chrono::steady_clock::now() < fin) {
+        const std::string ecran = Ecran(t);
+        const size_t depuis = apres.empty() ? 0 : ecran.rfind(apres);
+        if (depuis != std::string::npos && ecran.find(morceau, depuis) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+TEST(RepriseE2e, KestranAttendLeCableRebrancheServitLaSuitePuisEchapTermine) {
+    Systeme s;
+    const std::string erreur = s.Demarrer(daisim::MagasinDemo());
+    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
+    ASSERT_EQ(erreur, "");
+    s.Commande("send 41 42 43");  // captured at the menu, to be found intact at the end
+    ASSERT_TRUE(s.Attendre("commande", 5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(s.ServirApresBoot(), "");
+
+    const std::string lien = s.dossier + "/dai";
+    s.Commande("unplug 1.5");
+    ASSERT_TRUE(AttendreApres(s.tmux, "", "En attente du retour de " + lien, 10)) << Ecran(s.tmux);
+    EXPECT_NE(Ecran(s.tmux).find("Liaison série perdue sur " + lien), std::string::npos) << Ecran(s.tmux);
+    ASSERT_TRUE(AttendreApres(s.tmux, "", "Liaison série rétablie sur " + lien + ".", 10)) << Ecran(s.tmux);
+
+    s.Commande("load 1 BONJOUR");
+    const auto c = s.Attendre("chargement", 20);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s << "\n" << Ecran(s.tmux);
+    EXPECT_EQ(OctetsRecus(*c), BlocsDuFichier(s.dossier + "/00001"));
+
+    s.Commande("unplug 60");
+    ASSERT_TRUE(AttendreApres(s.tmux, "<-- EOT", "En attente du retour de " + lien, 10)) << Ecran(s.tmux);
+    s.Touche("Escape");
+    const auto fin = s.FinKestran(10);
+    ASSERT_TRUE(fin) << Ecran(s.tmux);
+    EXPECT_EQ(*fin, 1);
+    const std::string message = s.Lire("kestran.err");
+    EXPECT_NE(message.find("Liaison série perdue sur " + lien), std::string::npos) << message;
+    EXPECT_EQ(s.Lire("FICDAI.TXT").substr(0, 3), "ABC");
+}
+
+}  // namespace
+}  // namespace e2e
