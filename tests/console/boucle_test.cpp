@@ -65,6 +65,47 @@ TEST_F(Boucle, CaptureAuDelaDe32767OctetsSansRevenirAuDebut) {
     EXPECT_EQ(essai::LireFichier(con::kFichierCapture), octets);
 }
 
+// The keyboard is polled only while no byte waits, and each poll follows its own status read:
+// a byte that shows at that read is still taken after the poll, unless the poll gave Escape.
+TEST_F(Boucle, OrdreDesLecturesDEtatEtDuClavier) {
+    struct Cas {
+        const char* nom;
+        std::vector<uint8_t> enAttente;  // waiting when the loop starts, Escape already typed
+        long lectureArrivee;             // status read (from 0) just before which 0x41 arrives
+        bool echapAvecLOctet;            // Escape typed at that moment too
+        int64_t captures;
+        std::deque<uint8_t> reste;
+    };
+    const Cas cas[] = {
+        {"a stream is captured whole, Escape is seen at its first gap", {1, 2, 3, 4, 5}, -1, false, 5, {}},
+        {"a byte shown at the poll's status read is captured after the poll", {}, 1, false, 1, {}},
+        {"Escape from that same poll wins: the byte stays unread", {}, 1, true, 0, {0x41}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        d->uart.arrivee.assign(c.enAttente.begin(), c.enAttente.end());
+        d->clavier.touches.clear();
+        if (!c.enAttente.empty()) d->clavier.touches.push_back(plat::kToucheEchap);
+        d->uart.lecturesEtat = 0;
+        d->uart.surEtat = [this, &c](plat::FakeUart& u, long n) {
+            if (n != c.lectureArrivee) return;
+            u.Recevoir({0x41});
+            if (c.echapAvecLOctet) d->clavier.touches.push_back(plat::kToucheEchap);
+        };
+        // Without an Escape of its own, the case ends once the loop has taken the byte.
+        bool fin = c.echapAvecLOctet || !c.enAttente.empty();
+        d->clavier.avantLecture = [this, &fin](plat::FakeClavier& k, long) {
+            if (fin || d->uart.lecturesEtat <= 2 || !d->uart.arrivee.empty()) return;
+            k.touches.push_back(plat::kToucheEchap);
+            fin = true;
+        };
+        EXPECT_EQ(con::BouclePrincipale(), c.captures);
+        EXPECT_EQ(d->uart.arrivee, c.reste);
+        d->uart.surEtat = nullptr;
+        d->clavier.avantLecture = nullptr;
+    }
+}
+
 TEST_F(Boucle, LesOctetsLusParUneCommandeNeSontPasCaptures) {
     // F2's handler stands for a command that takes the peer's bytes off the line for itself.
     plat::P().touches.gestionnaire[2] = [this] {
