@@ -28,13 +28,14 @@ bool Donner(bool envoi, int16_t octet, unsigned reprises) {
     return true;
 }
 
-void VerifierChecksum(int16_t somme, int16_t stocke) {
+// `quoi` says which checksum, for the stop notice that the shell keeps once the screen is gone.
+void VerifierChecksum(int16_t somme, int16_t stocke, const char* quoi) {
     if (CalculChecksum(2, somme, stocke) == 0) {
         plat::AfficherLigne("Checksum OK");
         return;
     }
     plat::AfficherLigne(plat::Cp437("Checksum erroné"));
-    Arreter(plat::Cp437("checksum erroné dans le fichier de données"));
+    Arreter(plat::Cp437(std::string("checksum erroné ") + quoi + ", fichier de données " + Transfert().fichier.nom));
 }
 
 // The cursor sits on the bar's first row of cells; the text goes on below the bar. The label
@@ -81,7 +82,7 @@ IssueBloc PasserBloc(bool envoi) {
     const int16_t checkLongueur = OctetSuivant();
     if (!Donner(envoi, checkLongueur, reprises)) return Abandon(false, reprises);
     plat::AfficherLigne(con::Hexa2(checkLongueur) + "    => Checksum de la longueur de bloc");
-    VerifierChecksum(somme, checkLongueur);
+    VerifierChecksum(somme, checkLongueur, "de la longueur de bloc");
 
     somme = CalculChecksum(0, 0, 0);
     uint16_t nbOctets = 0;
@@ -99,7 +100,7 @@ IssueBloc PasserBloc(bool envoi) {
     const int16_t checkBloc = OctetSuivant();
     if (!Donner(envoi, checkBloc, reprises)) return Abandon(false, reprises);
     plat::AfficherLigne(con::Hexa2(checkBloc) + "    => Checksum du bloc");
-    VerifierChecksum(somme, checkBloc);
+    VerifierChecksum(somme, checkBloc, "du bloc");
     return IssueBloc::Passe;
 }
 

@@ -21,19 +21,24 @@ struct CasArret {
     Octets fichier;
     std::vector<Requete> script;
     std::string avantDerniere;  // the line just above the stop notice ("" for the notice alone)
+    std::string avis;           // the stop notice
 };
 
 TEST(ArretDuProgramme, AvisSTOPEtFinEnEchec) {
     const std::string erreur = plat::Cp437("Checksum erroné");
+    const std::string longueur = plat::Cp437("STOP : checksum erroné de la longueur de bloc, fichier de données 00042");
+    const std::string bloc = plat::Cp437("STOP : checksum erroné du bloc, fichier de données 00042");
     const CasArret cas[] = {
         {"checksum de longueur du bloc de tête", Fichier({Corrompu(Bloc(kTete), 2), Bloc(kJeu)}), {Load(1, "JEU")},
-         erreur},
-        {"checksum du bloc de tête", Fichier({Corrompu(Bloc(kTete), 7), Bloc(kJeu)}), {Load(1, "JEU")}, erreur},
+         erreur, longueur},
+        {"checksum du bloc de tête", Fichier({Corrompu(Bloc(kTete), 7), Bloc(kJeu)}), {Load(1, "JEU")}, erreur, bloc},
+        {"checksum de longueur d'un bloc de données", Fichier({Bloc(kTete), Corrompu(Bloc(kJeu), 2)}),
+         {Load(1, "JEU"), Rblk()}, erreur, longueur},
         {"checksum d'un bloc de données", Fichier({Bloc(kTete), Corrompu(Bloc(kJeu), 19)}), {Load(1, "JEU"), Rblk()},
-         erreur},
+         erreur, bloc},
         {"LOAD alors qu'un fichier est ouvert", Fichier({Bloc(kTete), Bloc(kJeu)}), {Load(1, "JEU"), Load(1, "JEU")},
-         "<-- NomFic (JEU)"},
-        {"EOT sans fichier ouvert", Fichier({Bloc(kTete)}), {Eot()}, "<-- EOT"},
+         "<-- NomFic (JEU)", "STOP : LOAD alors que le fichier 00042 est encore ouvert"},
+        {"EOT sans fichier ouvert", Fichier({Bloc(kTete)}), {Eot()}, "<-- EOT", "STOP : EOT sans fichier ouvert"},
     };
     for (const CasArret& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -47,7 +52,7 @@ TEST(ArretDuProgramme, AvisSTOPEtFinEnEchec) {
         EXPECT_NE(fin->code, 0);
         const std::vector<std::string> lignes = banc.Lignes();
         ASSERT_GE(lignes.size(), 2u);
-        EXPECT_EQ(lignes.back().rfind("STOP", 0), 0u) << banc.Page();
+        EXPECT_EQ(lignes.back(), c.avis) << banc.Page();
         EXPECT_EQ(fin->message, lignes.back()) << "the notice left on the shell's terminal is the STOP line";
         EXPECT_EQ(lignes[lignes.size() - 2], c.avantDerniere) << banc.Page();
         // The file is never written.
