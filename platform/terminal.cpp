@@ -1,6 +1,8 @@
 #include "platform/terminal.h"
 
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -85,12 +87,41 @@ void MontrerTropPetit() {
     }
 }
 
+// The shell's settings, for a crash: the normal end restores them through ncurses, but a program
+// that dies on a fault never gets there and would leave the user's terminal raw and silent.
+termios gReglagesShell{};
+volatile sig_atomic_t gReglagesSauves = 0;
+
+void RendreTerminalAuCrash(int signal) {
+    if (gReglagesSauves) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &gReglagesShell);
+        // Leave the alternate screen, normal attributes, cursor shown.
+        static const char kSortie[] = "\033[0m\033[?25h\033[?1049l\r\n";
+        [[maybe_unused]] const ssize_t n = ::write(STDOUT_FILENO, kSortie, sizeof kSortie - 1);
+    }
+    ::raise(signal);  // the handler was reset: the default action ends the program as the fault would
+}
+
+void PreparerRetourAuCrash() {
+    if (::tcgetattr(STDIN_FILENO, &gReglagesShell) != 0) return;
+    gReglagesSauves = 1;
+#if !defined(__SANITIZE_ADDRESS__)
+    // Under the sanitizers their own fault handlers report first.
+    struct sigaction action {};
+    action.sa_handler = RendreTerminalAuCrash;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::sigaction(s, &action, nullptr);
+#endif
+}
+
 }  // namespace
 
 std::string OuvrirTerminal(Terminal& t) {
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
         return Cp437("Ce programme doit être lancé dans un terminal.");
     }
+    PreparerRetourAuCrash();
     SCREEN* ecran = newterm(nullptr, stdout, stdin);
     if (!ecran) {
         const char* nom = std::getenv("TERM");
@@ -149,6 +180,7 @@ void FermerTerminal(Terminal& t) {
     endwin();
     delscreen(static_cast<SCREEN*>(t.ecran));
     t.ecran = nullptr;
+    gReglagesSauves = 0;
     std::fflush(stdout);
 }
 
