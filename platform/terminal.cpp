@@ -92,7 +92,7 @@ void MontrerTropPetit() {
 termios gReglagesShell{};
 volatile sig_atomic_t gReglagesSauves = 0;
 
-void RendreTerminalAuCrash(int signal) {
+[[maybe_unused]] void RendreTerminalAuCrash(int signal) {
     if (gReglagesSauves) {
         ::tcsetattr(STDIN_FILENO, TCSANOW, &gReglagesShell);
         // Leave the alternate screen, normal attributes, cursor shown.
