@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,7 +33,10 @@ std::vector<std::string> Lignes(const std::string& texte) {
 // A PC side that polls as the serial primitives do: line status, then the data register; and a
 // clock that moves 2 ms per byte, so every line has its own time.
 struct Trace : ::testing::Test {
-    fs::path fichier = fs::path(::testing::TempDir()) / "trace_ligne_test.txt";
+    // One file per test and process: ctest runs the tests of this fixture side by side.
+    fs::path fichier = fs::path(::testing::TempDir()) /
+                       ("trace_ligne_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                        "_" + std::to_string(::getpid()) + ".txt");
     plat::FakeUart dai;
     plat::FakeHorloge horloge;
     plat::TraceLigne trace;
@@ -39,6 +44,10 @@ struct Trace : ::testing::Test {
     void SetUp() override {
         fs::remove(fichier);
         horloge.t = 100.0;
+    }
+    void TearDown() override {
+        plat::FermerTrace(trace);
+        fs::remove(fichier);
     }
     void Ouvrir() { ASSERT_EQ(plat::OuvrirTrace(trace, fichier.string(), dai, horloge), ""); }
     uint8_t Recevoir() {
