@@ -1,0 +1,84 @@
+#include "cassette/decodeur.h"
+
+#include <algorithm>
+
+namespace cassette {
+
+Decodeur::Decodeur(double frequence)
+    : frequence(frequence), trancheur(frequence), voies{{frequence, false, lus[0]}, {frequence, true, lus[1]}} {}
+
+void Decodeur::Ajouter(std::span<const float> echantillons) {
+    fronts.clear();
+    Trancher(trancheur, echantillons, fronts);
+    for (const Front& f : fronts) {
+        if (dejaUnFront) {
+            // The half-period that this edge ends: high when the edge goes down.
+            const bool haut = !f.montant;
+            for (Voie& v : voies) v.DemiPeriode(haut, dernierFront, f.t - dernierFront);
+        }
+        dejaUnFront = true;
+        dernierFront = f.t;
+        dernierMontant = f.montant;
+    }
+    Resoudre(false);
+}
+
+void Decodeur::Terminer() {
+    const double fin = static_cast<double>(trancheur.n);
+    for (Voie& v : voies) {
+        if (dejaUnFront) v.DemiPeriode(dernierMontant, dernierFront, fin - dernierFront);
+        v.Terminer(fin);
+    }
+    Resoudre(true);
+}
+
+std::vector<FichierTrouve> Decodeur::Prendre() {
+    std::vector<FichierTrouve> r;
+    r.swap(prets);
+    return r;
+}
+
+namespace {
+
+bool Chevauchent(const FichierTrouve& a, const FichierTrouve& b) { return a.debut <= b.fin && b.debut <= a.fin; }
+
+// Of two readings of the same stretch: the good one, else the one that went further.
+bool Meilleur(const FichierTrouve& a, const FichierTrouve& b) {
+    if (a.Bon() != b.Bon()) return a.Bon();
+    return a.octets.size() >= b.octets.size();
+}
+
+}  // namespace
+
+// A reading is final once the other polarity cannot still be reading the same stretch.
+void Decodeur::Resoudre(bool fin) {
+    for (;;) {
+        int v = -1;
+        for (int i = 0; i < 2; ++i)
+            if (!lus[i].empty() && (v < 0 || lus[i].front().debut < lus[v].front().debut)) v = i;
+        if (v < 0) return;
+        const int w = 1 - v;
+        FichierTrouve& r = lus[v].front();
+        const bool autreEnCours = voies[w].Occupee() && voies[w].DebutCourant() / frequence <= r.fin;
+        if (!fin && autreEnCours) return;
+        FichierTrouve choisi = std::move(r);
+        lus[v].erase(lus[v].begin());
+        while (!lus[w].empty() && Chevauchent(lus[w].front(), choisi)) {
+            if (!Meilleur(choisi, lus[w].front())) choisi = std::move(lus[w].front());
+            lus[w].erase(lus[w].begin());
+        }
+        prets.push_back(std::move(choisi));
+        ++trouves;
+    }
+}
+
+std::vector<FichierTrouve> DecoderTout(std::span<const float> echantillons, double frequence) {
+    Decodeur d(frequence);
+    constexpr size_t kBloc = 4096;
+    for (size_t i = 0; i < echantillons.size(); i += kBloc)
+        d.Ajouter(echantillons.subspan(i, std::min(kBloc, echantillons.size() - i)));
+    d.Terminer();
+    return d.Prendre();
+}
+
+}  // namespace cassette

@@ -1,0 +1,49 @@
+// The decoder of DAI recordings, fed with blocks of samples as they are read, so that its memory
+// does not grow with the recording: what it keeps is its state and the file being read. Both
+// polarities are read side by side; where both see the same file, the good reading wins.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "cassette/fichier_trouve.h"
+#include "cassette/tranchage.h"
+#include "cassette/voie.h"
+
+namespace cassette {
+
+class Decodeur {
+  public:
+    explicit Decodeur(double frequence);
+    Decodeur(const Decodeur&) = delete;
+    Decodeur& operator=(const Decodeur&) = delete;
+
+    // Samples of one channel, full scale +-1.
+    void Ajouter(std::span<const float> echantillons);
+    // The end of the recording: a file still being read is reported as cut short.
+    void Terminer();
+
+    // The files found since the last call, good or damaged, in the order of the recording.
+    std::vector<FichierTrouve> Prendre();
+    // How many have been found so far.
+    size_t Trouves() const { return trouves; }
+
+  private:
+    void Resoudre(bool fin);
+
+    double frequence;
+    Trancheur trancheur;
+    std::vector<Front> fronts;
+    bool dejaUnFront = false;
+    double dernierFront = 0;
+    bool dernierMontant = false;
+    std::vector<FichierTrouve> lus[2];  // what each polarity read, not yet weighed
+    Voie voies[2];
+    std::vector<FichierTrouve> prets;
+    size_t trouves = 0;
+};
+
+// The whole of a recording held in memory, for tests and small tools.
+std::vector<FichierTrouve> DecoderTout(std::span<const float> echantillons, double frequence);
+
+}  // namespace cassette

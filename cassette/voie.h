@@ -1,0 +1,72 @@
+// One reading of the half-periods in one polarity. The ROM's method: a leader is a run of highs
+// of nearly equal length, each compared with the one before; the first clearly longer high is
+// the sync bit; after it every bit is its two highs, a 1 when the first is the longer. The
+// decoder runs two of these, one for each polarity, over the same edges.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "cassette/fichier_trouve.h"
+
+namespace cassette {
+
+class Voie {
+  public:
+    Voie(double frequence, bool inverse, std::vector<FichierTrouve>& sortie);
+
+    // One half-period: its level as the recording has it, its start and length in samples.
+    void DemiPeriode(bool hautBrut, double debut, double duree);
+    // The recording has ended at `t` (samples).
+    void Terminer(double t);
+
+    // Locked on a leader or reading a file, with the time its leader started (samples).
+    bool Occupee() const;
+    double DebutCourant() const { return debutAmorce; }
+
+  private:
+    enum class Phase { Amorce, Sync, Octets };
+
+    double SeuilBruit() const;
+    void Traiter(bool haut, double debut, double duree);
+    void Amorce(bool haut, double debut, double duree);
+    void Bit(bool un, double debut);
+    void Octet(uint8_t octet);
+    void Echouer(Defaut d, double instant);
+    void Recommencer();
+
+    double frequence;
+    bool inverse;
+    std::vector<FichierTrouve>& sortie;
+
+    // The half-period held back, so that a noise spike after it can be merged into it.
+    bool enAttente = false;
+    bool attenteHaut = false;
+    double attenteDebut = 0, attenteDuree = 0;
+    bool absorber = false;
+
+    Phase phase = Phase::Amorce;
+    int hauts = 0;         // consecutive leader highs so far
+    double somme = 0;      // their total length
+    double precedent = 0;  // the last high
+    double debutAmorce = 0;
+    double reference = 0;  // mean leader high, fixed at the sync bit
+
+    int aSauter = 0;  // highs of the sync bit still to skip
+    bool attendPremier = true;
+    double premierHaut = 0;
+    double debutBit = 0;
+    int bits = 0;
+    uint8_t octet = 0;
+    double debutOctet = 0;
+
+    bool synchronise = false;  // 0x55 read: from here on, a failure is reported
+    FichierTrouve courant;
+    int bloc = 0;
+    int champ = 0;  // 0, 1 length bytes, 2 length checksum, 3 data, 4 data checksum
+    uint16_t longueur = 0;
+    uint16_t restant = 0;
+    uint8_t sommeDonnees = 0;
+};
+
+}  // namespace cassette

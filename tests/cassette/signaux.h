@@ -1,0 +1,39 @@
+// DAI files of the three kinds and recordings of them made as a cassette or a sound card would
+// spoil them: rate, depth, channels, polarity, offset, level, noise, speed and drift.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cassette::test {
+
+using Octets = std::vector<uint8_t>;
+
+Octets FichierCassette(uint8_t type, const std::string& nom, const Octets& bloc2, const Octets& bloc3);
+Octets Basic();
+Octets Binaire();
+Octets Tableau();
+
+struct Conditions {
+    double frequence = 44100;
+    int bits = 16;              // 8, 16, or 0 for floats as they are
+    int canaux = 1;             // 2: the signal on the left, the right one quiet or noisy
+    bool bruitAutreCanal = false;
+    bool hautPositif = true;
+    float amplitude = 0.8f;
+    float decalage = 0;         // DC offset, of full scale
+    double rsb = 0;             // signal-to-noise ratio in dB; 0: no noise
+    double vitesse = 1;         // 1.1: played 10% fast
+    double derive = 0;          // the speed moves by this much from start to end
+    double silenceEntre = 1.0;  // s between files
+    bool ronflement = false;    // 50 Hz hum between files
+};
+
+// The files one after the other, interleaved when stereo.
+std::vector<float> Enregistrer(const std::vector<Octets>& fichiers, const Conditions& c);
+
+// Quantised to the depth and back, as a sound file would hold it.
+void Quantifier(std::vector<float>& e, int bits);
+
+}  // namespace cassette::test
