@@ -37,10 +37,9 @@ Voie::Voie(double frequence, bool inverse, std::vector<FichierTrouve>& sortie)
 
 bool Voie::Occupee() const { return phase != Phase::Amorce || hauts >= kHautsAmorce; }
 
-double Voie::SeuilBruit() const {
-    if (phase != Phase::Amorce) return kBruit * reference;
-    return hauts >= 8 ? kBruit * somme / hauts : 0;
-}
+// Only once a leader has given the scale: before that, a spike merely restarts the count of
+// equal highs, and a leader has thousands of them.
+double Voie::SeuilBruit() const { return phase == Phase::Amorce ? 0 : kBruit * reference; }
 
 void Voie::DemiPeriode(bool hautBrut, double debut, double duree) {
     const bool haut = hautBrut != inverse;

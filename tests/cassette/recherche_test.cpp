@@ -1,0 +1,134 @@
+// Several files in one recording, a damaged one among them, and recordings that hold no file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+#include "cassette/decodeur.h"
+#include "signaux.h"
+
+namespace cassette::test {
+namespace {
+
+constexpr double kFrequence = 44100;
+
+TEST(Recherche, TroisFichiersSeparesParSilenceEtRonflementDontUnCoupe) {
+    Conditions c;
+    c.ronflement = true;
+    c.silenceEntre = 2.0;
+    const std::vector<Octets> fichiers = {Basic(), Binaire(), Tableau()};
+    std::vector<float> e = Enregistrer(fichiers, c);
+
+    const std::vector<FichierTrouve> propres = DecoderTout(e, kFrequence);
+    ASSERT_EQ(propres.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(propres[i].Bon()) << i << " : " << TexteDefaut(propres[i]);
+        EXPECT_EQ(propres[i].octets, fichiers[i]) << i;
+        if (i > 0) {
+            EXPECT_GT(propres[i].debut, propres[i - 1].fin) << i;
+        }
+    }
+
+    // 50 ms of nothing in the middle of the second file's data block (its leader takes about
+    // 2.2 s, its first two blocks a tenth of a second).
+    const double coupure = (propres[1].debut + 2.6 + propres[1].fin) / 2;
+    const size_t debut = static_cast<size_t>(coupure * kFrequence);
+    std::fill(e.begin() + static_cast<long>(debut), e.begin() + static_cast<long>(debut + 0.05 * kFrequence), 0.0f);
+
+    const std::vector<FichierTrouve> trouves = DecoderTout(e, kFrequence);
+    ASSERT_EQ(trouves.size(), 3u);
+    EXPECT_EQ(trouves[0].octets, fichiers[0]);
+    EXPECT_EQ(trouves[2].octets, fichiers[2]);
+    const FichierTrouve& abime = trouves[1];
+    ASSERT_FALSE(abime.Bon());
+    EXPECT_EQ(abime.defaut, Defaut::SignalPerdu) << TexteDefaut(abime);
+    EXPECT_EQ(abime.bloc, 3) << TexteDefaut(abime);
+    EXPECT_NEAR(abime.instant, coupure, 0.01) << TexteDefaut(abime);
+    EXPECT_NEAR(abime.debut, propres[1].debut, 0.01);
+    EXPECT_GT(abime.octet, 20u);
+    EXPECT_LT(abime.octet, fichiers[1].size());
+    EXPECT_EQ(TexteDefaut(abime).rfind("bloc 3 (octet ", 0), 0u) << TexteDefaut(abime);
+}
+
+TEST(Recherche, RienDansLeSilenceNiDansLaMusique) {
+    std::mt19937 g(7);
+    std::normal_distribution<double> souffle(0, 0.0005);
+    std::vector<float> silence(static_cast<size_t>(5 * kFrequence));
+    for (float& x : silence) x = static_cast<float>(souffle(g));
+    EXPECT_TRUE(DecoderTout(silence, kFrequence).empty());
+
+    // Chords of three notes with their harmonics, a new one every quarter of a second.
+    std::uniform_int_distribution<int> note(-24, 24);
+    std::vector<float> musique;
+    for (int accord = 0; accord < 120; ++accord) {
+        double f[3];
+        for (double& x : f) x = 440 * std::pow(2.0, note(g) / 12.0);
+        for (int i = 0; i < kFrequence / 4; ++i) {
+            const double t = i / kFrequence;
+            double v = 0;
+            for (double x : f)
+                for (int h = 1; h <= 4; ++h) v += std::sin(2 * std::numbers::pi * x * h * t) / (h * 6.0);
+            musique.push_back(static_cast<float>(v));
+        }
+    }
+    EXPECT_TRUE(DecoderTout(musique, kFrequence).empty());
+    // A single steady tone at the leader's pitch locks like a leader, and then nothing follows.
+    std::vector<float> ton;
+    for (int i = 0; i < 3 * kFrequence; ++i)
+        ton.push_back(static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 880 * i / kFrequence)));
+    EXPECT_TRUE(DecoderTout(ton, kFrequence).empty());
+}
+
+TEST(Recherche, FautesSignaleesAvecLeurBlocEtLeurInstant) {
+    Conditions c;
+    const Octets bon = Binaire();
+
+    // Cut inside the data block.
+    std::vector<float> e = Enregistrer({bon}, c);
+    const FichierTrouve entier = DecoderTout(e, kFrequence).at(0);
+    ASSERT_TRUE(entier.Bon());
+    e.resize(static_cast<size_t>((entier.debut + 2.6 + entier.fin) / 2 * kFrequence));
+    std::vector<FichierTrouve> t = DecoderTout(e, kFrequence);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].defaut, Defaut::Tronque);
+    EXPECT_EQ(t[0].bloc, 3);
+
+    // A type byte above 0x32.
+    Octets type = bon;
+    type[0] = 0x33;
+    t = DecoderTout(Enregistrer({type}, c), kFrequence);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].defaut, Defaut::TypeInconnu);
+    EXPECT_EQ(t[0].bloc, 0);
+    EXPECT_NE(TexteDefaut(t[0]).find("0x33"), std::string::npos) << TexteDefaut(t[0]);
+
+    // One data byte changed, then one length byte: the checksums catch both.
+    Octets donnee = bon;
+    donnee[30] ^= 0x10;
+    t = DecoderTout(Enregistrer({donnee, bon}, c), kFrequence);
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0].defaut, Defaut::ChecksumBloc);
+    EXPECT_EQ(t[0].bloc, 3);
+    EXPECT_EQ(t[0].octet, bon.size() - 1);
+    EXPECT_TRUE(t[1].Bon());
+    Octets longueur = bon;
+    longueur[8] ^= 0x01;  // block 2's high length byte, caught at its checksum
+    t = DecoderTout(Enregistrer({longueur}, c), kFrequence);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].defaut, Defaut::ChecksumLongueur);
+    EXPECT_EQ(t[0].bloc, 2);
+    EXPECT_EQ(t[0].octet, 10u);
+}
+
+TEST(Recherche, BlocsVidesLusTelsQuels) {
+    // An unnamed file and an empty data block are well-formed on tape; the store decides.
+    const Octets f = FichierCassette(0x30, "", {}, {1, 2, 3});
+    const std::vector<FichierTrouve> t = DecoderTout(Enregistrer({f}, {}), kFrequence);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_TRUE(t[0].Bon()) << TexteDefaut(t[0]);
+    EXPECT_EQ(t[0].octets, f);
+}
+
+}  // namespace
+}  // namespace cassette::test
