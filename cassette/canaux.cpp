@@ -8,7 +8,8 @@ void Energies::Ajouter(std::span<const float> trames, int canaux) {
     if (canaux < 1) return;
     somme.resize(static_cast<size_t>(canaux), 0.0);
     for (size_t i = 0; i + static_cast<size_t>(canaux) <= trames.size(); i += static_cast<size_t>(canaux))
-        for (int c = 0; c < canaux; ++c) somme[c] += static_cast<double>(trames[i + c]) * trames[i + c];
+        for (int c = 0; c < canaux; ++c)
+            somme[c] += static_cast<double>(trames[i + c]) * trames[i + c];
 }
 
 int Energies::PlusFort() const {
@@ -43,7 +44,8 @@ void ExtraireCanal(std::span<const float> trames, int canaux, int index, std::ve
             continue;
         }
         float s = 0;
-        for (int c = 0; c < canaux; ++c) s += t[c];
+        for (int c = 0; c < canaux; ++c)
+            s += t[c];
         sortie[i] = s / static_cast<float>(canaux);
     }
 }

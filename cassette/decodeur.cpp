@@ -14,7 +14,8 @@ void Decodeur::Ajouter(std::span<const float> echantillons) {
         if (dejaUnFront) {
             // The half-period that this edge ends: high when the edge goes down.
             const bool haut = !f.montant;
-            for (Voie& v : voies) v.DemiPeriode(haut, dernierFront, f.t - dernierFront);
+            for (Voie& v : voies)
+                v.DemiPeriode(haut, dernierFront, f.t - dernierFront);
         }
         dejaUnFront = true;
         dernierFront = f.t;

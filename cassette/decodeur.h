@@ -13,7 +13,7 @@
 namespace cassette {
 
 class Decodeur {
-  public:
+public:
     explicit Decodeur(double frequence);
     Decodeur(const Decodeur&) = delete;
     Decodeur& operator=(const Decodeur&) = delete;
@@ -28,7 +28,7 @@ class Decodeur {
     // How many have been found so far.
     size_t Trouves() const { return trouves; }
 
-  private:
+private:
     void Resoudre(bool fin);
 
     double frequence;

@@ -39,7 +39,8 @@ void Octet(const SortieSignal& sortie, uint8_t octet, double basFinal) {
 
 void EncoderSignal(std::span<const uint8_t> fichier, const SortieSignal& sortie) {
     sortie(Niveau::Silence, kSilence);
-    for (int i = 0; i < kBitsAmorce; ++i) Bit(sortie, kBitAmorce, 0);
+    for (int i = 0; i < kBitsAmorce; ++i)
+        Bit(sortie, kBitAmorce, 0);
     Bit(sortie, kBit1, 0);
     Octet(sortie, kOctetSync, kBasFinOctet);
     // Where each block ends, from its length bytes, so that its checksum byte gets the long low.
@@ -57,7 +58,8 @@ void EncoderSignal(std::span<const uint8_t> fichier, const SortieSignal& sortie)
             finBloc = 0;
         }
     }
-    for (int i = 0; i < kBitsFin; ++i) Bit(sortie, kBitFin, 0);
+    for (int i = 0; i < kBitsFin; ++i)
+        Bit(sortie, kBitFin, 0);
     Bit(sortie, kBit1, 0);
     sortie(Niveau::Silence, kSilence);
 }

@@ -19,7 +19,7 @@ void EncoderSignal(std::span<const uint8_t> fichier, const SortieSignal& sortie)
 // The square wave sampled at `frequence`, each sample the mean level over its own interval, so
 // that the edges keep their place between samples.
 class Rendu {
-  public:
+public:
     // `hautPositif`: the ROM's high level as positive samples (the polarity of MAME's recordings);
     // a real DAI's output is the other way round.
     Rendu(double frequence, bool hautPositif, float amplitude);
@@ -28,7 +28,7 @@ class Rendu {
     // The last, partly covered sample.
     void Finir(std::vector<float>& sortie);
 
-  private:
+private:
     double echantillonsParCycle;
     float niveauHaut;
     double couvert = 0;  // part of the current sample already covered

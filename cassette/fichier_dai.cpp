@@ -4,7 +4,8 @@ namespace cassette {
 
 uint8_t ChecksumDAI(std::span<const uint8_t> octets) {
     uint8_t somme = 0x56;
-    for (uint8_t b : octets) somme = AjouterChecksum(somme, b);
+    for (uint8_t b : octets)
+        somme = AjouterChecksum(somme, b);
     return somme;
 }
 
@@ -28,7 +29,8 @@ namespace {
 std::string Hexa4(unsigned valeur) {
     const char* chiffres = "0123456789ABCDEF";
     std::string t = "#";
-    for (int decalage = 12; decalage >= 0; decalage -= 4) t += chiffres[(valeur >> decalage) & 15];
+    for (int decalage = 12; decalage >= 0; decalage -= 4)
+        t += chiffres[(valeur >> decalage) & 15];
     return t;
 }
 

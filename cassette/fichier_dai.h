@@ -24,7 +24,7 @@ inline uint8_t AjouterChecksum(uint8_t somme, uint8_t b) {
 }
 
 struct BlocsDAI {
-    bool complet = false;  // type byte and exactly three well-formed blocks, nothing after them
+    bool complet = false;                          // type byte and exactly three well-formed blocks, nothing after them
     std::array<size_t, kBlocsParFichier> debut{};  // offset of each block's first data byte
     std::array<uint16_t, kBlocsParFichier> longueur{};
 };

@@ -11,14 +11,14 @@ namespace cassette {
 enum class Defaut { Aucun, TypeInconnu, ChecksumLongueur, ChecksumBloc, SignalPerdu, Tronque };
 
 struct FichierTrouve {
-    double debut = 0;  // s from the start of the recording: where its leader starts
-    double fin = 0;    // s: where it ends, or where reading it stopped
+    double debut = 0;             // s from the start of the recording: where its leader starts
+    double fin = 0;               // s: where it ends, or where reading it stopped
     std::vector<uint8_t> octets;  // the file (type byte and blocks); complete only when good
     Defaut defaut = Defaut::Aucun;
-    int bloc = 0;        // the damaged block, 1 to 3; 0 for the type byte
-    size_t octet = 0;    // offset in the file of the byte where it went wrong
-    double instant = 0;  // s: where in the recording it went wrong
-    int bitsDouteux = 0; // bits whose two highs were close in length
+    int bloc = 0;         // the damaged block, 1 to 3; 0 for the type byte
+    size_t octet = 0;     // offset in the file of the byte where it went wrong
+    double instant = 0;   // s: where in the recording it went wrong
+    int bitsDouteux = 0;  // bits whose two highs were close in length
     bool Bon() const { return defaut == Defaut::Aucun; }
 };
 

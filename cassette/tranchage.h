@@ -11,8 +11,8 @@
 namespace cassette {
 
 struct Front {
-    double t;       // in samples from the start of the recording
-    bool montant;   // low to high
+    double t;      // in samples from the start of the recording
+    bool montant;  // low to high
 };
 
 struct Trancheur {

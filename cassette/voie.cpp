@@ -26,9 +26,7 @@ constexpr double kBruit = 0.25;
 // The two highs of a good bit differ by 1.63 times.
 constexpr double kRapportDouteux = 1.3;
 
-bool Proche(double duree, double avant) {
-    return std::fabs(duree - avant) <= std::max(kMarge * avant, 1.0);
-}
+bool Proche(double duree, double avant) { return std::fabs(duree - avant) <= std::max(kMarge * avant, 1.0); }
 
 }  // namespace
 

@@ -12,7 +12,7 @@
 namespace cassette {
 
 class Voie {
-  public:
+public:
     Voie(double frequence, bool inverse, std::vector<FichierTrouve>& sortie);
 
     // One half-period: its level as the recording has it, its start and length in samples.
@@ -24,7 +24,7 @@ class Voie {
     bool Occupee() const;
     double DebutCourant() const { return debutAmorce; }
 
-  private:
+private:
     enum class Phase { Amorce, Sync, Octets };
 
     double SeuilBruit() const;

@@ -33,6 +33,58 @@ bool Option(const std::vector<std::string>& args, size_t& i, const std::string& 
     return true;
 }
 
+bool LireCanal(const std::string& texte, cassette::Canal& canal) {
+    const std::pair<const char*, cassette::Canal> noms[] = {
+        {"gauche", cassette::Canal::Gauche}, {"droit", cassette::Canal::Droit}, {"mix", cassette::Canal::Mix}};
+    for (const auto& [nom, valeur] : noms) {
+        if (texte != nom) continue;
+        canal = valeur;
+        return true;
+    }
+    return false;
+}
+
+bool AnalyserExport(const std::vector<std::string>& args, Commande& cmd, std::string& erreur) {
+    std::vector<std::string> positionnels;
+    bool finOptions = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        std::string valeur;
+        if (!finOptions && args[i] == "--") {
+            finOptions = true;
+        } else if (!finOptions && args[i] == "--wav") {
+            cmd.exportation.wav = true;
+        } else if (!finOptions && args[i] == "--inverse") {
+            cmd.exportation.inverse = true;
+        } else if (!finOptions && Option(args, i, "--frequence", valeur, erreur)) {
+            if (!erreur.empty()) return false;
+            int hz = 0;
+            const char* fin = valeur.data() + valeur.size();
+            auto [p, ec] = std::from_chars(valeur.data(), fin, hz);
+            if (ec != std::errc() || p != fin || hz < 8000 || hz > 192000) {
+                erreur = "fréquence invalide : « " + valeur + " » (de 8000 à 192000 Hz)";
+                return false;
+            }
+            cmd.exportation.frequence = hz;
+        } else if (!finOptions && args[i].size() > 1 && args[i][0] == '-') {
+            erreur = "option inconnue : " + args[i];
+            return false;
+        } else {
+            positionnels.push_back(args[i]);
+        }
+    }
+    if (positionnels.size() != 2) {
+        erreur = "export attend un numéro d'enregistrement ou un nom, puis le fichier à écrire";
+        return false;
+    }
+    if (!cmd.exportation.wav && (cmd.exportation.inverse || cmd.exportation.frequence != OptionsExport{}.frequence)) {
+        erreur = "--frequence et --inverse ne valent qu'avec --wav";
+        return false;
+    }
+    cmd.designation = positionnels[0];
+    cmd.sortie = positionnels[1];
+    return true;
+}
+
 bool AnalyserImport(const std::vector<std::string>& args, Commande& cmd, std::string& erreur) {
     FichierAImporter suivant;
     bool finOptions = false;
@@ -51,6 +103,14 @@ bool AnalyserImport(const std::vector<std::string>& args, Commande& cmd, std::st
                 return false;
             }
             suivant.type = type;
+        } else if (!finOptions && args[i] == "--essai") {
+            cmd.import.essai = true;
+        } else if (!finOptions && Option(args, i, "--canal", valeur, erreur)) {
+            if (!erreur.empty()) return false;
+            if (!LireCanal(valeur, cmd.import.canal)) {
+                erreur = "canal invalide : « " + valeur + " » (gauche, droit ou mix)";
+                return false;
+            }
         } else if (!finOptions && args[i].size() > 1 && args[i][0] == '-') {
             erreur = "option inconnue : " + args[i];
             return false;
@@ -98,13 +158,7 @@ bool AnalyserArguments(const std::vector<std::string>& args, Commande& cmd, std:
         return false;
     }
     cmd.mode = Mode::Exporter;
-    if (args.size() != 3) {
-        erreur = "export attend un numéro d'enregistrement ou un nom, puis le fichier à écrire";
-        return false;
-    }
-    cmd.designation = args[1];
-    cmd.sortie = args[2];
-    return true;
+    return AnalyserExport(args, cmd, erreur);
 }
 
 }  // namespace depot

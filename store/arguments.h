@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cassette/canaux.h"
+
 namespace depot {
 
 enum class Mode { Importer, Verifier, Exporter, Aide };
@@ -16,11 +18,27 @@ struct FichierAImporter {
     std::optional<int16_t> type;      // --type
 };
 
+// import --essai, --canal: for the whole command.
+struct OptionsImport {
+    bool essai = false;  // report what the files hold, write nothing
+    cassette::Canal canal = cassette::Canal::PlusFort;
+    bool progression = false;  // a progress bar on standard error for long recordings
+};
+
+// export --wav, --frequence, --inverse.
+struct OptionsExport {
+    bool wav = false;
+    int frequence = 44100;
+    bool inverse = false;  // the ROM's high level as positive samples, the opposite of a real DAI
+};
+
 struct Commande {
     Mode mode = Mode::Aide;
     std::vector<FichierAImporter> fichiers;  // import
+    OptionsImport import;
     std::string designation;                 // export: record number or name
     std::string sortie;                      // export: the file to write
+    OptionsExport exportation;
 };
 
 // `args` starts with the mode word (import, verify or export). False with a French `erreur`

@@ -19,7 +19,13 @@ std::string TexteAide();
 // The modes themselves, writing their report to `out` and their complaints to `err`. They work
 // on TOC and the data files of the current folder. Exit status: 0 when all went well.
 int Importer(const std::vector<FichierAImporter>& fichiers, std::ostream& out, std::ostream& err);
+// Audio files among `fichiers` are cassette recordings: every DAI file found in them is imported.
+int Importer(const std::vector<FichierAImporter>& fichiers, const OptionsImport& options, std::ostream& out,
+             std::ostream& err);
 int Verifier(std::ostream& out, std::ostream& err);
 int Exporter(const std::string& designation, const std::string& sortie, std::ostream& out, std::ostream& err);
+// With `options.wav`, the file is written as a cassette recording instead of copied.
+int Exporter(const std::string& designation, const std::string& sortie, const OptionsExport& options, std::ostream& out,
+             std::ostream& err);
 
 }  // namespace depot

@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "cassette/fichier_dai.h"
 #include "platform/cp437.h"
 #include "store/depot.h"
+#include "store/enregistrements.h"
 #include "store/erreurs.h"
 #include "store/format_dai.h"
 #include "store/lecture_toc.h"
@@ -46,6 +48,11 @@ int Copier(const std::vector<uint8_t>& octets, const std::string& sortie) {
 }  // namespace
 
 int Exporter(const std::string& designation, const std::string& sortie, std::ostream& out, std::ostream& err) {
+    return Exporter(designation, sortie, OptionsExport{}, out, err);
+}
+
+int Exporter(const std::string& designation, const std::string& sortie, const OptionsExport& options, std::ostream& out,
+             std::ostream& err) {
     const Catalogue c = LireCatalogue();
     if (c.entrees.empty() && !c.erreur.empty()) {
         err << "Export impossible : " << c.erreur << "\n";
@@ -65,15 +72,18 @@ int Exporter(const std::string& designation, const std::string& sortie, std::ost
             << TexteErreurSysteme(er) << "\n";
         return 1;
     }
-    if (int er = Copier(octets, sortie)) {
+    if (int er = options.wav ? EcrireEnregistrement(octets, sortie, options) : Copier(octets, sortie)) {
         err << "Export impossible : " << sortie << " : " << TexteErreurSysteme(er)
             << (er == EEXIST ? " ; rien n'est écrit" : "") << "\n";
         return 1;
     }
     const Analyse a = AnalyserFichierDAI(octets);
     if (!a.Bon()) err << "Attention : " << donnees << " est copié tel quel, mais " << TexteDefaut(a) << "\n";
-    out << "Exporté : " << entree << ", fichier " << donnees << " → " << sortie << " (" << octets.size()
-        << " octets)\n";
+    if (options.wav && a.Bon() && !cassette::LireBlocs(octets).complet)
+        err << "Attention : " << donnees << " n'a pas les trois blocs d'un fichier de cassette : le DAI ne le"
+            << " chargera pas en entier\n";
+    out << "Exporté : " << entree << ", fichier " << donnees << " → " << sortie << " (" << octets.size() << " octets"
+        << (options.wav ? ", enregistrement à " + std::to_string(options.frequence) + " Hz" : "") << ")\n";
     return 0;
 }
 

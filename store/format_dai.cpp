@@ -37,7 +37,9 @@ Analyse AnalyserFichierDAI(std::span<const uint8_t> octets) {
         const uint8_t* p = octets.data() + pos;
         if ((ChecksumDAI({p, 2}) ^ p[2]) != 0) return Echec(a, Defaut::ChecksumLongueur, pos);
         const uint16_t n = static_cast<uint16_t>((p[0] << 8) | p[1]);
-        if (n == 0) return Echec(a, Defaut::LongueurNulle, pos);
+        // An empty leading block is an unnamed file; an empty data block cannot be served, since
+        // the DAI's loader reads a length of 0 as 65536.
+        if (n == 0 && !a.blocs.empty()) return Echec(a, Defaut::LongueurNulle, pos);
         if (reste < static_cast<size_t>(n) + 4) return Echec(a, Defaut::BlocTronque, pos);
         if ((ChecksumDAI({p + 3, n}) ^ p[3 + n]) != 0) return Echec(a, Defaut::ChecksumBloc, pos);
         a.blocs.push_back({pos, n});
@@ -52,7 +54,9 @@ std::string TexteDefaut(const Analyse& a) {
         case Defaut::Aucun: return "structure correcte";
         case Defaut::FichierVide: return "fichier vide";
         case Defaut::ChecksumLongueur: raison = "checksum de la longueur erroné"; break;
-        case Defaut::LongueurNulle: raison = "bloc de longueur nulle"; break;
+        case Defaut::LongueurNulle:
+            raison = "bloc de données de longueur nulle, que le chargeur du DAI prendrait pour 65536 octets";
+            break;
         case Defaut::BlocTronque: raison = "bloc tronqué par la fin du fichier"; break;
         case Defaut::ChecksumBloc: raison = "checksum du bloc erroné"; break;
         case Defaut::OctetsEnTrop:

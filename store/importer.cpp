@@ -6,11 +6,12 @@
 #include <set>
 
 #include "catalogue/toc.h"
-#include "platform/verrous.h"
 #include "platform/cp437.h"
 #include "platform/ecran.h"
 #include "platform/runtime.h"
+#include "platform/verrous.h"
 #include "store/depot.h"
+#include "store/enregistrements.h"
 #include "store/erreurs.h"
 #include "store/format_dai.h"
 #include "store/lecture_toc.h"
@@ -156,17 +157,13 @@ bool Ajouter(cat::EnregTOC& e, std::string& raison) {
     return false;
 }
 
-enum class Issue { Importe, Refuse, Arret };
+// In this order: the recordings' import reports the same values as plain numbers.
+enum class Issue { Importe = 0, Refuse = 1, Arret = 2 };
 
-Issue ImporterUn(Etat& etat, const FichierAImporter& f, std::ostream& out, std::ostream& err) {
-    auto refuser = [&](const std::string& raison) {
-        err << "Refusé : " << f.chemin << " : " << raison << "\n";
-    };
-    std::vector<uint8_t> octets;
-    if (int e = LireFichierEntier(f.chemin, octets)) {
-        refuser("lecture impossible : " + TexteErreurSysteme(e));
-        return Issue::Refuse;
-    }
+// `libelle` names the file in the report: its path, or where it was found in a recording.
+Issue ImporterOctets(Etat& etat, const FichierAImporter& f, const std::string& libelle,
+                     const std::vector<uint8_t>& octets, std::ostream& out, std::ostream& err) {
+    auto refuser = [&](const std::string& raison) { err << "Refusé : " << libelle << " : " << raison << "\n"; };
     const Analyse a = AnalyserFichierDAI(octets);
     if (!a.Bon()) {
         refuser(TexteDefaut(a));
@@ -201,19 +198,41 @@ Issue ImporterUn(Etat& etat, const FichierAImporter& f, std::ostream& out, std::
         return Issue::Arret;
     }
     // The appended entry links to itself as the last one: its PtrSuiv is its record number.
-    out << "Importé : " << f.chemin << " → enregistrement " << e.PtrSuiv << ", fichier " << donnees
-        << ", nom « " << NomAffichable(choix.nom) << " », type " << e.TypF << "\n";
+    out << "Importé : " << libelle << " → enregistrement " << e.PtrSuiv << ", fichier " << donnees << ", nom « "
+        << NomAffichable(choix.nom) << " », type " << e.TypF << MentionGenre(octets) << "\n";
     return Issue::Importe;
+}
+
+Issue ImporterUn(Etat& etat, const FichierAImporter& f, const OptionsImport& options, std::ostream& out,
+                 std::ostream& err) {
+    if (EstEnregistrement(f.chemin)) {
+        auto importer = [&](const FichierAImporter& g, const std::string& libelle, const std::vector<uint8_t>& octets) {
+            return static_cast<int>(ImporterOctets(etat, g, libelle, octets, out, err));
+        };
+        return static_cast<Issue>(ImporterEnregistrement(f, options, importer, out, err));
+    }
+    if (options.essai) return static_cast<Issue>(EssayerFichierDAI(f, out, err));
+    std::vector<uint8_t> octets;
+    if (int e = LireFichierEntier(f.chemin, octets)) {
+        err << "Refusé : " << f.chemin << " : lecture impossible : " << TexteErreurSysteme(e) << "\n";
+        return Issue::Refuse;
+    }
+    return ImporterOctets(etat, f, f.chemin, octets, out, err);
 }
 
 }  // namespace
 
 int Importer(const std::vector<FichierAImporter>& fichiers, std::ostream& out, std::ostream& err) {
+    return Importer(fichiers, OptionsImport{}, out, err);
+}
+
+int Importer(const std::vector<FichierAImporter>& fichiers, const OptionsImport& options, std::ostream& out,
+             std::ostream& err) {
     Etat etat;
     size_t importes = 0;
     size_t i = 0;
     for (; i < fichiers.size(); ++i) {
-        const Issue issue = ImporterUn(etat, fichiers[i], out, err);
+        const Issue issue = ImporterUn(etat, fichiers[i], options, out, err);
         if (issue == Issue::Importe) ++importes;
         if (issue == Issue::Arret) {
             ++i;

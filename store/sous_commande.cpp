@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "platform/audio.h"
 #include "platform/runtime.h"
 #include "store/depot.h"
 #include "store/horloge_depot.h"
@@ -10,7 +11,7 @@ namespace depot {
 std::string TexteAide() {
     return "Modes en ligne de commande de tombril (sans argument, tombril ouvre son menu) :\n"
            "\n"
-           "  tombril import [--name NOM] [--type T] FICHIER...\n"
+           "  tombril import [--essai] [--canal C] [--name NOM] [--type T] FICHIER...\n"
            "      Ajoute des fichiers DAI au dépôt du dossier courant. Chaque fichier est contrôlé\n"
            "      (octet de type, puis blocs dont les longueurs et les deux checksums sont justes,\n"
            "      jusqu'à la fin exacte du fichier) ; un fichier mal formé est refusé avec le bloc\n"
@@ -19,6 +20,11 @@ std::string TexteAide() {
            "      Le nom DAI est par défaut le texte du bloc d'en-tête, s'il est imprimable, sinon\n"
            "      le nom du fichier ; le type est l'octet de type moins 48 quand c'est un chiffre.\n"
            "      --name et --type ne valent que pour le FICHIER qui les suit.\n"
+           "      Un FICHIER audio (.wav, .flac, .aiff... : un enregistrement de cassette ou de la\n"
+           "      sortie cassette du DAI) est décodé, et chaque fichier DAI correct qu'il contient est\n"
+           "      importé ; un fichier abîmé est signalé avec le bloc, l'octet et l'instant en cause.\n"
+           "      --canal gauche|droit|mix : le canal d'un enregistrement stéréo (défaut : le plus fort).\n"
+           "      --essai : dit seulement ce que contiennent les fichiers, sans rien écrire.\n"
            "\n"
            "  tombril verify\n"
            "      Parcourt le catalogue et contrôle, pour chaque entrée, que son fichier de données\n"
@@ -29,6 +35,11 @@ std::string TexteAide() {
            "      Copie le fichier de données d'une entrée dans FICHIER, qui ne doit pas exister.\n"
            "      L'entrée est désignée par son numéro d'enregistrement, sinon c'est la première\n"
            "      dont le nom commence par le texte donné.\n"
+           "\n"
+           "  tombril export --wav [--frequence HZ] [--inverse] NUMÉRO-OU-NOM FICHIER.wav\n"
+           "      Écrit l'entrée comme un enregistrement de cassette que le DAI charge par LOAD depuis\n"
+           "      un magnétophone ou la sortie ligne du PC (16 bits mono, 44100 Hz par défaut, polarité\n"
+           "      d'un vrai DAI ; --inverse pour l'autre, celle des émulateurs).\n"
            "\n"
            "Codes de sortie : 0 tout va bien, 1 refus ou problème trouvé, 2 ligne de commande erronée.\n";
 }
@@ -47,9 +58,11 @@ int ExecuterSousCommande(int argc, char** argv) {
     try {
         switch (cmd.mode) {
             case Mode::Aide: std::cout << TexteAide(); return 0;
-            case Mode::Importer: return Importer(cmd.fichiers, std::cout, std::cerr);
+            case Mode::Importer:
+                cmd.import.progression = plat::ErreurEstUnTerminal();
+                return Importer(cmd.fichiers, cmd.import, std::cout, std::cerr);
             case Mode::Verifier: return Verifier(std::cout, std::cerr);
-            case Mode::Exporter: return Exporter(cmd.designation, cmd.sortie, std::cout, std::cerr);
+            case Mode::Exporter: return Exporter(cmd.designation, cmd.sortie, cmd.exportation, std::cout, std::cerr);
         }
     } catch (const plat::FinProgramme& fin) {
         std::cerr << NomAffichable(fin.message) << "\n";

@@ -55,7 +55,8 @@ TEST(Recherche, RienDansLeSilenceNiDansLaMusique) {
     std::mt19937 g(7);
     std::normal_distribution<double> souffle(0, 0.0005);
     std::vector<float> silence(static_cast<size_t>(5 * kFrequence));
-    for (float& x : silence) x = static_cast<float>(souffle(g));
+    for (float& x : silence)
+        x = static_cast<float>(souffle(g));
     EXPECT_TRUE(DecoderTout(silence, kFrequence).empty());
 
     // Chords of three notes with their harmonics, a new one every quarter of a second.
@@ -63,12 +64,14 @@ TEST(Recherche, RienDansLeSilenceNiDansLaMusique) {
     std::vector<float> musique;
     for (int accord = 0; accord < 120; ++accord) {
         double f[3];
-        for (double& x : f) x = 440 * std::pow(2.0, note(g) / 12.0);
+        for (double& x : f)
+            x = 440 * std::pow(2.0, note(g) / 12.0);
         for (int i = 0; i < kFrequence / 4; ++i) {
             const double t = i / kFrequence;
             double v = 0;
             for (double x : f)
-                for (int h = 1; h <= 4; ++h) v += std::sin(2 * std::numbers::pi * x * h * t) / (h * 6.0);
+                for (int h = 1; h <= 4; ++h)
+                    v += std::sin(2 * std::numbers::pi * x * h * t) / (h * 6.0);
             musique.push_back(static_cast<float>(v));
         }
     }

@@ -24,7 +24,8 @@ void Bloc(Octets& f, const Octets& donnees) {
 Octets Motif(size_t n, unsigned graine) {
     std::mt19937 g(graine);
     Octets o(n);
-    for (auto& b : o) b = static_cast<uint8_t>(g());
+    for (auto& b : o)
+        b = static_cast<uint8_t>(g());
     return o;
 }
 
@@ -40,7 +41,8 @@ Octets FichierCassette(uint8_t type, const std::string& nom, const Octets& bloc2
 
 Octets Basic() {
     // Two tokenised lines, then BASIC's other memory area.
-    const Octets programme{0x0B, 0x00, 0x0A, 0x8E, 0x22, 'S', 'A', 'L', 'U', 'T', 0x22, 0x00, 0x06, 0x00, 0x14, 0x88, 0x00};
+    const Octets programme{0x0B, 0x00, 0x0A, 0x8E, 0x22, 'S',  'A',  'L', 'U',
+                           'T',  0x22, 0x00, 0x06, 0x00, 0x14, 0x88, 0x00};
     Octets memoire = Motif(300, 1);
     memoire.insert(memoire.end(), 40, 0x00);
     memoire.insert(memoire.end(), 40, 0xFF);
@@ -63,7 +65,8 @@ void Quantifier(std::vector<float>& e, int bits) {
 std::vector<float> Enregistrer(const std::vector<Octets>& fichiers, const Conditions& c) {
     // The whole length first, for the drift.
     double total = 0;
-    for (const Octets& f : fichiers) EncoderSignal(f, [&](Niveau, double cycles) { total += cycles; });
+    for (const Octets& f : fichiers)
+        EncoderSignal(f, [&](Niveau, double cycles) { total += cycles; });
     total += c.silenceEntre * kCyclesParSeconde * static_cast<double>(fichiers.size());
 
     std::vector<float> mono;
@@ -93,7 +96,8 @@ std::vector<float> Enregistrer(const std::vector<Octets>& fichiers, const Condit
         double v = x + c.decalage;
         if (ecart > 0) v += bruit(g);
         sortie.push_back(static_cast<float>(v));
-        if (c.canaux == 2) sortie.push_back(c.bruitAutreCanal ? static_cast<float>(0.05 * bruit(g) / (ecart > 0 ? ecart : 1)) : 0.0f);
+        if (c.canaux == 2)
+            sortie.push_back(c.bruitAutreCanal ? static_cast<float>(0.05 * bruit(g) / (ecart > 0 ? ecart : 1)) : 0.0f);
     }
     Quantifier(sortie, c.bits);
     return sortie;

@@ -17,8 +17,8 @@ Octets Tableau();
 
 struct Conditions {
     double frequence = 44100;
-    int bits = 16;              // 8, 16, or 0 for floats as they are
-    int canaux = 1;             // 2: the signal on the left, the right one quiet or noisy
+    int bits = 16;   // 8, 16, or 0 for floats as they are
+    int canaux = 1;  // 2: the signal on the left, the right one quiet or noisy
     bool bruitAutreCanal = false;
     bool hautPositif = true;
     float amplitude = 0.8f;

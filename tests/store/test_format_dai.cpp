@@ -62,8 +62,8 @@ TEST(AnalyseFichierDAI, FichiersMalFormes) {
         {"en-tête de bloc illisible en fin", Plus(bon, {0x1A, 0x1A, 0x1A, 0x1A}), Defaut::ChecksumLongueur, 4, 21},
         {"bloc de longueur nulle", Plus(bon, {0x00, 0x00, ChecksumDAI(Octets{0, 0}), ChecksumDAI(Octets{})}),
          Defaut::LongueurNulle, 4, 21},
-        {"bloc d'en-tête de longueur nulle", {'1', 0x00, 0x00, ChecksumDAI(Octets{0, 0}), 0x56},
-         Defaut::LongueurNulle, 1, 1},
+        // An unnamed file: valid, with an empty name.
+        {"bloc d'en-tête de longueur nulle", {'1', 0x00, 0x00, ChecksumDAI(Octets{0, 0}), 0x56}, Defaut::Aucun, 0, 0},
     };
     for (const Cas& c : cas) {
         const Analyse a = AnalyserFichierDAI(c.octets);

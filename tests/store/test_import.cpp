@@ -90,7 +90,8 @@ TEST_F(ImportTest, FichiersRefusesNeLaissentRien) {
         {"bloc", modifie(12), "bloc 2 (octet 8) : checksum du bloc erroné"},
         {"tronque", Octets(bon.begin(), bon.end() - 1), "bloc 3 (octet 17) : bloc tronqué"},
         {"garbage", garbage, "octets en trop après le bloc 3 (octet 22)"},
-        {"nul", nul, "bloc 4 (octet 22) : bloc de longueur nulle"},
+        {"nul", nul,
+         "bloc 4 (octet 22) : bloc de données de longueur nulle, que le chargeur du DAI prendrait pour 65536 octets"},
         {"type", lettre, "l'octet de type 0x42 n'est pas un chiffre"},
         {"vide", {}, "fichier vide"},
     };

@@ -1,0 +1,155 @@
+#include "platform/audio.h"
+
+#include <fcntl.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <vector>
+
+namespace plat {
+
+namespace {
+
+SNDFILE* Sf(void* p) { return static_cast<SNDFILE*>(p); }
+
+std::string Minuscules(std::string t) {
+    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return t;
+}
+
+std::string TexteErreurSndfile(int code) {
+    switch (code) {
+        case SF_ERR_UNRECOGNISED_FORMAT: return "format audio non reconnu";
+        case SF_ERR_MALFORMED_FILE: return "fichier audio mal formé";
+        case SF_ERR_UNSUPPORTED_ENCODING: return "codage audio non pris en charge";
+        default: return "fichier audio illisible";
+    }
+}
+
+}  // namespace
+
+bool ExtensionAudio(const std::string& chemin) {
+    const size_t barre = chemin.find_last_of('/');
+    const size_t point = chemin.find_last_of('.');
+    if (point == std::string::npos || (barre != std::string::npos && point < barre)) return false;
+    const std::string ext = Minuscules(chemin.substr(point + 1));
+    // Other spellings of the same formats.
+    if (ext == "wave" || ext == "aif" || ext == "ogg" || ext == "opus") return true;
+    int nombre = 0;
+    sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &nombre, sizeof nombre);
+    for (int i = 0; i < nombre; ++i) {
+        SF_FORMAT_INFO info{};
+        info.format = i;
+        if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof info) != 0 || !info.extension) continue;
+        // Headerless raw samples cannot be read without being told their format.
+        if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_RAW) continue;
+        if (ext == info.extension) return true;
+    }
+    return false;
+}
+
+std::string OuvrirLectureAudio(LectureAudio& l, const std::string& chemin, int& errnoSysteme) {
+    errnoSysteme = 0;
+    l = {};
+    const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        errnoSysteme = errno;
+        if (fd >= 0) ::close(fd);
+        return "lecture impossible";
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return "ce n'est pas un fichier ordinaire";
+    }
+    if (st.st_size == 0) {
+        ::close(fd);
+        return "fichier vide";
+    }
+    SF_INFO info{};
+    SNDFILE* sf = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
+    if (!sf) {
+        const int code = sf_error(nullptr);
+        ::close(fd);
+        return TexteErreurSndfile(code);
+    }
+    l.sf = sf;
+    l.fd = fd;
+    l.frequence = info.samplerate;
+    l.canaux = info.channels;
+    l.trames = info.frames;
+    return {};
+}
+
+long LireAudio(LectureAudio& l, float* trames, long nombre) {
+    const sf_count_t n = sf_readf_float(Sf(l.sf), trames, nombre);
+    if (n == 0 && sf_error(Sf(l.sf)) != SF_ERR_NO_ERROR) return -1;
+    return static_cast<long>(n);
+}
+
+bool RembobinerAudio(LectureAudio& l) { return sf_seek(Sf(l.sf), 0, SEEK_SET) == 0; }
+
+void FermerAudio(LectureAudio& l) {
+    if (l.sf) sf_close(Sf(l.sf));
+    if (l.fd >= 0) ::close(l.fd);
+    l = {};
+}
+
+int CreerWav(EcritureAudio& w, const std::string& chemin, int frequence, int canaux, Profondeur p) {
+    w = {};
+    const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return errno;
+    SF_INFO info{};
+    info.samplerate = frequence;
+    info.channels = canaux;
+    int codage = SF_FORMAT_PCM_16;
+    switch (p) {
+        case Profondeur::U8: codage = SF_FORMAT_PCM_U8; break;
+        case Profondeur::S16: codage = SF_FORMAT_PCM_16; break;
+        case Profondeur::S24: codage = SF_FORMAT_PCM_24; break;
+        case Profondeur::Flottant: codage = SF_FORMAT_FLOAT; break;
+    }
+    info.format = SF_FORMAT_WAV | codage;
+    SNDFILE* sf = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+    if (!sf) {
+        ::close(fd);
+        ::unlink(chemin.c_str());
+        return EINVAL;
+    }
+    // Samples past full scale are held at it rather than wrapped round.
+    sf_command(sf, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    w.sf = sf;
+    w.fd = fd;
+    w.chemin = chemin;
+    return 0;
+}
+
+int EcrireAudio(EcritureAudio& w, const float* trames, long nombre) {
+    errno = 0;
+    if (sf_writef_float(Sf(w.sf), trames, nombre) == nombre) return 0;
+    return errno ? errno : EIO;
+}
+
+int FermerWav(EcritureAudio& w) {
+    int err = sf_close(Sf(w.sf)) == 0 ? 0 : EIO;
+    w.sf = nullptr;
+    if (err == 0 && ::fsync(w.fd) != 0) err = errno;
+    if (::close(w.fd) != 0 && err == 0) err = errno;
+    w.fd = -1;
+    return err;
+}
+
+void AbandonnerWav(EcritureAudio& w) {
+    if (w.sf) sf_close(Sf(w.sf));
+    if (w.fd >= 0) ::close(w.fd);
+    if (!w.chemin.empty()) ::unlink(w.chemin.c_str());
+    w = {};
+}
+
+bool ErreurEstUnTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+}  // namespace plat

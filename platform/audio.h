@@ -1,0 +1,49 @@
+// Sound files through libsndfile: WAV, FLAC, AIFF and the other formats it knows, read as
+// interleaved float frames at full scale +-1 whatever their depth; WAV written the same way.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+// True when the file's extension names a format libsndfile reads (wav, flac, aiff, ogg, ...).
+bool ExtensionAudio(const std::string& chemin);
+
+struct LectureAudio {
+    void* sf = nullptr;
+    int fd = -1;
+    int frequence = 0;
+    int canaux = 0;
+    int64_t trames = 0;  // frames in the file, as its header says
+};
+
+// Empty on success, else why not, in French ("format audio non reconnu", "fichier vide", ...).
+// `errnoSysteme` is set when the system refused the file itself.
+std::string OuvrirLectureAudio(LectureAudio& l, const std::string& chemin, int& errnoSysteme);
+// Frames read into `trames` (interleaved, `nombre` frames of room); 0 at the end, -1 on error.
+long LireAudio(LectureAudio& l, float* trames, long nombre);
+bool RembobinerAudio(LectureAudio& l);
+void FermerAudio(LectureAudio& l);
+
+enum class Profondeur { U8, S16, S24, Flottant };
+
+struct EcritureAudio {
+    void* sf = nullptr;
+    int fd = -1;
+    std::string chemin;
+};
+
+// Creates a WAV file that must not exist yet: 0, or the errno (EEXIST when it is there).
+int CreerWav(EcritureAudio& w, const std::string& chemin, int frequence, int canaux, Profondeur p);
+// Interleaved frames; 0, or the errno (EIO when libsndfile failed on its own).
+int EcrireAudio(EcritureAudio& w, const float* trames, long nombre);
+// Header completed, data flushed to the disk, file closed: 0 or the errno.
+int FermerWav(EcritureAudio& w);
+// Closed and removed, after a failure.
+void AbandonnerWav(EcritureAudio& w);
+
+// Standard error is a terminal (for a progress bar that would only clutter a log).
+bool ErreurEstUnTerminal();
+
+}  // namespace plat
