@@ -24,7 +24,9 @@ void Trancher(Trancheur& t, std::span<const float> echantillons, std::vector<Fro
     bool haut = t.haut;
     const float coef = t.coefMoyenne, decroissance = t.decroissance;
     int64_t n = t.n;
-    for (const float x : echantillons) {
+    for (float x : echantillons) {
+        // A float file may hold anything; one bad sample must not poison the running mean.
+        if (!std::isfinite(x)) x = 0;
         moyenne += coef * (x - moyenne);
         const float y = x - moyenne;
         crete = std::fmax(std::fabs(y), crete * decroissance);

@@ -165,7 +165,9 @@ int ImporterEnregistrement(const FichierAImporter& f, const OptionsImport& optio
             resultat = std::max(resultat, 1);
             continue;
         }
-        out << "Trouvé : " << libelle << " : " << Description(t.octets) << "\n";
+        out << "Trouvé : " << libelle << " : " << Description(t.octets)
+            << (t.bitsDouteux ? " (" + std::to_string(t.bitsDouteux) + " bit(s) peu nets, checksums justes)" : "")
+            << "\n";
         if (options.essai) continue;
         const int issue = importer(pour, libelle, t.octets);
         resultat = std::max(resultat, issue);

@@ -133,5 +133,15 @@ TEST(Recherche, BlocsVidesLusTelsQuels) {
     EXPECT_EQ(t[0].octets, f);
 }
 
+TEST(Recherche, EchantillonsNonFinisIgnores) {
+    // A float file with a few broken samples in its leader.
+    std::vector<float> e = Enregistrer({Tableau()}, {});
+    for (size_t i : {30000u, 30001u, 50000u})
+        e[i] = i % 2 ? NAN : INFINITY;
+    const std::vector<FichierTrouve> t = DecoderTout(e, kFrequence);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].octets, Tableau());
+}
+
 }  // namespace
 }  // namespace cassette::test
