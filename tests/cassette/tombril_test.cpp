@@ -40,7 +40,10 @@ void EcrireOctets(const fs::path& p, const Octets& o) {
 
 void EcrireWav(const fs::path& p, const std::vector<float>& e, const Conditions& c) {
     plat::EcritureAudio w;
-    const plat::Profondeur profondeur = c.bits == 8 ? plat::Profondeur::U8 : plat::Profondeur::S16;
+    const plat::Profondeur profondeur = c.bits == 8    ? plat::Profondeur::U8
+                                        : c.bits == 24 ? plat::Profondeur::S24
+                                        : c.bits == 0  ? plat::Profondeur::Flottant
+                                                       : plat::Profondeur::S16;
     ASSERT_EQ(plat::CreerWav(w, p.string(), static_cast<int>(c.frequence), c.canaux, profondeur), 0) << p;
     ASSERT_EQ(plat::EcrireAudio(w, e.data(), static_cast<long>(e.size()) / c.canaux), 0);
     ASSERT_EQ(plat::FermerWav(w), 0);
@@ -288,6 +291,34 @@ TEST_F(Tombril, NomDuFichierPourUnFichierSansNomEtNomDonne) {
                          "tableau », type 2, tableau d'entiers"),
               std::string::npos)
         << s.out;
+}
+
+TEST_F(Tombril, ProfondeursFrequencesEtCanaux) {
+    struct Cas {
+        const char* fichier;
+        const char* options;
+        Conditions c;
+    };
+    Conditions vingtQuatre, flottant, stereo;
+    vingtQuatre.bits = 24;
+    vingtQuatre.frequence = 96000;
+    flottant.bits = 0;
+    flottant.frequence = 11025;
+    flottant.hautPositif = false;
+    stereo.canaux = 2;
+    stereo.frequence = 48000;
+    const Cas cas[] = {
+        {"p24.wav", "", vingtQuatre}, {"flottant.wav", "", flottant}, {"stereo.wav", "--canal mix ", stereo}};
+    int numero = 0;
+    for (const Cas& k : cas) {
+        EcrireWav(dossier / k.fichier, Enregistrer({Tableau()}, k.c), k.c);
+        const Sortie s = Lancer(std::string("import ") + k.options + k.fichier);
+        ASSERT_EQ(s.code, 0) << k.fichier << " : " << s.err;
+        char donnees[6];
+        std::snprintf(donnees, sizeof donnees, "%05d", ++numero);
+        const Octets t = Tableau();
+        EXPECT_EQ(LireTexte(dossier / donnees), std::string(t.begin(), t.end())) << k.fichier;
+    }
 }
 
 }  // namespace
