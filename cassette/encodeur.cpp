@@ -6,8 +6,9 @@ namespace cassette {
 
 namespace {
 
-// What a real DAI writes around its bytes is not known exactly; these are the generous side of
-// what its ROM is known or thought to need.
+// What a real DAI writes between its bytes and after the file was never measured: the lows and
+// the trailer below are inferred, and taken on the generous side of what its ROM is thought to
+// need.
 // 2024 leader bits, the figure of the ROM's own writer (other tools write 1860 or fewer).
 constexpr int kBitsAmorce = 2024;
 // The ROM's reader is busy for a while after each byte and longer after a block's checksum, and
@@ -47,7 +48,7 @@ void EncoderSignal(std::span<const uint8_t> fichier, const SortieSignal& sortie)
     size_t finBloc = 0;  // offset of the current block's checksum byte; 0 before the first
     size_t debutBloc = 1;
     for (size_t i = 0; i < fichier.size(); ++i) {
-        if (i == debutBloc + 1 && i < fichier.size()) {
+        if (i == debutBloc + 1) {
             const size_t n = static_cast<size_t>((fichier[i - 1] << 8) | fichier[i]);
             finBloc = debutBloc + 3 + n;
         }

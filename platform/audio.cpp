@@ -38,7 +38,7 @@ bool ExtensionAudio(const std::string& chemin) {
     if (point == std::string::npos || (barre != std::string::npos && point < barre)) return false;
     const std::string ext = Minuscules(chemin.substr(point + 1));
     // Other spellings of the same formats.
-    if (ext == "wave" || ext == "aif" || ext == "ogg" || ext == "opus") return true;
+    if (ext == "wave" || ext == "aif" || ext == "aifc" || ext == "ogg" || ext == "opus" || ext == "mp3") return true;
     int nombre = 0;
     sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &nombre, sizeof nombre);
     for (int i = 0; i < nombre; ++i) {

@@ -241,7 +241,9 @@ int Importer(const std::vector<FichierAImporter>& fichiers, const OptionsImport&
     }
     if (i < fichiers.size())
         err << "Import interrompu : " << fichiers.size() - i << " fichier(s) non traité(s)\n";
-    if (fichiers.size() > 1)
+    if (fichiers.size() > 1 && options.essai)
+        out << importes << " fichier(s) correct(s) sur " << fichiers.size() << " ; essai : rien n'est écrit\n";
+    else if (fichiers.size() > 1)
         out << importes << " fichier(s) importé(s) sur " << fichiers.size() << "\n";
     return importes == fichiers.size() ? 0 : 1;
 }

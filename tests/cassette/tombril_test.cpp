@@ -279,12 +279,20 @@ TEST_F(Tombril, TroisFichiersDontUnCoupeEnStereo) {
 
 TEST_F(Tombril, NomDuFichierPourUnFichierSansNomEtNomDonne) {
     EcrireOctets(dossier / "sans_nom.dai", FichierCassette(0x30, "", {1, 2}, {3}));
-    Sortie s = Lancer("import sans_nom.dai");
+    Conditions c;
+    EcrireWav(dossier / "un.wav", Enregistrer({Tableau()}, c), c);
+    Sortie s = Lancer("import --essai sans_nom.dai un.wav");
+    EXPECT_EQ(s.code, 0) << s.err;
+    EXPECT_EQ(s.out,
+              "Trouvé : sans_nom.dai : programme BASIC, sans nom, blocs de 0, 2 et 1 octets\n"
+              "Trouvé : un.wav (fichier 1, à 0,5 s) : tableau d'entiers « T », blocs de 1, 1 et 200 octets\n"
+              "2 fichier(s) correct(s) sur 2 ; essai : rien n'est écrit\n");
+    EXPECT_TRUE(Depot().empty());
+
+    s = Lancer("import sans_nom.dai");
     ASSERT_EQ(s.code, 0) << s.err;
     EXPECT_NE(s.out.find("nom « sans_nom.dai », type 0, programme BASIC"), std::string::npos) << s.out;
 
-    Conditions c;
-    EcrireWav(dossier / "un.wav", Enregistrer({Tableau()}, c), c);
     s = Lancer("import --name 'Mon tableau' un.wav");
     ASSERT_EQ(s.code, 0) << s.err;
     EXPECT_NE(s.out.find("Importé : un.wav (fichier 1, à 0,5 s) → enregistrement 3, fichier 00002, nom « Mon "
