@@ -85,6 +85,12 @@ TEST(AllerRetour, LesTroisGenresDansToutesLesConditions) {
              c.frequence = 11025;
              c.rsb = 20;
          })},
+        {"aigus perdus au-dessus de 3 kHz, couplage à 40 Hz", Avec([](Conditions& c) { c.passeBas = 3000; })},
+        {"aigus perdus au-dessus de 2 kHz, 11025 Hz, bruit", Avec([](Conditions& c) {
+             c.passeBas = 2000;
+             c.frequence = 11025;
+             c.rsb = 20;
+         })},
         {"dérive lente de 5 %", Avec([](Conditions& c) { c.derive = 0.05; })},
         {"dérive lente de -5 %, 22050 Hz", Avec([](Conditions& c) {
              c.derive = -0.05;

@@ -86,6 +86,18 @@ std::vector<float> Enregistrer(const std::vector<Octets>& fichiers, const Condit
                 mono[i] += 0.1f * static_cast<float>(std::sin(2 * std::numbers::pi * 50 * (i / c.frequence)));
     }
     rendu.Finir(mono);
+    if (c.passeBas > 0) {
+        const double a = 1 - std::exp(-2 * std::numbers::pi * c.passeBas / c.frequence);
+        const double h = std::exp(-2 * std::numbers::pi * 40 / c.frequence);
+        double p1 = 0, p2 = 0, entree = 0, sortie = 0;
+        for (float& x : mono) {
+            p1 += a * (x - p1);
+            p2 += a * (p1 - p2);
+            sortie = h * (sortie + p2 - entree);
+            entree = p2;
+            x = static_cast<float>(sortie);
+        }
+    }
 
     std::mt19937 g(42);
     const double ecart = c.rsb > 0 ? c.amplitude / std::pow(10.0, c.rsb / 20) : 0;

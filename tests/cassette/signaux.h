@@ -28,6 +28,7 @@ struct Conditions {
     double derive = 0;          // the speed moves by this much from start to end
     double silenceEntre = 1.0;  // s between files
     bool ronflement = false;    // 50 Hz hum between files
+    double passeBas = 0;        // Hz: a deck's treble loss (two poles) and its coupling (one pole at 40 Hz)
 };
 
 // The files one after the other, interleaved when stereo.
