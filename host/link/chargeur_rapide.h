@@ -64,19 +64,20 @@ inline constexpr std::array<uint8_t, kFinRblk - kDebutRblk> kRblkRapide02EC = {
     0xC9,              // RET
     // read one byte, mark an overrun, add the byte to the sum (0x0CB); A = the byte, carry clear
     0x3A, 0x03, 0xFF,  // LDA  0FF03h       status
-    0xE6, 0x0A,        // ANI  0Ah          a byte waits (08h) or one was lost (02h)
-    0xCA, 0xB7, 0x03,  // JZ   03B7h
+    0xE6, 0x0A,        // ANI  0Ah          a byte waits (08h), one was lost (02h)
+    0xFE, 0x08,        // CPI  08h
+    0xDA, 0xB7, 0x03,  // JC   03B7h        no byte yet (a loss alone is told again with the next one)
     0xE6, 0x02,        // ANI  02h
     0xB3,              // ORA  E
     0x5F,              // MOV  E,A          E keeps 2 once a byte was lost
-    0x3A, 0x00, 0xFF,  // LDA  0FF00h       the byte (an overrun leaves the newest one waiting)
+    0x3A, 0x00, 0xFF,  // LDA  0FF00h       the byte; reading it clears the overrun bit
     0xF5,              // PUSH PSW
     0xAA,              // XRA  D
     0x07,              // RLC
     0x57,              // MOV  D,A
     0xF1,              // POP  PSW
     0xC9,              // RET
-    0x00, 0x00, 0x00,  // NOP x3            free, up to EOT
+    0x00,              // NOP               free, up to EOT
 };
 
 // Offsets of the address words of the fast build: those of the normal build outside RBLK, and
@@ -84,7 +85,7 @@ inline constexpr std::array<uint8_t, kFinRblk - kDebutRblk> kRblkRapide02EC = {
 inline constexpr std::array<uint16_t, 44> kMotsRelogesRapide = {
     0x006, 0x010, 0x018, 0x01E, 0x022, 0x026, 0x02E, 0x031, 0x037, 0x03D, 0x043,
     0x061, 0x066, 0x06A, 0x072, 0x078, 0x07C, 0x081, 0x086,
-    0x08D, 0x092, 0x097, 0x09D, 0x0A1, 0x0A5, 0x0AA, 0x0AF, 0x0B7, 0x0BA, 0x0C1, 0x0C6, 0x0D1,
+    0x08D, 0x092, 0x097, 0x09D, 0x0A1, 0x0A5, 0x0AA, 0x0AF, 0x0B7, 0x0BA, 0x0C1, 0x0C6, 0x0D3,
     0x0E4, 0x0E9, 0x0EC, 0x0FA, 0x105, 0x10E, 0x113, 0x11C, 0x121, 0x126, 0x12D, 0x132,
 };
 
