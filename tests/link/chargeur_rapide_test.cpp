@@ -81,7 +81,7 @@ TEST(ChargeurRapide, LesTroisBuildsSuiventLaMemeRegle) {
             EXPECT_EQ(Mot(c.image, m), Mot(dai::kChargeurRapide02EC, m) - 0x02EC + c.origine) << c.nom << " " << m;
         }
         // The streamed read loops on itself; the end of the program is where the normal build has it.
-        EXPECT_EQ(Mot(c.image, 0x0D1), c.origine + 0x0CB) << c.nom;
+        EXPECT_EQ(Mot(c.image, 0x0D3), c.origine + 0x0CB) << c.nom;
         EXPECT_EQ(Mot(c.image, 0x043), c.origine + 0x136) << c.nom;
     }
     // The normal builds are untouched by the fast ones' existence.
