@@ -89,9 +89,11 @@ struct Essai {
     }
     ~Essai() { std::filesystem::remove_all(dossier); }
 
+    // With `lettre` empty the DAI is taken as it is, booted by an earlier run.
     void Executer(bool rapide, const std::string& lettre, std::vector<Pas> pas) {
         Operateur operateur(banc);
-        operateur.pas = {Touche("r"), Touche(lettre), AttendreBoot(), Touche("g")};
+        if (!lettre.empty()) operateur.pas = {Touche("r"), Touche(lettre), AttendreBoot()};
+        operateur.pas.push_back(Touche("g"));
         operateur.pas.insert(operateur.pas.end(), pas.begin(), pas.end());
         operateur.pas.push_back(Touche(plat::kToucheEchap));
         UartBanc uart(banc);
@@ -144,6 +146,19 @@ TEST(RapideEnProcessus, ChaqueBuildRapideSInstalleEtSertUnFichierDeDeuxBlocs) {
         EXPECT_NE(e.pages.find(std::string("Chargeur rapide, version ") + c.version), std::string::npos) << e.pages;
         EXPECT_NE(e.pages.find("<-- RBLK rapide"), std::string::npos) << e.pages;
     }
+}
+
+TEST(RapideEnProcessus, SansLOptionLeCode5EstServiAUnDaiBooteAvant) {
+    Essai e(daisim::MagasinDemo());
+    e.Executer(true, "B", {});
+    ASSERT_EQ(e.fin.code, 0) << e.fin.message;
+    e.Executer(false, "", {Charger({"2", "", 1}), AttendreChargements(1)});
+    EXPECT_EQ(e.fin.code, 0) << e.fin.message;
+    const auto charges = e.banc.De<daisim::RapportChargement>();
+    ASSERT_EQ(charges.size(), 1u);
+    EXPECT_TRUE(charges[0].reussi) << charges[0].erreur;
+    EXPECT_EQ(Recus(charges[0]), BlocsDuFichier(e.dossier / "00003"));
+    EXPECT_NE(e.pages.find("<-- RBLK rapide"), std::string::npos) << e.pages;
 }
 
 // The length checksum of the first data block of data file `nom`, spoilt.
