@@ -18,8 +18,10 @@ namespace fic {
 namespace {
 
 constexpr int kBitOctetRecu = 0x01;
-// A character on the line at 9600 baud: start bit, 8 data bits, stop bit.
-constexpr double kDureeCaractere = 10.0 / 9600.0;
+// A character on the line at 9600 baud (start bit, 8 data bits, stop bit), with 5 % for an
+// adapter whose clock runs slow: filler that left before the block's own last byte would be
+// taken by a DAI that lost nothing for a lost byte.
+constexpr double kDureeCaractere = 1.05 * 10.0 / 9600.0;
 // The DAI answers the block's last byte with SI at once; past this the DAI is still counting.
 constexpr double kAttenteSI = 0.100;
 constexpr double kPasRemplissage = 0.020;
