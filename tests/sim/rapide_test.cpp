@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "sim/magasin.h"
+#include "sim/options.h"
 #include "tests/sim/pc_scripte.h"
 
 namespace daisim::test {
@@ -144,6 +145,15 @@ TEST(Rapide, MargeDeLaBoucleDeReception) {
     // The loop takes under 100 us a byte, so it can lose most of a character time.
     EXPECT_GE(bas, 800);
     EXPECT_LT(bas, 1042);
+}
+
+TEST(Rapide, OptionInterruptions) {
+    const LectureOptions lues = LireOptions({"--interruptions", "500"});
+    ASSERT_TRUE(lues.ok) << lues.erreur;
+    EXPECT_EQ(lues.options.parametres.interruption, 500'000);
+    EXPECT_EQ(LireOptions({}).options.parametres.interruption, 0);
+    EXPECT_FALSE(LireOptions({"--interruptions", "-3"}).ok);
+    EXPECT_FALSE(LireOptions({"--interruptions"}).ok);
 }
 
 }  // namespace
