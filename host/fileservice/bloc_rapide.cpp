@@ -22,6 +22,8 @@ constexpr int kBitOctetRecu = 0x01;
 // adapter whose clock runs slow: filler that left before the block's own last byte would be
 // taken by a DAI that lost nothing for a lost byte.
 constexpr double kDureeCaractere = 1.05 * 10.0 / 9600.0;
+// The same for an adapter whose clock runs fast: no DAI can have all the block's bytes sooner.
+constexpr double kDureeCaractereMin = 0.95 * 10.0 / 9600.0;
 // The DAI answers the block's last byte with SI at once; past this the DAI is still counting.
 constexpr double kAttenteSI = 0.100;
 constexpr double kPasRemplissage = 0.020;
@@ -53,6 +55,7 @@ void QuitterBarre() {
 struct Flux {
     double debut = 0;
     long octets = 0;
+    bool refus = false;  // the length checksum is made wrong on purpose: the DAI closes at once
 };
 
 void Envoyer(Flux& f, int16_t octet) {
@@ -63,6 +66,7 @@ void Envoyer(Flux& f, int16_t octet) {
 // The length 0 0 with a length checksum that does not match: the DAI's loader fails the block
 // at once and sends SI.
 void Refuser(Flux& f) {
+    f.refus = true;
     const int16_t somme = CalculChecksum(1, CalculChecksum(1, CalculChecksum(0, 0, 0), 0), 0);
     for (const int16_t octet : {int16_t{0}, int16_t{0}, static_cast<int16_t>(somme ^ 0xFF)}) Envoyer(f, octet);
 }
@@ -112,7 +116,15 @@ IssueRapide AttendreSI(const Flux& f, unsigned reprises) {
             plat::AfficherLigne(plat::Cp437("Liaison perdue : bloc abandonné"));
             return IssueRapide::Abandonne;
         }
-        if ((dai::Inp(dai::PortLSR) & kBitOctetRecu) != 0) return incomplet ? IssueRapide::Incomplet : IssueRapide::Passe;
+        if ((dai::Inp(dai::PortLSR) & kBitOctetRecu) != 0) {
+            // A DAI that lost one of the length bytes takes a wrong length checksum and closes
+            // before the block has even had the time to reach it: it has failed the block.
+            if (!f.refus && !incomplet && h.Monotone() < f.debut + f.octets * kDureeCaractereMin) {
+                plat::AfficherLigne(plat::Cp437("bloc rapide refusé par le DAI avant sa fin"));
+                return IssueRapide::Incomplet;
+            }
+            return incomplet ? IssueRapide::Incomplet : IssueRapide::Passe;
+        }
         if (plat::LireToucheSansAttendre() == plat::kToucheEchap) {
             plat::AfficherLigne("Touche ESCAPE !");
             return IssueRapide::Abandonne;

@@ -8,7 +8,8 @@ namespace fic {
 
 enum class IssueRapide {
     Passe,      // the DAI's SI came on time: the caller closes the dialogue
-    Incomplet,  // filler was needed; SI waits for the caller's FinDial; the load is over
+    Incomplet,  // the DAI failed the block (filler was needed, or it closed before the block could
+                // reach it); SI waits for the caller's FinDial; the load is over
     Abandonne,  // Escape, or the line was lost: nothing more of this dialogue
 };
 

@@ -233,5 +233,22 @@ TEST(RapideEnProcessus, UnOctetPerduEstCombleLeDaiEchoueEtLaRepriseReussit) {
     EXPECT_EQ(Recus(charges[1]), BlocsDuFichier(e.dossier / "00002"));
 }
 
+TEST(RapideEnProcessus, UnOctetDeLongueurPerduFermeLeBlocTropTot) {
+    Essai e(daisim::MagasinDemo());
+    // The second block's low length byte is lost: the DAI reads a wrong length checksum and
+    // closes at once, while kestran still streams.
+    e.Executer(true, "b",
+               {Agir([](Banc& b) { daisim::InjecterPerte(b.m.ligne, 2 + 33 + 2 + 2); }),
+                Charger({"1", "DAMIER", 2}), AttendreChargements(1)});
+    EXPECT_EQ(e.fin.code, 0) << e.fin.message;
+    const auto charges = e.banc.De<daisim::RapportChargement>();
+    ASSERT_EQ(charges.size(), 1u);
+    ASSERT_EQ(charges[0].blocs.size(), 2u);
+    EXPECT_FALSE(charges[0].blocs[1].reussi);
+    EXPECT_EQ(charges[0].blocs[1].a, 2);
+    EXPECT_NE(e.pages.find(plat::Cp437("bloc rapide refusé par le DAI avant sa fin")), std::string::npos) << e.pages;
+    EXPECT_EQ(e.pages.find(plat::Cp437("bloc rapide incomplet")), std::string::npos) << e.pages;
+}
+
 }  // namespace
 }  // namespace e2e
