@@ -68,7 +68,8 @@ void Envoyer(Flux& f, int16_t octet) {
 void Refuser(Flux& f) {
     f.refus = true;
     const int16_t somme = CalculChecksum(1, CalculChecksum(1, CalculChecksum(0, 0, 0), 0), 0);
-    for (const int16_t octet : {int16_t{0}, int16_t{0}, static_cast<int16_t>(somme ^ 0xFF)}) Envoyer(f, octet);
+    for (const int16_t octet : {int16_t{0}, int16_t{0}, static_cast<int16_t>(somme ^ 0xFF)})
+        Envoyer(f, octet);
 }
 
 void Passer(Flux& f) {

@@ -23,6 +23,7 @@ inline constexpr int kFinRblk = 0x0E3;    // where EOT begins, as in the normal 
 
 // 0x08A to 0x0E2 of the fast build for origin 0x02EC, 8080 code only. Registers in the loop: BC
 // the count, D the running sum, E the overrun mark (0 or 2), HL the store pointer.
+// clang-format off
 inline constexpr std::array<uint8_t, kFinRblk - kDebutRblk> kRblkRapide02EC = {
     // RBLK (0x08A)
     0xC5,              // PUSH B
@@ -88,10 +89,12 @@ inline constexpr std::array<uint16_t, 44> kMotsRelogesRapide = {
     0x08D, 0x092, 0x097, 0x09D, 0x0A1, 0x0A5, 0x0AA, 0x0AF, 0x0B7, 0x0BA, 0x0C1, 0x0C6, 0x0D3,
     0x0E4, 0x0E9, 0x0EC, 0x0FA, 0x105, 0x10E, 0x113, 0x11C, 0x121, 0x126, 0x12D, 0x132,
 };
+// clang-format on
 
 constexpr ImageChargeur ComposerRapide() {
     ImageChargeur image = kChargeur02EC;
-    for (int i = kDebutRblk; i < kFinRblk; ++i) image[i] = kRblkRapide02EC[i - kDebutRblk];
+    for (int i = kDebutRblk; i < kFinRblk; ++i)
+        image[i] = kRblkRapide02EC[i - kDebutRblk];
     return image;
 }
 

@@ -5,6 +5,7 @@
 // build at 1 ms.
 //
 // A daisim without --latence runs the latency 0 only; the other rows say so.
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -20,7 +21,8 @@ constexpr double kPlancherMs = (kTaille + 4) * 10.0 / 9600.0 * 1000.0;
 
 std::vector<daisim::FichierDai> Magasin() {
     std::vector<uint8_t> donnees(kTaille);
-    for (size_t i = 0; i < kTaille; ++i) donnees[i] = static_cast<uint8_t>(i * 13 + 7);
+    for (size_t i = 0; i < kTaille; ++i)
+        donnees[i] = static_cast<uint8_t>(i * 13 + 7);
     return {{"GROS", 1, 1, {donnees}, false}};
 }
 
@@ -49,6 +51,7 @@ std::optional<double> Mesurer(const std::string& latence, bool rapide, bool avec
 }  // namespace
 
 int main() {
+    std::signal(SIGPIPE, SIG_IGN);  // a daisim that refused its options is gone when it is told to quit
     std::printf("Chargement de %zu octets ; plancher de la ligne : %.0f ms\n", kTaille, kPlancherMs);
     std::printf("%-8s %-8s %12s %10s\n", "latence", "chargeur", "durée (ms)", "/plancher");
     bool latenceConnue = true;

@@ -27,8 +27,10 @@ struct Banc {
         const auto us = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(secondes * 1e6)));
         daisim::Executer(m, us);
         t += static_cast<double>(us) / 1e6;
-        for (const daisim::OctetDate& o : daisim::PrendreEmis(m)) versPc.push_back(o.octet);
-        for (daisim::Evenement& e : daisim::PrendreEvenements(m)) rapports.push_back(std::move(e));
+        for (const daisim::OctetDate& o : daisim::PrendreEmis(m))
+            versPc.push_back(o.octet);
+        for (daisim::Evenement& e : daisim::PrendreEvenements(m))
+            rapports.push_back(std::move(e));
     }
     template <class T>
     std::vector<T> De() const {

@@ -1,9 +1,8 @@
 // kestran --rapide against the simulated DAI in one process, on one fake clock: each fast build
 // boots and serves a file, bad checksums end as with the normal build, and a byte lost on the
 // way is made up by kestran's filler, failed by the DAI and loaded again.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -80,7 +79,8 @@ struct Essai {
     con::FinKestran fin;
     std::string pages;
 
-    Essai(const std::vector<daisim::FichierDai>& fichiers, const std::function<void(const std::filesystem::path&)>& abimer = {}) {
+    Essai(const std::vector<daisim::FichierDai>& fichiers,
+          const std::function<void(const std::filesystem::path&)>& abimer = {}) {
         char modele[] = "/tmp/daisim-rapide-XXXXXX";
         if (!mkdtemp(modele)) throw std::runtime_error("mkdtemp");
         dossier = modele;
@@ -112,13 +112,15 @@ struct Essai {
     }
     // The DAI goes on alone once kestran has ended (a call waiting for a PC that stopped).
     void Prolonger(double secondes) {
-        for (double t = 0; t < secondes; t += 0.01) banc.Avancer(0.01);
+        for (double t = 0; t < secondes; t += 0.01)
+            banc.Avancer(0.01);
     }
 };
 
 std::vector<std::string> Recus(const daisim::RapportChargement& c) {
     std::vector<std::string> r;
-    for (const auto& bloc : c.blocs) r.push_back(daisim::HexOctets(bloc.octets));
+    for (const auto& bloc : c.blocs)
+        r.push_back(daisim::HexOctets(bloc.octets));
     return r;
 }
 
@@ -137,7 +139,8 @@ TEST(RapideEnProcessus, ChaqueBuildRapideSInstalleEtSertUnFichierDeDeuxBlocs) {
         ASSERT_EQ(boots.size(), 1u);
         EXPECT_TRUE(boots[0].verifie) << boots[0].raison;
         EXPECT_EQ(boots[0].origine, c.origine);
-        for (const auto& k : boots[0].controles) EXPECT_TRUE(k.Ok()) << k.nom;
+        for (const auto& k : boots[0].controles)
+            EXPECT_TRUE(k.Ok()) << k.nom;
         const auto charges = e.banc.De<daisim::RapportChargement>();
         ASSERT_EQ(charges.size(), 1u);
         EXPECT_TRUE(charges[0].reussi) << charges[0].erreur;
@@ -191,8 +194,8 @@ TEST(RapideEnProcessus, LesChecksumsFauxDonnentLesMemesResultatsQueLeBuildNormal
             Essai e(fichiers, abimer);
             // Once booted, the DAI gives up a call that its PC never closes after 5 s.
             e.Executer(rapide, "b",
-                       {Agir([](Banc& b) { b.m.parametres.delai = daisim::Ms(5000); }),
-                        Charger({"3", "CASSE", 1}), AttendreChargements(1)});
+                       {Agir([](Banc& b) { b.m.parametres.delai = daisim::Ms(5000); }), Charger({"3", "CASSE", 1}),
+                        AttendreChargements(1)});
             EXPECT_NE(e.fin.code, 0);
             EXPECT_NE(e.fin.message.find(plat::Cp437(k.arret)), std::string::npos) << e.fin.message;
             e.Prolonger(6);
@@ -214,10 +217,10 @@ TEST(RapideEnProcessus, UnOctetPerduEstCombleLeDaiEchoueEtLaRepriseReussit) {
     // From the PC to the DAI: LOAD's two ACKs; the first block's ACKs to ENQ and to the code, its
     // 30 bytes and the ACK to SI; the second block's two ACKs, its 3 length bytes, then data byte
     // 150 of 300 is lost.
-    e.Executer(true, "b",
-               {Agir([](Banc& b) { daisim::InjecterPerte(b.m.ligne, 2 + 33 + 2 + 3 + 150); }),
-                Charger({"1", "DAMIER", 2}), AttendreChargements(1), Charger({"1", "DAMIER", 2}),
-                AttendreChargements(2)});
+    e.Executer(
+        true, "b",
+        {Agir([](Banc& b) { daisim::InjecterPerte(b.m.ligne, 2 + 33 + 2 + 3 + 150); }), Charger({"1", "DAMIER", 2}),
+         AttendreChargements(1), Charger({"1", "DAMIER", 2}), AttendreChargements(2)});
     EXPECT_EQ(e.fin.code, 0) << e.fin.message;
     const auto charges = e.banc.De<daisim::RapportChargement>();
     ASSERT_EQ(charges.size(), 2u);
@@ -227,7 +230,8 @@ TEST(RapideEnProcessus, UnOctetPerduEstCombleLeDaiEchoueEtLaRepriseReussit) {
     EXPECT_TRUE(charges[0].blocs[0].reussi);
     EXPECT_FALSE(charges[0].blocs[1].reussi);
     EXPECT_EQ(charges[0].blocs[1].a, 2);
-    for (const auto& k : charges[0].blocs[1].controles) EXPECT_TRUE(k.Ok()) << k.nom;
+    for (const auto& k : charges[0].blocs[1].controles)
+        EXPECT_TRUE(k.Ok()) << k.nom;
     EXPECT_NE(e.pages.find(plat::Cp437("bloc rapide incomplet côté DAI")), std::string::npos) << e.pages;
     EXPECT_TRUE(charges[1].reussi) << charges[1].erreur;
     EXPECT_EQ(Recus(charges[1]), BlocsDuFichier(e.dossier / "00002"));
@@ -238,8 +242,8 @@ TEST(RapideEnProcessus, UnOctetDeLongueurPerduFermeLeBlocTropTot) {
     // The second block's low length byte is lost: the DAI reads a wrong length checksum and
     // closes at once, while kestran still streams.
     e.Executer(true, "b",
-               {Agir([](Banc& b) { daisim::InjecterPerte(b.m.ligne, 2 + 33 + 2 + 2); }),
-                Charger({"1", "DAMIER", 2}), AttendreChargements(1)});
+               {Agir([](Banc& b) { daisim::InjecterPerte(b.m.ligne, 2 + 33 + 2 + 2); }), Charger({"1", "DAMIER", 2}),
+                AttendreChargements(1)});
     EXPECT_EQ(e.fin.code, 0) << e.fin.message;
     const auto charges = e.banc.De<daisim::RapportChargement>();
     ASSERT_EQ(charges.size(), 1u);

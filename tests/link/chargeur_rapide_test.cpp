@@ -1,8 +1,8 @@
+#include "host/link/chargeur_rapide.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
-
-#include "host/link/chargeur_rapide.h"
 
 namespace {
 
@@ -17,9 +17,9 @@ uint16_t Mot(const ImageChargeur& image, int offset) {
 int Longueur8080(uint8_t op) {
     for (uint8_t z80 : {0x08, 0x10, 0x18, 0x20, 0x28, 0x30, 0x38, 0xCB, 0xD9, 0xDD, 0xED, 0xFD})
         if (op == z80) return 0;
-    if ((op & 0xC7) == 0x06 || (op & 0xC7) == 0xC6 || op == 0xD3 || op == 0xDB) return 2;  // MVI, ALU imm, OUT, IN
+    if ((op & 0xC7) == 0x06 || (op & 0xC7) == 0xC6 || op == 0xD3 || op == 0xDB) return 2;       // MVI, ALU imm, OUT, IN
     if ((op & 0xCF) == 0x01 || op == 0x22 || op == 0x2A || op == 0x32 || op == 0x3A) return 3;  // LXI, SHLD...
-    if ((op & 0xC7) == 0xC2 || (op & 0xC7) == 0xC4 || op == 0xC3 || op == 0xCD) return 3;  // jumps, calls
+    if ((op & 0xC7) == 0xC2 || (op & 0xC7) == 0xC4 || op == 0xC3 || op == 0xCD) return 3;       // jumps, calls
     return 1;
 }
 
@@ -70,7 +70,8 @@ TEST(ChargeurRapide, LesTroisBuildsSuiventLaMemeRegle) {
         uint16_t origine;
     } cas[] = {{"2000", dai::kChargeurRapide2000, 0x2000}, {"A000", dai::kChargeurRapideA000, 0xA000}};
     std::set<int> mots;
-    for (uint16_t m : dai::kMotsRelogesRapide) mots.insert({m, m + 1});
+    for (uint16_t m : dai::kMotsRelogesRapide)
+        mots.insert({m, m + 1});
     ASSERT_EQ(mots.size(), 2 * dai::kMotsRelogesRapide.size()) << "two address words overlap";
     for (const Cas& c : cas) {
         for (int i = 0; i < dai::kTailleChargeur; ++i) {

@@ -14,7 +14,8 @@ namespace {
 
 std::vector<uint8_t> Motif(size_t n, int pas) {
     std::vector<uint8_t> v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(i * pas + 1);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = static_cast<uint8_t>(i * pas + 1);
     return v;
 }
 
@@ -29,7 +30,8 @@ void Installer(Machine& m, const Build& b) {
     const auto boots = DeGenre<RapportBoot>(daisim::test::Booter(m, b));
     ASSERT_EQ(boots.size(), 1u) << b.nom;
     EXPECT_TRUE(boots[0].verifie) << b.nom << " : " << boots[0].raison;
-    for (const Controle& k : boots[0].controles) EXPECT_TRUE(k.Ok()) << b.nom << " " << k.nom;
+    for (const Controle& k : boots[0].controles)
+        EXPECT_TRUE(k.Ok()) << b.nom << " " << k.nom;
 }
 
 TEST(Rapide, ChaqueBuildSInstalleEtChargeDeuxBlocs) {
@@ -42,13 +44,15 @@ TEST(Rapide, ChaqueBuildSInstalleEtChargeDeuxBlocs) {
         s.blocs = {Bloc(un), Bloc(deux)};
         const RapportChargement c = Charger(m, s, {"1", "JEU", 2});
         EXPECT_TRUE(c.reussi) << c.erreur;
-        for (const Controle& k : c.controles) EXPECT_TRUE(k.Ok()) << k.nom;
+        for (const Controle& k : c.controles)
+            EXPECT_TRUE(k.Ok()) << k.nom;
         ASSERT_EQ(c.blocs.size(), 2u);
         EXPECT_EQ(c.blocs[0].octets, un);
         EXPECT_EQ(c.blocs[1].octets, deux);
         for (const RapportBloc& bl : c.blocs) {
             EXPECT_TRUE(bl.reussi);
-            for (const Controle& k : bl.controles) EXPECT_TRUE(k.Ok()) << k.nom;
+            for (const Controle& k : bl.controles)
+                EXPECT_TRUE(k.Ok()) << k.nom;
         }
         EXPECT_TRUE(c.eot);
         ASSERT_EQ(s.requetes.size(), 4u);
@@ -87,7 +91,8 @@ TEST(Rapide, LesBlocsFautifsDonnentLesMemesResultatsQueLeBuildNormal) {
         EXPECT_EQ(r.blocs[0].octets, n.blocs[0].octets);
         EXPECT_EQ(r.blocs[0].checksumLongueur, n.blocs[0].checksumLongueur);
         EXPECT_EQ(r.blocs[0].checksumBloc, n.blocs[0].checksumBloc);
-        for (const Controle& x : r.blocs[0].controles) EXPECT_TRUE(x.Ok()) << x.nom;
+        for (const Controle& x : r.blocs[0].controles)
+            EXPECT_TRUE(x.Ok()) << x.nom;
         EXPECT_EQ(sr.requetes.size(), 2u);  // LOAD and the block, each closed properly
         EXPECT_EQ(sr.remplissages, 0);
     }
@@ -107,7 +112,8 @@ TEST(Rapide, UnOctetPerduEstComblePuisLeBlocEchoueEtLaRepriseReussit) {
     ASSERT_EQ(c.blocs.size(), 1u);
     EXPECT_FALSE(c.blocs[0].reussi);
     EXPECT_EQ(c.blocs[0].a, 2);
-    for (const Controle& x : c.blocs[0].controles) EXPECT_TRUE(x.Ok()) << x.nom;
+    for (const Controle& x : c.blocs[0].controles)
+        EXPECT_TRUE(x.Ok()) << x.nom;
     EXPECT_EQ(s.remplissages, 1);
     EXPECT_EQ(c.debordements, 1);
     EXPECT_EQ(s.requetes.size(), 2u) << "the block's dialogue closed after the filler";
