@@ -11,41 +11,57 @@ constexpr uint8_t kSI = 15;
 constexpr uint8_t kLOAD = 1;
 constexpr uint8_t kRBLK = 2;
 constexpr uint8_t kEOT = 4;
+constexpr uint8_t kRBLKRapide = 5;
 
 using E = EtapeDialogue;
 
 std::string_view Requete(AnnotateurLigne& a, uint8_t code) {
+    a.flux = code == kRBLKRapide;
     switch (code) {
         case kLOAD: a.etape = E::LoadType; return "LOAD";
         case kRBLK: a.etape = E::RblkACK; return "RBLK";
+        case kRBLKRapide: a.etape = E::RblkACK; return "RBLK rapide";
         case kEOT: a.etape = E::AttenteSI; return "EOT";
         default: a.etape = E::AttenteSI; return "code inconnu";
     }
 }
 
 // The PC's bytes of one block, in the order the file holds them (length high byte first).
-std::string_view ChampSuivant(AnnotateurLigne& a, uint8_t octet) {
-    switch (a.champ) {
+ChampBloc ChampSuivantNu(AnnotateurLigne& a, uint8_t octet) {
+    const ChampBloc champ = a.champ;
+    switch (champ) {
         case ChampBloc::LongueurFort:
             a.resteDonnees = long{octet} << 8;
             a.champ = ChampBloc::LongueurFaible;
-            return "longueur (octet fort)";
+            break;
         case ChampBloc::LongueurFaible:
             a.resteDonnees |= octet;
             a.champ = ChampBloc::SommeLongueur;
-            return "longueur (octet faible)";
+            break;
         case ChampBloc::SommeLongueur:
             a.champ = a.resteDonnees > 0 ? ChampBloc::Donnees : ChampBloc::SommeBloc;
-            return "somme de la longueur";
+            break;
         case ChampBloc::Donnees:
             if (--a.resteDonnees == 0) a.champ = ChampBloc::SommeBloc;
-            return "donnée";
-        case ChampBloc::SommeBloc:
-            a.champ = ChampBloc::Fini;
-            return "somme du bloc";
+            break;
+        case ChampBloc::SommeBloc: a.champ = ChampBloc::Fini; break;
         case ChampBloc::Fini: break;
     }
-    return {};
+    return champ;
+}
+
+// Per field: the name in a block fetched byte by byte, and in a streamed one. After a streamed
+// block, the PC's bytes until SI make up what a DAI that lost bytes still waits for.
+std::string_view ChampSuivant(AnnotateurLigne& a, uint8_t octet) {
+    static constexpr std::string_view kNoms[][2] = {
+        {"longueur (octet fort)", "flux : longueur (octet fort)"},
+        {"longueur (octet faible)", "flux : longueur (octet faible)"},
+        {"somme de la longueur", "flux : somme de la longueur"},
+        {"donnée", "flux : donnée"},
+        {"somme du bloc", "flux : somme du bloc"},
+        {"", "remplissage"},
+    };
+    return kNoms[static_cast<int>(ChampSuivantNu(a, octet))][a.flux ? 1 : 0];
 }
 
 // The byte as the step expects it; `attendu` false when the step has no place for it.

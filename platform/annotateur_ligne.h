@@ -38,6 +38,7 @@ struct AnnotateurLigne {
     int resteNom = 0;
     ChampBloc champ = ChampBloc::LongueurFort;
     long resteDonnees = 0;
+    bool flux = false;  // the block is streamed (request code 5): its bytes are marked so
 };
 
 Annotation Annoter(AnnotateurLigne& a, Sens sens, uint8_t octet);

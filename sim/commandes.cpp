@@ -98,6 +98,11 @@ Commande LireCommande(std::string_view ligne) {
         c.genre = Commande::Genre::Unplug;
         return c;
     }
+    if (verbe == "drop") {
+        if (mots.size() != 2 || !Entier(mots[1], c.rang) || c.rang < 1) return Invalide("usage : drop N (N >= 1)");
+        c.genre = Commande::Genre::Drop;
+        return c;
+    }
     return Invalide("commande inconnue : " + verbe);
 }
 
@@ -113,6 +118,10 @@ void Appliquer(Machine& m, const Commande& c) {
         case Commande::Genre::Send:
             for (uint8_t o : c.octets) Emettre(m.ligne, o, m.maintenant);
             m.evenements.push_back(RapportCommande{"send", true, std::to_string(c.octets.size()) + " octet(s) envoyé(s)"});
+            return;
+        case Commande::Genre::Drop:
+            InjecterPerte(m.ligne, c.rang);
+            m.evenements.push_back(RapportCommande{"drop", true, "octet " + std::to_string(c.rang) + " à venir perdu"});
             return;
         case Commande::Genre::Invalide:
             m.evenements.push_back(RapportCommande{"?", false, c.erreur});

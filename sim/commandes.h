@@ -4,6 +4,8 @@
 //                         "" for NAME asks for the next file of that type
 //   send HEX...           the DAI sends these bytes on the line (41 42 0D, or 41420D)
 //   unplug SECONDS        the cable is pulled, and plugged in again after that time
+//   drop N                the N-th byte from the PC to reach the DAI from now on is lost, as by
+//                         an overrun (the status register shows it)
 //   quit
 #pragma once
 
@@ -19,17 +21,18 @@ namespace daisim {
 struct Machine;
 
 struct Commande {
-    enum class Genre { Vide, Reset, Load, Send, Unplug, Quit, Invalide };
+    enum class Genre { Vide, Reset, Load, Send, Unplug, Drop, Quit, Invalide };
     Genre genre = Genre::Vide;
     RequeteChargement chargement;
     std::vector<uint8_t> octets;
     double secondes = 0;
+    int rang = 0;  // drop
     std::string erreur;
 };
 
 Commande LireCommande(std::string_view ligne);
 
-// Carries out the commands that concern the machine (reset, load, send) and reports refused
+// Carries out the commands that concern the machine (reset, load, send, drop) and reports refused
 // ones; unplug and quit are the program's.
 void Appliquer(Machine& m, const Commande& c);
 

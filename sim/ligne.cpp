@@ -15,7 +15,17 @@ void AvancerLigne(Ligne& l, Ns maintenant) {
     while (!l.cable.empty()) {
         const Ns arrivee = ProchaineArrivee(l);
         if (arrivee > maintenant) return;
-        if (l.recuPlein) ++l.debordements;
+        if (l.perteDans > 0 && --l.perteDans == 0) {
+            ++l.debordements;
+            l.debordement = true;
+            l.filLibre = arrivee;
+            l.cable.pop_front();
+            continue;
+        }
+        if (l.recuPlein) {
+            ++l.debordements;
+            l.debordement = true;
+        }
         l.recu = l.cable.front().octet;
         l.recuPlein = true;
         l.recuA = arrivee;
@@ -27,12 +37,16 @@ void AvancerLigne(Ligne& l, Ns maintenant) {
 uint8_t Etat(const Ligne& l, Ns maintenant) {
     uint8_t etat = 0;
     if (l.recuPlein) etat |= kEtatOctetRecu;
+    if (l.debordement) etat |= kEtatDebordement;
     if (l.emetteurLibre <= maintenant) etat |= kEtatEmetteurPret;
     return etat;
 }
 
+void InjecterPerte(Ligne& l, long n) { l.perteDans = n; }
+
 uint8_t PrendreRecu(Ligne& l) {
     l.recuPlein = false;
+    l.debordement = false;
     return l.recu;
 }
 

@@ -16,6 +16,10 @@ inline constexpr uint16_t kRegEtat = 0xFF03;
 inline constexpr uint16_t kRegEmis = 0xFF06;
 inline constexpr uint8_t kEtatOctetRecu = 0x08;
 inline constexpr uint8_t kEtatEmetteurPret = 0x10;
+// The overrun bit's place (0x02, beside 0x08 for a received byte) is taken from public emulator
+// sources of the DAI's serial chip. Here it is set when a byte lands on one still unread (or is
+// lost by injection) and cleared when the receive register is read.
+inline constexpr uint8_t kEtatDebordement = 0x02;
 
 struct OctetDate {
     uint8_t octet = 0;
@@ -29,6 +33,8 @@ struct Ligne {
     uint8_t recu = 0;
     Ns recuA = 0;                  // arrival of the byte in the register
     long debordements = 0;
+    bool debordement = false;      // the overrun bit
+    long perteDans = 0;            // > 0: the byte that many arrivals ahead is lost (injected)
     Ns emetteurLibre = 0;          // when the DAI's transmitter can take the next byte
     std::vector<OctetDate> emis;   // sent by the DAI, for the PC
 };
@@ -41,7 +47,10 @@ void AvancerLigne(Ligne& l, Ns maintenant);
 Ns ProchaineArrivee(const Ligne& l);
 
 uint8_t Etat(const Ligne& l, Ns maintenant);
-// Reading the receive register takes the byte (the status bit clears).
+// The `n`-th byte to reach the register from now on is lost, as by an overrun: the register keeps
+// what it held and the overrun bit is set (for the tests of the streamed block).
+void InjecterPerte(Ligne& l, long n);
+// Reading the receive register takes the byte (the status bits clear).
 uint8_t PrendreRecu(Ligne& l);
 // The DAI writes its transmit register. A byte written while the transmitter is busy goes out
 // right after the one before it.

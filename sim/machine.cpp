@@ -46,6 +46,8 @@ void Reinitialiser(Machine& m) {
     EcrireMot(m, kMotDisposition, kValeurDisposition);
     // Bytes already on the cable keep coming; the interface forgets the one it held.
     m.ligne.recuPlein = false;
+    m.ligne.debordement = false;
+    m.ligne.perteDans = 0;
     m.basic = Basic{};
     m.appel = Appel{};
 }
@@ -72,6 +74,15 @@ void FinirAppel(Machine& m, bool delaiDepasse) {
     m.appel.termine = true;
 }
 
+// The interrupt routines run outside the loader's code: the program stands still while the line
+// goes on bringing bytes, which pile up in the one-byte receive register.
+void Interrompre(Machine& m) {
+    if (m.parametres.interruption <= 0 || m.maintenant < m.prochaineInterruption) return;
+    m.maintenant += m.parametres.interruption;
+    while (m.prochaineInterruption <= m.maintenant) m.prochaineInterruption += kPeriodeInterruption;
+    AvancerLigne(m.ligne, m.maintenant);
+}
+
 // Runs the processor until the call returns to the sentinel, its time is up, or `fin`.
 void ExecuterAppel(Machine& m, Ns fin) {
     Appel& a = m.appel;
@@ -80,6 +91,7 @@ void ExecuterAppel(Machine& m, Ns fin) {
         if (pc == kSentinelle) return FinirAppel(m, false);
         if (m.maintenant >= a.limite) return FinirAppel(m, true);
         if (pc == kRoutineFirmware) a.routineFirmwareAppelee = true;
+        Interrompre(m);
         m.maintenant += Pas(m.cpu) * kNsParCycle;
         AvancerLigne(m.ligne, m.maintenant);
     }

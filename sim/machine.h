@@ -30,7 +30,11 @@ struct Parametres {
     Ns coutCaractere = Ms(20);   // per character typed into a line
     Ns coutIteration = Ms(40);   // per pass of a FOR loop
     Ns delai = Ms(30'000);       // bound on each command and each typed line, so nothing hangs
+    // The DAI's keyboard and clock interrupts take the processor away from machine code for this
+    // long every kPeriodeInterruption (daisim --interruptions); 0: not modelled.
+    Ns interruption = 0;
 };
+inline constexpr Ns kPeriodeInterruption = Ms(16);
 
 // Fixed places of the firmware that the loader and daisim's firmware model use.
 inline constexpr uint16_t kControleSerie = 0x0296;    // non-zero: the PC's bytes are typed input
@@ -70,6 +74,7 @@ struct Machine : Bus {
     Ligne ligne;
     Cpu cpu;
     Ns maintenant = 0;
+    Ns prochaineInterruption = kPeriodeInterruption;
     Basic basic;
     Appel appel;
     Micrologiciel micro;

@@ -28,7 +28,7 @@ LectureOptions LireOptions(const std::vector<std::string>& arguments) {
             continue;
         }
         const bool avecValeur = a == "--link" || a == "--journal" || a == "--cout-caractere" ||
-                                a == "--cout-iteration" || a == "--delai";
+                                a == "--cout-iteration" || a == "--delai" || a == "--interruptions";
         if (!avecValeur) {
             r.erreur = "option inconnue : " + a;
             return r;
@@ -51,6 +51,7 @@ LectureOptions LireOptions(const std::vector<std::string>& arguments) {
             if (a == "--cout-caractere") o.parametres.coutCaractere = Ms(x);
             if (a == "--cout-iteration") o.parametres.coutIteration = Ms(x);
             if (a == "--delai") o.parametres.delai = Ms(x * 1000);
+            if (a == "--interruptions") o.parametres.interruption = static_cast<Ns>(x * 1000);
         }
     }
     r.ok = true;
@@ -67,9 +68,12 @@ std::string TexteAide() {
            "  --cout-caractere MS    temps du BASIC par caractère tapé (défaut 20)\n"
            "  --cout-iteration MS    temps du BASIC par tour de boucle FOR (défaut 40)\n"
            "  --delai SECONDES       limite de chaque commande et de chaque ligne (défaut 30)\n"
+           "  --interruptions US     le processeur est pris US microsecondes toutes les 16 ms,\n"
+           "                         comme par les interruptions du clavier et de l'horloge (défaut 0)\n"
            "Commandes sur l'entrée standard, une par ligne :\n"
-           "  reset | load TYPE NOM [BLOCS] | send HEX... | unplug SECONDES | quit\n"
-           "  (NOM \"\" : le fichier suivant de ce type)\n";
+           "  reset | load TYPE NOM [BLOCS] | send HEX... | unplug SECONDES | drop N | quit\n"
+           "  (NOM \"\" : le fichier suivant de ce type ; drop N : le N-ième octet reçu du PC est\n"
+           "  perdu, comme par un débordement)\n";
 }
 
 }  // namespace daisim

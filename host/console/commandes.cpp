@@ -10,6 +10,8 @@
 #include "host/console/ecrans.h"
 #include "host/fileservice/gerer_fichiers.h"
 #include "host/link/boot.h"
+#include "host/link/chargeur_rapide.h"
+#include "host/link/choix_chargeur.h"
 #include "platform/cp437.h"
 #include "platform/runtime.h"
 
@@ -82,9 +84,15 @@ void DessinerMenu() {
 
 const std::vector<Commande>& TableCommandes() {
     static const std::vector<Commande> table = {
-        {"b", PageAvant::Travail, [] { dai::EnvoyerBoot(748, "760", dai::kChargeur02EC); }, PageApres::Menu},
-        {"B", PageAvant::Travail, [] { dai::EnvoyerBoot(8192, "#200C", dai::kChargeur2000); }, PageApres::Menu},
-        {"a", PageAvant::Travail, [] { dai::EnvoyerBoot(40960, "#A00C", dai::kChargeurA000); }, PageApres::Menu},
+        {"b", PageAvant::Travail,
+         [] { dai::EnvoyerBootChoisi(748, "760", dai::kChargeur02EC, dai::kChargeurRapide02EC, "2EC"); },
+         PageApres::Menu},
+        {"B", PageAvant::Travail,
+         [] { dai::EnvoyerBootChoisi(8192, "#200C", dai::kChargeur2000, dai::kChargeurRapide2000, "2000"); },
+         PageApres::Menu},
+        {"a", PageAvant::Travail,
+         [] { dai::EnvoyerBootChoisi(40960, "#A00C", dai::kChargeurA000, dai::kChargeurRapideA000, "A000"); },
+         PageApres::Menu},
         {"d", PageAvant::Travail, [] { cat::LectureTOC(0, cat::kVuesKestran); }, PageApres::Aucune},
         {"f", PageAvant::Travail, [] { cat::RechercheTOC(); }, PageApres::Menu},
         {"g", PageAvant::Travail, [] { fic::GererFichiers(); }, PageApres::Menu},

@@ -7,6 +7,7 @@
 #include "host/console/options.h"
 #include "host/console/reprise_ligne.h"
 #include "host/console/session.h"
+#include "host/link/choix_chargeur.h"
 #include "platform/console_reelle.h"
 #include "platform/ligne_serie.h"
 #include "platform/ports_serie.h"
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
         plat::ListerPortsSerie(std::cout);
         return 0;
     }
+
+    dai::ChoisirChargeurRapide(lu.options.rapide);
 
     // 2. The serial device, before the screen is taken, so that its error is plainly readable.
     plat::LigneSerie ligne;

@@ -31,6 +31,10 @@ LectureOptions LireOptions(const std::vector<std::string>& arguments) {
             lu.options.listerPorts = true;
             continue;
         }
+        if (a == "--rapide") {
+            lu.options.rapide = true;
+            continue;
+        }
         bool pris = false;
         for (const OptionValeur& o : kOptionsValeur) {
             const std::string nom = o.nom;
@@ -64,6 +68,8 @@ std::string UsageKestran() {
         "  --trace FICHIER      ajoute à FICHIER une ligne par octet échangé avec le DAI : temps en ms\n"
         "                       depuis le début, sens, valeur hexadécimale et signification (ENQ, ACK,\n"
         "                       SO, SI, LOAD, RBLK, EOT...), à joindre à un rapport d'erreur\n"
+        "  --rapide             b, B et a (F5-F7) envoient le chargeur rapide : chaque bloc passe d'un\n"
+        "                       seul trait, sans ACK par octet (adaptateurs USB, gros programmes)\n"
         "  --help               affiche cette aide\n"
         "Le programme travaille dans le dossier courant (FICDAI.TXT, TOC et les fichiers de données).\n"
         "Échap au menu termine le programme. Si la liaison est perdue (adaptateur débranché), le\n"

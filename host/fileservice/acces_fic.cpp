@@ -125,6 +125,8 @@ int16_t FermerPourEOT() {
 
 const EtatTransfert& Transfert() { return Etat(); }
 
+std::string DefautBlocCourant() { return DefautBloc(); }
+
 std::string NomDOS(int16_t index) {
     const std::string texte = "0000" + std::to_string(index);
     return texte.substr(texte.size() - 5);

@@ -17,6 +17,8 @@ struct EtatTransfert {
 };
 
 const EtatTransfert& Transfert();
+// Why the block at the read position of the open data file cannot go to the DAI; "" when it can.
+std::string DefautBlocCourant();
 
 // Mode 0 resets the state; 1 opens the entry of `type` and `nom` (the next one of that type when
 // `nom` is empty) and passes its leading block; 2 reads the next byte; 4 sends the next block to

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/console/ecrans.h"
+#include "host/fileservice/bloc_rapide.h"
 #include "host/fileservice/dialogue.h"
 #include "host/fileservice/protocole.h"
 #include "host/link/primitives.h"
@@ -48,6 +49,17 @@ void ServirRblk() {
     FinDial();
 }
 
+// A DAI booted with the fast loader, by this run or an earlier one, asks for its blocks this way.
+void ServirRblkRapide() {
+    TraceEchange(kRecu, kRequete, "RBLK rapide");
+    dai::EnvoyerOctet(kACK);
+    TraceEchange(kEnvoye, kRequete, "ACK");
+    const IssueRapide issue = EnvoyerBlocRapide();
+    if (issue != IssueRapide::Abandonne) FinDial();
+    // The DAI has failed the block (or was given up): its program starts the load again from LOAD.
+    if (issue != IssueRapide::Passe && Transfert().FicOuvert == 1) AccesFic(6, 0, "");
+}
+
 void ServirEot() {
     TraceEchange(kRecu, kRequete, "EOT");
     AccesFic(6, 0, "");
@@ -59,6 +71,7 @@ void ServirRequete(int16_t code) {
         case kLOAD: ServirLoad(); return;
         case kRBLK: ServirRblk(); return;
         case kEOT: ServirEot(); return;
+        case kRBLKRapide: ServirRblkRapide(); return;
         default:
             con::AfficherCouleur(plat::Cp437("Cas non prévu"), kRougeClair, 1);
             plat::Terminer(1, plat::Cp437("Cas non prévu : requête " + std::to_string(code) + " du DAI"));

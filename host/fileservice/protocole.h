@@ -13,6 +13,8 @@ inline constexpr int16_t kSI = 15;
 inline constexpr int16_t kLOAD = 1;
 inline constexpr int16_t kRBLK = 2;
 inline constexpr int16_t kEOT = 4;
+// The fast loader's block: the same block, streamed without the DAI's ACK before each byte.
+inline constexpr int16_t kRBLKRapide = 5;
 
 // What the serial waits return when the operator pressed Escape.
 inline constexpr int16_t kEchap = 27;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace dai {
@@ -45,15 +46,22 @@ inline constexpr std::array<uint16_t, 50> kMotsReloges = {
     0x0EC, 0x0FA, 0x105, 0x10E, 0x113, 0x11C, 0x121, 0x126, 0x12D, 0x132,
 };
 
-constexpr ImageChargeur Reloger(const ImageChargeur& source, uint16_t decalage) {
+// Adds `decalage` to each address word of `mots` (offsets of little-endian words).
+template <std::size_t N>
+constexpr ImageChargeur RelogerMots(const ImageChargeur& source, const std::array<uint16_t, N>& mots,
+                                    uint16_t decalage) {
     ImageChargeur image = source;
-    for (uint16_t offset : kMotsReloges) {
+    for (uint16_t offset : mots) {
         const uint16_t mot = static_cast<uint16_t>(image[offset] | (image[offset + 1] << 8));
         const uint16_t reloge = static_cast<uint16_t>(mot + decalage);
         image[offset] = static_cast<uint8_t>(reloge & 0xFF);
         image[offset + 1] = static_cast<uint8_t>(reloge >> 8);
     }
     return image;
+}
+
+constexpr ImageChargeur Reloger(const ImageChargeur& source, uint16_t decalage) {
+    return RelogerMots(source, kMotsReloges, decalage);
 }
 
 inline constexpr ImageChargeur kChargeur2000 = Reloger(kChargeur02EC, 0x1D14);

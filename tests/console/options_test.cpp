@@ -21,6 +21,7 @@ TEST(Options, LectureDeLaLigneDeCommande) {
         std::string erreur;  // the start of it, in UTF-8
         bool lister = false;
         std::string trace = "";
+        bool rapide = false;
     } cas[] = {
         {{}, "/dev/ttyS1", false, ""},
         {{"--port", "/dev/ttyUSB0"}, "/dev/ttyUSB0", false, ""},
@@ -38,6 +39,8 @@ TEST(Options, LectureDeLaLigneDeCommande) {
         {{"--trace", ""}, "/dev/ttyS1", false, "L'option --trace demande le nom d'un fichier."},
         {{"--trace="}, "/dev/ttyS1", false, "Option inconnue : --trace="},
         {{"--list-port"}, "/dev/ttyS1", false, "Option inconnue : --list-port"},
+        {{"--rapide", "--port", "/dev/x"}, "/dev/x", false, "", false, "", true},
+        {{"--rapide=1"}, "/dev/ttyS1", false, "Option inconnue : --rapide=1"},
     };
     for (const Cas& c : cas) {
         const con::LectureOptions lu = con::LireOptions(c.arguments);
@@ -49,6 +52,7 @@ TEST(Options, LectureDeLaLigneDeCommande) {
         EXPECT_EQ(lu.options.aide, c.aide) << nom;
         EXPECT_EQ(lu.options.listerPorts, c.lister) << nom;
         EXPECT_EQ(lu.options.trace, c.trace) << nom;
+        EXPECT_EQ(lu.options.rapide, c.rapide) << nom;
     }
 }
 

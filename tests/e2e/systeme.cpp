@@ -23,8 +23,9 @@ std::string Systeme::Demarrer(const std::vector<daisim::FichierDai>& fichiers, d
     if (std::string e = daisim::EcrireMagasin(dossier, fichiers); !e.empty()) return e;
 
     const std::string lien = dossier + "/dai";
-    if (!Lancer(daisim, {DAISIM_BIN, "--link", lien, "--json", "--delai", std::to_string(delaiSecondes)},
-                dossier + "/daisim.err")) {
+    std::vector<std::string> arguments = {DAISIM_BIN, "--link", lien, "--json", "--delai", std::to_string(delaiSecondes)};
+    arguments.insert(arguments.end(), optionsDaisim.begin(), optionsDaisim.end());
+    if (!Lancer(daisim, arguments, dossier + "/daisim.err")) {
         return "daisim ne démarre pas";
     }
     std::string chemin;
@@ -49,10 +50,10 @@ Systeme::~Systeme() {
     if (!dossier.empty() && std::getenv("DAISIM_E2E_GARDER") == nullptr) fs::remove_all(dossier);
 }
 
-std::string Systeme::ServirApresBoot() {
+std::string Systeme::ServirApresBoot(const std::string& lettre) {
     Touche("r");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Touche("b");
+    Touche(lettre);
     const auto boot = Attendre("boot", 40);
     if (!boot || !(*boot)["verifie"].b) return "boot raté ; écran :\n" + Ecran(tmux);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -19,6 +19,7 @@ struct Systeme {
     Tmux tmux;
     std::vector<Json> rapports;  // every report read so far, in order
     std::vector<std::string> optionsKestran;  // after --port, e.g. {"--trace", "trace.txt"}
+    std::vector<std::string> optionsDaisim;   // after daisim's own, e.g. {"--interruptions", "500"}
 
     Systeme() = default;
     Systeme(const Systeme&) = delete;
@@ -26,9 +27,9 @@ struct Systeme {
 
     // Returns an error text, empty when both programs run.
     std::string Demarrer(const std::vector<daisim::FichierDai>& fichiers, double delaiSecondes = 30);
-    // Takes control of the DAI after its reset, boots the 2EC loader and starts the file service;
-    // returns an error text, empty once the service listens.
-    std::string ServirApresBoot();
+    // Takes control of the DAI after its reset, boots the loader of `lettre` (2EC by default) and
+    // starts the file service; returns an error text, empty once the service listens.
+    std::string ServirApresBoot(const std::string& lettre = "b");
     void Commande(const std::string& ligne);  // to daisim
     void Touche(const std::string& touche);   // to kestran
     // The next report of that kind, waiting up to `secondes`.

@@ -75,7 +75,7 @@ TEST(ArretDuProgramme, LeChecksumErronePartAvantLArret) {
 }
 
 TEST(ArretDuProgramme, CodeDeRequeteInconnu) {
-    for (int code : {0, 3, 5, 27}) {
+    for (int code : {0, 3, 6, 27}) {  // 5 is the fast loader's block
         SCOPED_TRACE(code);
         DossierTemporaire ici;
         Banc banc{Transport::Memoire};

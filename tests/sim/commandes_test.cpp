@@ -19,6 +19,8 @@ TEST(Commandes, LectureDesLignes) {
         {"load 12 ABC", G::Invalide}, {"load 1", G::Invalide}, {"load 1 ABC x", G::Invalide},
         {"load 1 \"ABC", G::Invalide}, {"send 4", G::Invalide}, {"send 4G", G::Invalide},
         {"unplug", G::Invalide}, {"unplug -1", G::Invalide},  {"boot", G::Invalide},
+        {"drop 12", G::Drop},    {"drop 0", G::Invalide},     {"drop", G::Invalide},
+        {"drop 1 2", G::Invalide}, {"drop x", G::Invalide},
     };
     for (const Cas& c : cas) {
         const Commande k = LireCommande(c.ligne);
@@ -35,6 +37,7 @@ TEST(Commandes, ChampsDesCommandes) {
     EXPECT_EQ(LireCommande("load 2 X").chargement.blocs, 1);
     EXPECT_EQ(LireCommande("send 41 42 0d").octets, (std::vector<uint8_t>{0x41, 0x42, 0x0D}));
     EXPECT_DOUBLE_EQ(LireCommande("unplug 1.5").secondes, 1.5);
+    EXPECT_EQ(LireCommande("drop 12").rang, 12);
 }
 
 }  // namespace

@@ -41,6 +41,12 @@ std::vector<Build> Builds() {
             {"a", &dai::kChargeurA000, 0xA000, "#A00C"}};
 }
 
+std::vector<Build> BuildsRapides() {
+    return {{"b", &dai::kChargeurRapide02EC, 0x02EC, "760"},
+            {"B", &dai::kChargeurRapide2000, 0x2000, "#200C"},
+            {"a", &dai::kChargeurRapideA000, 0xA000, "#A00C"}};
+}
+
 std::string LigneBoot(const Build& b) {
     return "POKE #FF06,16:FOR X=" + std::to_string(b.origine) + " TO " + std::to_string(b.origine + 47) +
            ":WAIT MEM #FF03,8:POKE X,PEEK(#FF00):NEXT X:CALLM " + b.entree + ":POKE 662,0\r";
@@ -69,11 +75,12 @@ namespace {
 
 // The PC's side of one dialogue after another, fed with the DAI's bytes.
 struct Pair {
-    enum class Etat { Enq, So, Code, Champs, Bloc, Si };
+    enum class Etat { Enq, So, Code, Champs, Bloc, Flux, Si };
     Etat etat = Etat::Enq;
     std::vector<uint8_t> requete;
     std::vector<uint8_t> bloc;
     size_t pos = 0;
+    Ns remplirA = 0;  // Flux: when the next filler byte goes, if SI has not come
 
     // Returns the bytes the PC answers with.
     std::vector<uint8_t> Recevoir(Service& s, uint8_t o) {
@@ -87,6 +94,18 @@ struct Pair {
                 return {};
             case Etat::Code:
                 requete = {o};
+                if (o == 5) {
+                    std::vector<uint8_t> r = {6};
+                    if (!s.blocs.empty()) {
+                        r.insert(r.end(), s.blocs.front().begin(), s.blocs.front().end());
+                        s.blocs.pop_front();
+                    } else {
+                        r.insert(r.end(), {0, 0, 0});
+                    }
+                    etat = Etat::Flux;
+                    remplirA = -static_cast<Ns>(r.size());  // set by Servir once it knows the time
+                    return r;
+                }
                 if (o == 2) {
                     bloc = s.blocs.empty() ? std::vector<uint8_t>{0, 0, 0} : s.blocs.front();
                     if (!s.blocs.empty()) s.blocs.pop_front();
@@ -112,6 +131,13 @@ struct Pair {
                 }
                 if (o != 6 || pos >= bloc.size()) return {};
                 return {bloc[pos++]};
+            case Etat::Flux:
+                if (o != 15) return {};
+                if (s.muetApresBloc) {
+                    etat = Etat::Si;
+                    return {};
+                }
+                return Fermer(s);
             case Etat::Si:
                 return {};
         }
@@ -133,6 +159,14 @@ std::vector<Evenement> Servir(Machine& m, Service& s, double msMax) {
         Executer(m, kTrancheUs);
         for (const OctetDate& o : PrendreEmis(m)) {
             for (uint8_t r : pair.Recevoir(s, o.octet)) DeposerOctet(m, r);
+            if (pair.etat == Pair::Etat::Flux && pair.remplirA < 0) {
+                pair.remplirA = m.maintenant + (-pair.remplirA) * kDureeCaractere + Ms(100);
+            }
+        }
+        if (pair.etat == Pair::Etat::Flux && pair.remplirA > 0 && m.maintenant >= pair.remplirA) {
+            DeposerOctet(m, 0);
+            ++s.remplissages;
+            pair.remplirA = m.maintenant + Ms(20);
         }
         for (Evenement& e : PrendreEvenements(m)) {
             const bool fin = std::holds_alternative<RapportChargement>(e);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/link/chargeur_dai.h"
+#include "host/link/chargeur_rapide.h"
 #include "sim/machine.h"
 
 namespace daisim::test {
@@ -27,6 +28,7 @@ struct Build {
     std::string entree;  // as typed after CALLM
 };
 std::vector<Build> Builds();
+std::vector<Build> BuildsRapides();  // the fast builds, same origins
 std::string LigneBoot(const Build& b);
 
 struct Cadence {
@@ -44,9 +46,11 @@ struct Service {
     std::deque<std::vector<uint8_t>> blocs;  // raw blocks as on the line (length, ck, data, ck)
     std::vector<std::vector<uint8_t>> requetes;  // each dialogue's bytes from SO's code to SI
     bool muetApresBloc = false;  // stops answering once a block is sent, as kestran on a bad checksum
+    int remplissages = 0;        // filler bytes sent after streamed blocks (request code 5)
 };
 
-// Runs the machine with `s` answering, until a load report comes or `msMax` pass.
+// Runs the machine with `s` answering (code 5 as kestran does: the block streamed, then SI awaited
+// 100 ms after the block has crossed the line, then one filler byte every 20 ms until SI comes), until a load report comes or `msMax` pass.
 std::vector<Evenement> Servir(Machine& m, Service& s, double msMax = 30000);
 
 template <class T>

@@ -51,6 +51,21 @@ TEST(Annotateur, ChargementLoadRblkEot) {
     });
 }
 
+// The fast loader's block: the PC's bytes go back to back and are marked as streamed; after the
+// block, the PC's filler for a DAI that lost bytes.
+TEST(Annotateur, BlocRapideEtRemplissage) {
+    Verifier({
+        {R, 5, "ENQ"}, {E, 6, "ACK"}, {R, 14, "SO"}, {R, 5, "RBLK rapide"}, {E, 6, "ACK"},
+        {E, 0x00, "flux : longueur (octet fort)"}, {E, 0x02, "flux : longueur (octet faible)"},
+        {E, 0x04, "flux : somme de la longueur"}, {E, 0x06, "flux : donnée"}, {E, 0x0F, "flux : donnée"},
+        {E, 0x33, "flux : somme du bloc"}, {E, 0x00, "remplissage"}, {E, 0x00, "remplissage"},
+        {R, 15, "SI"}, {E, 6, "ACK", true},
+        // The next normal block is named as before.
+        {R, 5, "ENQ"}, {E, 6, "ACK"}, {R, 14, "SO"}, {R, 2, "RBLK"}, {E, 6, "ACK"},
+        {R, 6, "ACK"}, {E, 0x00, "longueur (octet fort)"},
+    });
+}
+
 TEST(Annotateur, DialoguesInterrompus) {
     Verifier({
         // A name of length 0 goes straight to SI.

@@ -1,0 +1,163 @@
+#include "host/fileservice/bloc_rapide.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/console/ecrans.h"
+#include "host/fileservice/acces_fic.h"
+#include "host/fileservice/arret.h"
+#include "host/fileservice/barre.h"
+#include "host/fileservice/checksum.h"
+#include "host/link/primitives.h"
+#include "platform/cp437.h"
+#include "platform/runtime.h"
+
+namespace fic {
+
+namespace {
+
+constexpr int kBitOctetRecu = 0x01;
+// A character on the line at 9600 baud (start bit, 8 data bits, stop bit), with 5 % for an
+// adapter whose clock runs slow: filler that left before the block's own last byte would be
+// taken by a DAI that lost nothing for a lost byte.
+constexpr double kDureeCaractere = 1.05 * 10.0 / 9600.0;
+// The same for an adapter whose clock runs fast: no DAI can have all the block's bytes sooner.
+constexpr double kDureeCaractereMin = 0.95 * 10.0 / 9600.0;
+// The DAI answers the block's last byte with SI at once; past this the DAI is still counting.
+constexpr double kAttenteSI = 0.100;
+constexpr double kPasRemplissage = 0.020;
+constexpr int16_t kRemplissage = 0x00;  // neither ACK nor SI, whatever the DAI is waiting for
+
+int16_t OctetSuivant() { return AccesFic(2, 0, ""); }
+
+void VerifierChecksum(int16_t somme, int16_t stocke, const char* quoi) {
+    if (CalculChecksum(2, somme, stocke) == 0) {
+        plat::AfficherLigne("Checksum OK");
+        return;
+    }
+    plat::AfficherLigne(plat::Cp437("Checksum erroné"));
+    Arreter(plat::Cp437(std::string("checksum erroné ") + quoi + ", fichier de données " + Transfert().fichier.nom));
+}
+
+// As the per-byte block leaves the bar: the cursor goes to the row below it, the label line kept
+// out of the way meanwhile.
+void QuitterBarre() {
+    plat::Ecran& e = plat::P().ecran;
+    const bool touches = e.ligneTouchesVisible;
+    plat::MontrerLigneTouches(e, false);
+    plat::Localiser(e, plat::LigneCurseur(e) + 1, plat::ColonneCurseur(e));
+    plat::FinDeLigne();
+    plat::MontrerLigneTouches(e, touches);
+}
+
+// The block's bytes go out one after the other; the count says how long the line needs for them.
+struct Flux {
+    double debut = 0;
+    long octets = 0;
+    bool refus = false;  // the length checksum is made wrong on purpose: the DAI closes at once
+};
+
+void Envoyer(Flux& f, int16_t octet) {
+    dai::EnvoyerOctet(octet);
+    ++f.octets;
+}
+
+// The length 0 0 with a length checksum that does not match: the DAI's loader fails the block
+// at once and sends SI.
+void Refuser(Flux& f) {
+    f.refus = true;
+    const int16_t somme = CalculChecksum(1, CalculChecksum(1, CalculChecksum(0, 0, 0), 0), 0);
+    for (const int16_t octet : {int16_t{0}, int16_t{0}, static_cast<int16_t>(somme ^ 0xFF)})
+        Envoyer(f, octet);
+}
+
+void Passer(Flux& f) {
+    int16_t somme = CalculChecksum(0, 0, 0);
+    const int16_t haut = OctetSuivant();
+    somme = CalculChecksum(1, somme, haut);
+    Envoyer(f, haut);
+    plat::Afficher(con::Hexa2(haut));
+    const int16_t bas = OctetSuivant();
+    somme = CalculChecksum(1, somme, bas);
+    Envoyer(f, bas);
+    const auto lgBloc = static_cast<uint16_t>(haut * 256 + bas);
+    plat::Afficher(" " + con::Hexa2(bas));
+    plat::AfficherLigne(" => Longueur de bloc = " + plat::FormeNombre(lgBloc));
+    const int16_t checkLongueur = OctetSuivant();
+    Envoyer(f, checkLongueur);
+    plat::AfficherLigne(con::Hexa2(checkLongueur) + "    => Checksum de la longueur de bloc");
+    VerifierChecksum(somme, checkLongueur, "de la longueur de bloc");
+
+    somme = CalculChecksum(0, 0, 0);
+    BarreProgression(0, 0, lgBloc);
+    for (uint32_t i = 0; i < lgBloc; ++i) {
+        const int16_t octet = OctetSuivant();
+        somme = CalculChecksum(1, somme, octet);
+        Envoyer(f, octet);
+        BarreProgression(1, static_cast<uint16_t>(i + 1), lgBloc);
+    }
+    QuitterBarre();
+    plat::AfficherLigne("Nb octets lus dans le bloc = " + plat::FormeNombre(lgBloc));
+    const int16_t checkBloc = OctetSuivant();
+    Envoyer(f, checkBloc);
+    plat::AfficherLigne(con::Hexa2(checkBloc) + "    => Checksum du bloc");
+    VerifierChecksum(somme, checkBloc, "du bloc");
+}
+
+// Waits, without reading it, for the byte that closes the dialogue. The wait starts when the
+// block has had the time to cross the line (the adapter may hold it in its buffer).
+IssueRapide AttendreSI(const Flux& f, unsigned reprises) {
+    plat::Horloge& h = *plat::P().horloge;
+    double remplirA = f.debut + f.octets * kDureeCaractere + kAttenteSI;
+    bool incomplet = false;
+    for (;;) {
+        plat::Servir();
+        if (dai::ReprisesLigne() != reprises) {
+            plat::AfficherLigne(plat::Cp437("Liaison perdue : bloc abandonné"));
+            return IssueRapide::Abandonne;
+        }
+        if ((dai::Inp(dai::PortLSR) & kBitOctetRecu) != 0) {
+            // A DAI that lost one of the length bytes takes a wrong length checksum and closes
+            // before the block has even had the time to reach it: it has failed the block.
+            if (!f.refus && !incomplet && h.Monotone() < f.debut + f.octets * kDureeCaractereMin) {
+                plat::AfficherLigne(plat::Cp437("bloc rapide refusé par le DAI avant sa fin"));
+                return IssueRapide::Incomplet;
+            }
+            return incomplet ? IssueRapide::Incomplet : IssueRapide::Passe;
+        }
+        if (plat::LireToucheSansAttendre() == plat::kToucheEchap) {
+            plat::AfficherLigne("Touche ESCAPE !");
+            return IssueRapide::Abandonne;
+        }
+        const double t = h.Monotone();
+        if (t >= remplirA) {
+            if (!incomplet) plat::AfficherLigne(plat::Cp437("bloc rapide incomplet côté DAI"));
+            incomplet = true;
+            dai::EnvoyerOctet(kRemplissage);
+            remplirA = t + kPasRemplissage;
+            continue;
+        }
+        plat::Veiller(remplirA - t);
+    }
+}
+
+}  // namespace
+
+IssueRapide EnvoyerBlocRapide() {
+    const unsigned reprises = dai::ReprisesLigne();
+    Flux f;
+    f.debut = plat::P().horloge->Monotone();
+    if (Transfert().FicOuvert == 0) {
+        plat::AfficherLigne(plat::Cp437("Aucun fichier ouvert : bloc refusé au DAI"));
+        Refuser(f);
+    } else if (const std::string defaut = DefautBlocCourant(); !defaut.empty()) {
+        plat::AfficherLigne(plat::Cp437("Bloc refusé au DAI : " + defaut));
+        Refuser(f);
+    } else {
+        Passer(f);
+    }
+    return AttendreSI(f, reprises);
+}
+
+}  // namespace fic

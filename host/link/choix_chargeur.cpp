@@ -1,0 +1,21 @@
+#include "host/link/choix_chargeur.h"
+
+#include "host/link/boot.h"
+#include "platform/runtime.h"
+
+namespace dai {
+
+namespace {
+bool gRapide = false;  // set once from the command line, before the first command
+}  // namespace
+
+void ChoisirChargeurRapide(bool rapide) { gRapide = rapide; }
+bool ChargeurRapideChoisi() { return gRapide; }
+
+void EnvoyerBootChoisi(int32_t origine, const std::string& entree, const ImageChargeur& normale,
+                       const ImageChargeur& rapide, const std::string& version) {
+    if (gRapide) plat::AfficherLigne("Chargeur rapide, version " + version + " (blocs d'un seul trait)");
+    EnvoyerBoot(origine, entree, gRapide ? rapide : normale);
+}
+
+}  // namespace dai

@@ -1,0 +1,20 @@
+// Which family of loader builds the boot commands send: the normal ones, or the fast ones
+// (kestran --rapide) whose RBLK takes a block streamed at line speed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/link/chargeur_dai.h"
+
+namespace dai {
+
+void ChoisirChargeurRapide(bool rapide);
+bool ChargeurRapideChoisi();
+
+// Boots the build of the chosen family for `origine`. The fast one says so on the work page,
+// with `version` as the menu line names the build ("2EC", "2000", "A000").
+void EnvoyerBootChoisi(int32_t origine, const std::string& entree, const ImageChargeur& normale,
+                       const ImageChargeur& rapide, const std::string& version);
+
+}  // namespace dai
