@@ -1,5 +1,6 @@
 #include "platform/runtime.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "platform/cp437.h"
@@ -40,6 +41,18 @@ void Servir() {
     if (p.clavier) {
         while (auto touche = p.clavier->Lire()) RecevoirTouche(p.touches, *touche);
     }
+    // After the keys, so that the line's handlers see what was typed; before the function keys,
+    // so that a command they start finds the line as it now is.
+    if (p.uart && p.horloge && !p.enEntretien) {
+        p.enEntretien = true;
+        struct Fin {
+            Plateforme& p;
+            ~Fin() { p.enEntretien = false; }
+        } fin{p};
+        const double maintenant = p.horloge->Monotone();
+        const double dans = p.uart->Entretenir(maintenant);
+        p.entretienA = dans < 0 ? -1.0 : maintenant + dans;
+    }
     ExecuterTouchesEnAttente(p.touches);
     if (p.dessiner && p.horloge && p.versionDessinee != p.ecran.version &&
         p.horloge->Monotone() - p.dernierDessin >= kIntervalleDessin) {
@@ -58,7 +71,10 @@ std::string LireToucheSansAttendre() {
 
 void Veiller(double secondes, bool reveilLigne) {
     Dessiner();
-    if (P().horloge) P().horloge->Attendre(secondes, reveilLigne);
+    Plateforme& p = P();
+    if (!p.horloge) return;
+    if (p.entretienA >= 0) secondes = std::min(secondes, std::max(0.0, p.entretienA - p.horloge->Monotone()));
+    p.horloge->Attendre(secondes, reveilLigne);
 }
 
 void Afficher(std::string_view texte) {

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // An adapter that drops out is waited for, not the end of the run.
-    ligne.surPerte = con::AttendreRetourLigne;
+    ligne.surEvenement = con::SuivreLigne;
 
     // 3. The terminal, the keyboard and the clock.
     plat::ConsoleReelle console;
