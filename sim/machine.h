@@ -78,6 +78,11 @@ struct Machine : Bus {
 
 void Reinitialiser(Machine& m);  // the DAI's reset button: memory, BASIC and line start afresh
 void Executer(Machine& m, int64_t microsecondes);
+// The machine's own time.
+Ns Maintenant(const Machine& m);
+// The machine is doing something that the line or the clock will move on: whoever drives it
+// should come back soon.
+bool Occupee(const Machine& m);
 
 // The PC writes a byte to the cable now.
 void DeposerOctet(Machine& m, uint8_t octet);
