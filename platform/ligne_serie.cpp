@@ -183,10 +183,11 @@ void FermerLigneSerie(LigneSerie& ligne) {
     ligne.modemDemande = 0;
 }
 
+// Received bytes only: what the program wrote last (the blank that took control of the DAI just
+// before a boot) may still be on its way, and flushing output would drop it.
 void LigneSerie::Vider() {
     lu = -1;
-    aEmettre = -1;
-    if (fd >= 0) ::tcflush(fd, TCIOFLUSH);
+    if (fd >= 0) ::tcflush(fd, TCIFLUSH);
 }
 
 double LigneSerie::Entretenir(double maintenant) {

@@ -25,7 +25,7 @@ struct Uart {
     // How many times the line was lost and taken back. An exchange that spans a change has lost
     // its peer: whatever the DAI was in the middle of did not survive the cable being pulled.
     virtual unsigned Reprises() const { return 0; }
-    // Drops what waits in both directions (stale bytes of an adapter's buffers), so that what
+    // Drops the received bytes that wait (stale bytes of an adapter's buffers), so that what
     // comes next starts clean.
     virtual void Vider() {}
     // The servicing pass, with the program's clock: a line with timed work (reopening a lost

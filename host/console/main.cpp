@@ -9,6 +9,7 @@
 #include "host/console/session.h"
 #include "platform/console_reelle.h"
 #include "platform/ligne_serie.h"
+#include "platform/minuterie_latence.h"
 #include "platform/ports_serie.h"
 #include "platform/terminal.h"
 #include "platform/trace_ligne.h"
@@ -76,7 +77,9 @@ int main(int argc, char** argv) {
     pieces.horloge = &console.horloge;
     pieces.clavier = &console.clavier;
     pieces.dessiner = [&console](const plat::Ecran& e) { plat::DessinerTerminal(console.terminal, e); };
-    const con::FinKestran fin = con::ExecuterKestran(pieces);
+    const con::FinKestran fin =
+        con::ExecuterKestran(pieces, con::kFichierCapture,
+                             plat::AvisMinuterieLatence(lu.options.port, plat::LireMinuterieLatence(lu.options.port)));
 
     // 6. Everything given back, then the reason the run ended.
     plat::FermerConsole(console);

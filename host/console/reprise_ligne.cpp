@@ -11,8 +11,17 @@ namespace {
 constexpr int16_t kVertClair = 10;
 constexpr int16_t kRougeClair = 12;
 
-// The page shown when the line was lost, given back when it returns.
+// The page shown when the line was lost, given back when it returns unless a command ran
+// meanwhile (a function key): that command owns the screen now.
 int pageAvantPerte = 0;
+bool commandePendantPerte = false;
+
+bool ToucheFonctionEnAttente() {
+    for (bool attente : plat::P().touches.enAttente) {
+        if (attente) return true;
+    }
+    return false;
+}
 
 void PrendreEchap(const std::string& message) {
     auto& tampon = plat::P().touches.tampon;
@@ -32,15 +41,19 @@ void SuivreLigne(plat::LigneSerie& ligne, plat::EvenementLigne evenement) {
     switch (evenement) {
         case plat::EvenementLigne::Perdue:
             pageAvantPerte = e.page;
+            commandePendantPerte = false;
             PageTravail();
             if (plat::PageCourante(e).colonne != 1) plat::FinDeLigne();
             AfficherCouleur(ligne.messagePerte, kRougeClair, 1);
             plat::AfficherLigne(plat::Cp437("En attente du retour de " + ligne.chemin + " (Échap pour terminer)..."));
             break;
-        case plat::EvenementLigne::Absente: PrendreEchap(ligne.messagePerte); break;
+        case plat::EvenementLigne::Absente:
+            PrendreEchap(ligne.messagePerte);
+            if (ToucheFonctionEnAttente()) commandePendantPerte = true;
+            break;
         case plat::EvenementLigne::Retablie:
             AfficherCouleur(plat::Cp437("Liaison série rétablie sur " + ligne.chemin + "."), kVertClair, 1);
-            if (pageAvantPerte != 0) plat::ChoisirPage(e, pageAvantPerte);
+            if (pageAvantPerte != 0 && !commandePendantPerte) plat::ChoisirPage(e, pageAvantPerte);
             break;
     }
 }

@@ -23,8 +23,9 @@ std::string Systeme::Demarrer(const std::vector<daisim::FichierDai>& fichiers, d
     if (std::string e = daisim::EcrireMagasin(dossier, fichiers); !e.empty()) return e;
 
     const std::string lien = dossier + "/dai";
-    if (!Lancer(daisim, {DAISIM_BIN, "--link", lien, "--json", "--delai", std::to_string(delaiSecondes)},
-                dossier + "/daisim.err")) {
+    std::vector<std::string> argv = {DAISIM_BIN, "--link", lien, "--json", "--delai", std::to_string(delaiSecondes)};
+    argv.insert(argv.end(), optionsDaisim.begin(), optionsDaisim.end());
+    if (!Lancer(daisim, argv, dossier + "/daisim.err")) {
         return "daisim ne démarre pas";
     }
     std::string chemin;

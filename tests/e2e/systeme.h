@@ -19,6 +19,7 @@ struct Systeme {
     Tmux tmux;
     std::vector<Json> rapports;  // every report read so far, in order
     std::vector<std::string> optionsKestran;  // after --port, e.g. {"--trace", "trace.txt"}
+    std::vector<std::string> optionsDaisim;   // added to daisim's, e.g. {"--latence", "16"}
 
     Systeme() = default;
     Systeme(const Systeme&) = delete;
