@@ -39,6 +39,10 @@ TEST(Options, LectureDeLaLigneDeCommande) {
         {{"--trace="}, "/dev/ttyS1", false, "Option inconnue : --trace="},
         {{"--list-port"}, "/dev/ttyS1", false, "Option inconnue : --list-port"},
     };
+    const con::LectureOptions diagnostic = con::LireOptions({"--boucle", "--port", "/dev/x"});
+    EXPECT_TRUE(diagnostic.options.diagnostic && diagnostic.options.boucle);
+    EXPECT_TRUE(con::LireOptions({"--diagnostic"}).options.diagnostic);
+    EXPECT_FALSE(con::LireOptions({"--diagnostic"}).options.boucle);
     for (const Cas& c : cas) {
         const con::LectureOptions lu = con::LireOptions(c.arguments);
         const std::string nom = ::testing::PrintToString(c.arguments);
@@ -95,6 +99,13 @@ TEST(Options, LeProgrammeRefuseAvantDePrendreLEcran) {
     EXPECT_NE(absent.sortie.find("Impossible d'ouvrir le port série /dev/nexiste-pas : "), std::string::npos)
         << absent.sortie;
     EXPECT_EQ(absent.sortie.find("\x1b["), std::string::npos) << "the screen was never taken";
+
+    // The diagnostic needs no screen either; its status says whether anything is wrong.
+    const Resultat diagnostic = Executer("--diagnostic --port /dev/nexiste-pas");
+    EXPECT_EQ(diagnostic.code, 1);
+    EXPECT_NE(diagnostic.sortie.find("[ÉCHEC] Le périphérique /dev/nexiste-pas n'existe pas."), std::string::npos)
+        << diagnostic.sortie;
+    EXPECT_EQ(diagnostic.sortie.find("\x1b["), std::string::npos) << diagnostic.sortie;
 }
 
 }  // namespace
