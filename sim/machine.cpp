@@ -126,4 +126,6 @@ std::vector<OctetDate> PrendreEmis(Machine& m) {
 
 std::vector<Evenement> PrendreEvenements(Machine& m) { return std::exchange(m.evenements, {}); }
 
+void Signaler(Machine& m, Evenement e) { m.evenements.push_back(std::move(e)); }
+
 }  // namespace daisim

@@ -89,6 +89,8 @@ void DeposerOctet(Machine& m, uint8_t octet);
 // Bytes the DAI has sent so far, each with the time it has fully arrived at the PC.
 std::vector<OctetDate> PrendreEmis(Machine& m);
 std::vector<Evenement> PrendreEvenements(Machine& m);
+// An event of the program around the machine (the cable pulled, plugged in), published in turn.
+void Signaler(Machine& m, Evenement e);
 
 // Starts a call of machine code at `adresse` with the given registers, bounded by `limite`; SP
 // and the return address are the machine's own.

@@ -83,8 +83,7 @@ void RecevoirDuPc(Session& s) {
 void Debrancher(Session& s, double secondes) {
     Debrancher(s.cable);
     s.cable.rebrancherA = Horloge(s) + Ms(secondes * 1000);
-    s.machine.evenements.push_back(
-        RapportCommande{"unplug", true, "câble débranché pour " + FormeSecondes(secondes)});
+    Signaler(s.machine, RapportCommande{"unplug", true, "câble débranché pour " + FormeSecondes(secondes)});
 }
 
 void LireCommandes(Session& s) {
@@ -114,7 +113,7 @@ void Rebrancher(Session& s) {
     if (c.branche || c.rebrancherA == 0 || Horloge(s) < c.rebrancherA) return;
     c.rebrancherA = 0;
     const std::string e = Brancher(c);
-    s.machine.evenements.push_back(RapportCommande{"replug", e.empty(), e.empty() ? c.pty.chemin : e});
+    Signaler(s.machine, RapportCommande{"replug", e.empty(), e.empty() ? c.pty.chemin : e});
 }
 
 void EnvoyerAuPc(Session& s) {
