@@ -18,6 +18,21 @@ constexpr double kIntervalleDessin = 1.0 / 60.0;
 
 Plateforme& P() { return Instance(); }
 
+namespace {
+// The line's timed work, and when it wants the next pass.
+void EntretenirLigne(Plateforme& p) {
+    if (!p.uart || !p.horloge || p.enEntretien) return;
+    p.enEntretien = true;
+    struct Fin {
+        Plateforme& p;
+        ~Fin() { p.enEntretien = false; }
+    } fin{p};
+    const double maintenant = p.horloge->Monotone();
+    const double dans = p.uart->Entretenir(maintenant);
+    p.entretienA = dans < 0 ? -1.0 : maintenant + dans;
+}
+}  // namespace
+
 Plateforme& ReinitialiserPlateforme() {
     Instance() = Plateforme{};
     return Instance();
@@ -43,16 +58,7 @@ void Servir() {
     }
     // After the keys, so that the line's handlers see what was typed; before the function keys,
     // so that a command they start finds the line as it now is.
-    if (p.uart && p.horloge && !p.enEntretien) {
-        p.enEntretien = true;
-        struct Fin {
-            Plateforme& p;
-            ~Fin() { p.enEntretien = false; }
-        } fin{p};
-        const double maintenant = p.horloge->Monotone();
-        const double dans = p.uart->Entretenir(maintenant);
-        p.entretienA = dans < 0 ? -1.0 : maintenant + dans;
-    }
+    EntretenirLigne(p);
     ExecuterTouchesEnAttente(p.touches);
     if (p.dessiner && p.horloge && p.versionDessinee != p.ecran.version &&
         p.horloge->Monotone() - p.dernierDessin >= kIntervalleDessin) {
@@ -73,6 +79,8 @@ void Veiller(double secondes, bool reveilLigne) {
     Dessiner();
     Plateforme& p = P();
     if (!p.horloge) return;
+    // What was written since the last pass (a trace line) sets how long this sleep may last.
+    EntretenirLigne(p);
     if (p.entretienA >= 0) secondes = std::min(secondes, std::max(0.0, p.entretienA - p.horloge->Monotone()));
     p.horloge->Attendre(secondes, reveilLigne);
 }
