@@ -8,9 +8,9 @@
 namespace plat {
 
 struct MesureBoucle {
-    std::string erreur;               // the device could not be used (code page 437)
+    std::string erreur;                 // the device could not be used (code page 437)
     std::vector<double> allersRetours;  // seconds, one per byte that came back
-    bool boucle = false;              // the first byte came back at all
+    bool boucle = false;                // the first byte came back at all
 };
 
 // Sends `octets` bytes one at a time on `port`, each once the one before it came back; gives up

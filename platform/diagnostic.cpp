@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 
 Verification Bon(const std::string& utf8) { return {true, Cp437(utf8), {}}; }
 Verification Echec(const std::string& utf8, std::vector<std::string> remedes) {
-    for (std::string& r : remedes) r = Cp437(r);
+    for (std::string& r : remedes)
+        r = Cp437(r);
     return {false, Cp437(utf8), std::move(remedes)};
 }
 
@@ -183,11 +184,11 @@ std::vector<Verification> Diagnostiquer(const std::string& port, const LieuxSyst
         const int err = errno;
         if (err == EACCES) {
             const std::string groupe = NomGroupe(s.st_gid);
-            v.push_back(Echec("Vous n'avez pas le droit d'ouvrir " + chemin + " (il appartient au groupe " + groupe +
-                                  ").",
-                              {"sudo usermod -aG " + groupe + " " + NomUtilisateur(),
-                               "puis fermez la session et reconnectez-vous : le groupe ne vaut qu'à la connexion "
-                               "suivante."}));
+            v.push_back(
+                Echec("Vous n'avez pas le droit d'ouvrir " + chemin + " (il appartient au groupe " + groupe + ").",
+                      {"sudo usermod -aG " + groupe + " " + NomUtilisateur(),
+                       "puis fermez la session et reconnectez-vous : le groupe ne vaut qu'à la connexion "
+                       "suivante."}));
         } else {
             v.push_back(Echec("Impossible d'ouvrir " + chemin + " : " + TexteErreur(err) + ".",
                               {"Débranchez et rebranchez l'adaptateur."}));
@@ -205,7 +206,8 @@ std::vector<Verification> Diagnostiquer(const std::string& port, const LieuxSyst
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const std::vector<std::string> qui = Detenteurs(lieux, chemin);
         std::string liste;
-        for (const std::string& q : qui) liste += (liste.empty() ? "" : ", ") + q;
+        for (const std::string& q : qui)
+            liste += (liste.empty() ? "" : ", ") + q;
         v.push_back(Echec("Le port " + chemin + " est réservé par un autre programme" +
                               (liste.empty() ? std::string(".") : " : " + liste + "."),
                           {"Fermez ce programme (un autre kestran, un terminal série) avant de lancer kestran."}));
@@ -216,12 +218,13 @@ std::vector<Verification> Diagnostiquer(const std::string& port, const LieuxSyst
 
     // 5. ModemManager probes new ttyACM devices by typing AT commands into them.
     if (nom.rfind("ttyACM", 0) == 0 && ProgrammeEnMarche(lieux, "ModemManager")) {
-        v.push_back(Echec(
-            "ModemManager tourne et " + chemin + " est un ttyACM : il y tape des commandes AT, que le BASIC du "
-            "DAI reçoit.",
-            {"Une règle udev, par exemple /etc/udev/rules.d/99-kestran.rules : ATTRS{idVendor}==\"" + usb.vendeur +
-                 "\", ATTRS{idProduct}==\"" + usb.produit + "\", ENV{ID_MM_DEVICE_IGNORE}=\"1\"",
-             "puis : sudo udevadm control --reload et rebranchez l'adaptateur."}));
+        v.push_back(
+            Echec("ModemManager tourne et " + chemin +
+                      " est un ttyACM : il y tape des commandes AT, que le BASIC du "
+                      "DAI reçoit.",
+                  {"Une règle udev, par exemple /etc/udev/rules.d/99-kestran.rules : ATTRS{idVendor}==\"" +
+                       usb.vendeur + "\", ATTRS{idProduct}==\"" + usb.produit + "\", ENV{ID_MM_DEVICE_IGNORE}=\"1\"",
+                   "puis : sudo udevadm control --reload et rebranchez l'adaptateur."}));
     }
 
     // 6. brltty takes CH340 adapters away.
@@ -253,7 +256,8 @@ std::vector<Verification> Diagnostiquer(const std::string& port, const LieuxSyst
     if (minuterie >= 0) texteLatence += ", minuterie de latence " + std::to_string(minuterie) + " ms";
     if (minuterie > kMinuterieLatenceMax) {
         std::vector<std::string> remedes;
-        for (const std::string& l : AvisMinuterieLatence(chemin, minuterie)) remedes.push_back(Utf8De(l));
+        for (const std::string& l : AvisMinuterieLatence(chemin, minuterie))
+            remedes.push_back(Utf8De(l));
         v.push_back(Echec(texteLatence + " : trop lente pour le service de fichiers.", remedes));
     } else {
         v.push_back(Bon(texteLatence + "."));
@@ -266,7 +270,8 @@ int RapportDiagnostic(const std::vector<Verification>& verifications, std::strin
     int code = 0;
     for (const Verification& v : verifications) {
         sortie += (v.ok ? "[ok]    " : Cp437("[ÉCHEC] ")) + v.texte + "\n";
-        for (const std::string& r : v.remedes) sortie += "        -> " + r + "\n";
+        for (const std::string& r : v.remedes)
+            sortie += "        -> " + r + "\n";
         if (!v.ok) code = 1;
     }
     return code;

@@ -20,14 +20,14 @@ inline constexpr size_t kPaquetAdaptateur = 62;
 
 struct Cable {
     Pty pty;
-    std::string lien;       // --link: the path the PC is told to open; empty for none
-    std::string lienVers;   // where our link points while it is there
+    std::string lien;      // --link: the path the PC is told to open; empty for none
+    std::string lienVers;  // where our link points while it is there
     bool branche = false;
-    Ns rebrancherA = 0;     // plugged in again then; 0 when not pulled out
-    Ns latence = 0;         // the adapter's latency timer; 0: every byte goes at once
+    Ns rebrancherA = 0;            // plugged in again then; 0 when not pulled out
+    Ns latence = 0;                // the adapter's latency timer; 0: every byte goes at once
     std::vector<uint8_t> retenus;  // held by the adapter
     Ns premierRetenuA = 0;
-    std::vector<uint8_t> sortie;   // released for the PC, not yet taken by the pty
+    std::vector<uint8_t> sortie;  // released for the PC, not yet taken by the pty
 };
 
 // "" when `lien` may be made: nothing there, or a link left by a daisim that is gone. Else the

@@ -32,7 +32,8 @@ void PrendreSignaux() {
     struct sigaction a {};
     a.sa_handler = NoterSignal;
     sigemptyset(&a.sa_mask);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &a, nullptr);
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(s, &a, nullptr);
 }
 
 struct Session {
@@ -77,7 +78,8 @@ void Avancer(Session& s) {
 void RecevoirDuPc(Session& s) {
     uint8_t tampon[4096];
     const long n = LirePty(s.cable.pty, tampon, sizeof tampon);
-    for (long i = 0; i < n; ++i) DeposerOctet(s.machine, tampon[i]);
+    for (long i = 0; i < n; ++i)
+        DeposerOctet(s.machine, tampon[i]);
 }
 
 void Debrancher(Session& s, double secondes) {
@@ -118,7 +120,8 @@ void Rebrancher(Session& s) {
 
 void EnvoyerAuPc(Session& s) {
     std::vector<uint8_t> octets;
-    for (const OctetDate& o : PrendreEmis(s.machine)) octets.push_back(o.octet);
+    for (const OctetDate& o : PrendreEmis(s.machine))
+        octets.push_back(o.octet);
     Transmettre(s.cable, octets, Horloge(s));
     Ecouler(s.cable, Horloge(s));
 }
@@ -131,7 +134,8 @@ void Executer(Session& s) {
         if (r.entree && s.entreeOuverte) LireCommandes(s);
         Rebrancher(s);
         EnvoyerAuPc(s);
-        for (const Evenement& e : PrendreEvenements(s.machine)) Publier(s.console, e);
+        for (const Evenement& e : PrendreEvenements(s.machine))
+            Publier(s.console, e);
     }
 }
 

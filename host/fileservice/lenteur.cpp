@@ -25,7 +25,8 @@ void NoterDureeBloc(long longueur, double secondes) {
     for (char& c : texte) {
         if (c == '.') c = ',';
     }
-    con::AfficherCouleur(plat::Cp437("Bloc lent : " + texte + " ms par octet au lieu d'environ 2. La latence de "
+    con::AfficherCouleur(plat::Cp437("Bloc lent : " + texte +
+                                     " ms par octet au lieu d'environ 2. La latence de "
                                      "l'adaptateur USB-série en est la cause probable : voyez kestran --diagnostic."),
                          kRougeClair, 1);
 }

@@ -101,16 +101,17 @@ bool Mesurer(int latence) {
     if (!::mkdtemp(modele)) return false;
     const std::string dossier = modele;
     std::vector<uint8_t> donnees(kTailleBloc);
-    for (size_t i = 0; i < donnees.size(); ++i) donnees[i] = static_cast<uint8_t>(i * 13 + 7);
+    for (size_t i = 0; i < donnees.size(); ++i)
+        donnees[i] = static_cast<uint8_t>(i * 13 + 7);
     if (!daisim::EcrireMagasin(dossier, {{"GRAND", 1, 1, {donnees}, false}}).empty()) return false;
     const fs::path avant = fs::current_path();
     fs::current_path(dossier);
 
     e2e::Processus sim;
     const std::string lien = dossier + "/dai";
-    bool ok = e2e::Lancer(sim,
-                          {DAISIM_BIN, "--link", lien, "--json", "--delai", "900", "--latence", std::to_string(latence)},
-                          dossier + "/daisim.err");
+    bool ok =
+        e2e::Lancer(sim, {DAISIM_BIN, "--link", lien, "--json", "--delai", "900", "--latence", std::to_string(latence)},
+                    dossier + "/daisim.err");
     std::string chemin;
     ok = ok && e2e::LireLigne(sim, chemin, 5);
     plat::LigneSerie ligne;
@@ -163,8 +164,10 @@ bool Mesurer(int latence) {
 int main(int argc, char** argv) {
     std::vector<int> latences = {0, 1, 16};
     if (argc > 1) latences.clear();
-    for (int i = 1; i < argc; ++i) latences.push_back(std::atoi(argv[i]));
+    for (int i = 1; i < argc; ++i)
+        latences.push_back(std::atoi(argv[i]));
     bool ok = true;
-    for (int l : latences) ok = Mesurer(l) && ok;
+    for (int l : latences)
+        ok = Mesurer(l) && ok;
     return ok ? 0 : 1;
 }

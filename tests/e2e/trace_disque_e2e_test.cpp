@@ -38,8 +38,10 @@ long OctetsApresLigneBoot(const std::string& trace) {
     for (std::string l; std::getline(lignes, l);) {
         const size_t sens = l.find("PC->DAI ");
         if (sens == std::string::npos) continue;
-        if (apres >= 0) ++apres;
-        else if (l.substr(sens + 8) == "0D") apres = 0;
+        if (apres >= 0)
+            ++apres;
+        else if (l.substr(sens + 8) == "0D")
+            apres = 0;
     }
     return apres;
 }

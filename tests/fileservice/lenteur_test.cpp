@@ -11,7 +11,8 @@ namespace {
 
 size_t Occurrences(const std::string& texte, const std::string& morceau) {
     size_t n = 0;
-    for (size_t i = texte.find(morceau); i != std::string::npos; i = texte.find(morceau, i + 1)) ++n;
+    for (size_t i = texte.find(morceau); i != std::string::npos; i = texte.find(morceau, i + 1))
+        ++n;
     return n;
 }
 

@@ -3,12 +3,12 @@
 // measure over a wire that echoes or stays silent.
 #include "platform/diagnostic.h"
 
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,8 +76,8 @@ TEST(Diagnostic, UnPortVerrouilleNommeLeProgrammeQuiLeTient) {
     ::close(tube[0]);
     ::close(tube[1]);
     EXPECT_EQ(code, 1);
-    EXPECT_TRUE(Contient(r, "est réservé par un autre programme : verrouilleur (processus " + std::to_string(enfant) +
-                                ")"))
+    EXPECT_TRUE(
+        Contient(r, "est réservé par un autre programme : verrouilleur (processus " + std::to_string(enfant) + ")"))
         << r;
     EXPECT_TRUE(Contient(r, "-> Fermez ce programme")) << r;
 }
@@ -129,10 +129,16 @@ TEST(Diagnostic, LesFaitsUsbViennentDeSysfs) {
         std::vector<std::string> attendus;
     };
     const std::vector<Cas> cas = {
-        {"0403", "6001", "ftdi_sio", "16",
+        {"0403",
+         "6001",
+         "ftdi_sio",
+         "16",
          {"Pilote : ftdi_sio, adaptateur USB 0403:6001", "[ÉCHEC] Basse latence", "minuterie de latence 16 ms",
           "echo 1 > /sys/bus/usb-serial/devices/" + nom + "/latency_timer", "ATTR{latency_timer}=\"1\""}},
-        {"1a86", "7523", "ch341-uart", "",
+        {"1a86",
+         "7523",
+         "ch341-uart",
+         "",
          {"adaptateur USB 1a86:7523", "[ÉCHEC] brltty est installé", "sudo apt remove brltty",
           "sudo ln -s /dev/null /etc/udev/rules.d/85-brltty.rules"}},
     };
@@ -157,7 +163,8 @@ TEST(Diagnostic, LesFaitsUsbViennentDeSysfs) {
         int code = 0;
         const std::string r = Rapport(plat::Diagnostiquer(pty.nom, lieux), &code);
         EXPECT_EQ(code, 1) << c.pilote << "\n" << r;
-        for (const std::string& a : c.attendus) EXPECT_TRUE(Contient(r, a)) << c.pilote << ": " << a << "\n" << r;
+        for (const std::string& a : c.attendus)
+            EXPECT_TRUE(Contient(r, a)) << c.pilote << ": " << a << "\n" << r;
     }
     fs::remove_all(racine);
 }

@@ -23,7 +23,8 @@ struct SysFactice : ::testing::Test {
     }
     std::string Texte(const std::vector<std::string>& lignes) {
         std::string t;
-        for (const std::string& l : lignes) t += l + "\n";
+        for (const std::string& l : lignes)
+            t += l + "\n";
         return t;
     }
 };
@@ -43,7 +44,8 @@ TEST_F(SysFactice, SeizeMillisecondesDonnentLAvisAvecSesDeuxRemedesUnAucun) {
     EXPECT_NE(avis.find("SUBSYSTEM==\"usb-serial\", DRIVER==\"ftdi_sio\", ATTR{latency_timer}=\"1\""),
               std::string::npos)
         << avis;
-    for (int ms : {-1, 0, 1, 2}) EXPECT_TRUE(plat::AvisMinuterieLatence("/dev/ttyUSB1", ms).empty()) << ms;
+    for (int ms : {-1, 0, 1, 2})
+        EXPECT_TRUE(plat::AvisMinuterieLatence("/dev/ttyUSB1", ms).empty()) << ms;
 }
 
 TEST_F(SysFactice, UnPtyNAPasDeMinuterie) {

@@ -2,11 +2,10 @@
 // daisim writes a duration.
 #include "sim/cable.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include "sim/secondes.h"
 
@@ -68,9 +67,10 @@ TEST_F(CableBranche, LaMinuterieRetientLesOctetsJusquASonTermeOuUnPaquet) {
 }
 
 TEST(Secondes, CommeOnLesEcrit) {
-    const std::vector<std::pair<double, std::string>> cas = {
-        {3, "3 s"}, {0.5, "0,5 s"}, {1.25, "1,25 s"}, {60, "60 s"}, {0, "0 s"}, {0.001, "0,001 s"}};
-    for (const auto& [valeur, attendu] : cas) EXPECT_EQ(FormeSecondes(valeur), attendu) << valeur;
+    const std::vector<std::pair<double, std::string>> cas = {{3, "3 s"},   {0.5, "0,5 s"}, {1.25, "1,25 s"},
+                                                             {60, "60 s"}, {0, "0 s"},     {0.001, "0,001 s"}};
+    for (const auto& [valeur, attendu] : cas)
+        EXPECT_EQ(FormeSecondes(valeur), attendu) << valeur;
 }
 
 }  // namespace
