@@ -22,8 +22,8 @@ namespace {
 // otherwise the run ends here.
 void Perdue(LigneSerie& ligne, int err) {
     const std::string cause = err == 0 ? Cp437("le périphérique a raccroché") : Cp437(TexteErreur(err));
-    std::string message = Cp437("Liaison série perdue sur " + ligne.chemin + " : ") + cause +
-                          Cp437(" (câble ou adaptateur débranché ?)");
+    std::string message =
+        Cp437("Liaison série perdue sur " + ligne.chemin + " : ") + cause + Cp437(" (câble ou adaptateur débranché ?)");
     const uint8_t modem = ligne.modem;
     FermerLigneSerie(ligne);
     ligne.modem = modem;  // what the program asked for, raised again on the device that comes back

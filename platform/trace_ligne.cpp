@@ -81,8 +81,9 @@ void AjouterLigneTrace(std::string& sortie, double millisecondes, const Annotati
 void AjouterLigneBloc(std::string& sortie, long longueur, double millisecondes) {
     const long echanges = longueur + 4;
     char ligne[128];
-    const int n = std::snprintf(ligne, sizeof ligne, "# bloc de %ld octets : %ld octets en %.0f ms, %.2f ms par octet\n",
-                                longueur, echanges, millisecondes, millisecondes / static_cast<double>(echanges));
+    const int n =
+        std::snprintf(ligne, sizeof ligne, "# bloc de %ld octets : %ld octets en %.0f ms, %.2f ms par octet\n",
+                      longueur, echanges, millisecondes, millisecondes / static_cast<double>(echanges));
     std::string texte(ligne, static_cast<size_t>(std::max(0, n)));
     // French decimals, as everywhere else the user reads numbers.
     std::replace(texte.begin(), texte.end(), '.', ',');

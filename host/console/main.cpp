@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
     pieces.horloge = &console.horloge;
     pieces.clavier = &console.clavier;
     pieces.dessiner = [&console](const plat::Ecran& e) { plat::DessinerTerminal(console.terminal, e); };
-    const con::FinKestran fin =
-        con::ExecuterKestran(pieces, con::kFichierCapture, plat::AvisMinuterieLatence(port, plat::LireMinuterieLatence(port)));
+    const con::FinKestran fin = con::ExecuterKestran(
+        pieces, con::kFichierCapture, plat::AvisMinuterieLatence(port, plat::LireMinuterieLatence(port)));
 
     // 6. Everything given back, then the reason the run ended.
     plat::FermerConsole(console);

@@ -100,7 +100,8 @@ TEST(LigneSerie, UnePerteEstSuivieDuServiceQuiRouvreLeMemeChemin) {
         if (vus.empty() || vus.back() != e) vus.push_back(e);
     };
     pty.reset();
-    for (int i = 0; i < 100 && !ligne.perdue; ++i) ligne.Lire(plat::kRegEtatLigne);
+    for (int i = 0; i < 100 && !ligne.perdue; ++i)
+        ligne.Lire(plat::kRegEtatLigne);
     ASSERT_TRUE(ligne.perdue);
     EXPECT_TRUE(vus.empty()) << "nothing happens inside the register read";
     EXPECT_LT(ligne.fd, 0);
