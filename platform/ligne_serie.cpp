@@ -18,16 +18,20 @@ namespace {
 
 // The device failed or hung up while in use (adapter unplugged, peer gone). This is the one
 // place that decides what then happens: the dead descriptor goes, with whatever its kernel
-// buffers held, then the program's handler waits for the device, or the run ends.
+// buffers held; a program that waits for the device hears of it from the next servicing pass,
+// otherwise the run ends here.
 void Perdue(LigneSerie& ligne, int err) {
     const std::string cause = err == 0 ? Cp437("le périphérique a raccroché") : Cp437(TexteErreur(err));
-    const std::string message = Cp437("Liaison série perdue sur " + ligne.chemin + " : ") + cause +
-                                Cp437(" (câble ou adaptateur débranché ?)");
+    std::string message =
+        Cp437("Liaison série perdue sur " + ligne.chemin + " : ") + cause + Cp437(" (câble ou adaptateur débranché ?)");
     const uint8_t modem = ligne.modem;
     FermerLigneSerie(ligne);
     ligne.modem = modem;  // what the program asked for, raised again on the device that comes back
-    if (!ligne.surPerte) Terminer(1, message);
-    ligne.surPerte(ligne, message);
+    if (!ligne.surEvenement) Terminer(1, message);
+    ligne.perdue = true;
+    ligne.perteAnnoncee = false;
+    ligne.prochainEssai = -1.0;
+    ligne.messagePerte = std::move(message);
 }
 
 void Recevoir(LigneSerie& ligne) {
@@ -72,12 +76,14 @@ void AttendrePlace(LigneSerie& ligne) {
     }
 }
 
-void AppliquerModem(const LigneSerie& ligne, uint8_t avant, uint8_t apres) {
+void AppliquerModem(LigneSerie& ligne, uint8_t avant, uint8_t apres) {
+    if (ligne.fd < 0) return;  // out: raised again when the device comes back
     const int monter = ((apres & 1) && !(avant & 1) ? TIOCM_DTR : 0) | ((apres & 2) && !(avant & 2) ? TIOCM_RTS : 0);
     const int baisser = (!(apres & 1) && (avant & 1) ? TIOCM_DTR : 0) | (!(apres & 2) && (avant & 2) ? TIOCM_RTS : 0);
     // A pseudo-terminal has no modem lines: the ioctl fails there and that is fine.
     if (monter) ::ioctl(ligne.fd, TIOCMBIS, &monter);
     if (baisser) ::ioctl(ligne.fd, TIOCMBIC, &baisser);
+    ligne.modemDemande = (ligne.modemDemande | monter) & ~baisser;
 }
 
 std::string Echouer(LigneSerie& ligne, const std::string& chemin, EtapeOuverture etape, int err) {
@@ -143,6 +149,8 @@ std::string OuvrirLigneSerie(LigneSerie& ligne, const std::string& chemin) {
     ::cfsetispeed(&t, B9600);
     ::cfsetospeed(&t, B9600);
     if (::tcsetattr(ligne.fd, TCSANOW, &t) != 0) return Echouer(ligne, chemin, EtapeOuverture::Reglage, errno);
+    AbaisserLatence(ligne.fd, ligne.latence);
+    // Whatever the adapter's buffers held from before is not for this run.
     ::tcflush(ligne.fd, TCIOFLUSH);
     return {};
 }
@@ -155,11 +163,14 @@ std::string RouvrirLigneSerie(LigneSerie& ligne) {
     if (!erreur.empty()) return erreur;
     AppliquerModem(ligne, 0, modem);
     ++ligne.reprises;
+    ligne.perdue = false;
+    ligne.prochainEssai = -1.0;
     return {};
 }
 
 void FermerLigneSerie(LigneSerie& ligne) {
     if (ligne.fd >= 0) {
+        RendreLatence(ligne.fd, ligne.latence);
         if (ligne.reglagesSauves) ::tcsetattr(ligne.fd, TCSANOW, &ligne.anciens);
         ::flock(ligne.fd, LOCK_UN);
         ::close(ligne.fd);
@@ -169,6 +180,31 @@ void FermerLigneSerie(LigneSerie& ligne) {
     ligne.lu = -1;
     ligne.aEmettre = -1;
     ligne.modem = 0;
+    ligne.modemDemande = 0;
+}
+
+// Received bytes only: what the program wrote last (the blank that took control of the DAI just
+// before a boot) may still be on its way, and flushing output would drop it.
+void LigneSerie::Vider() {
+    lu = -1;
+    if (fd >= 0) ::tcflush(fd, TCIFLUSH);
+}
+
+double LigneSerie::Entretenir(double maintenant) {
+    if (!perdue) return -1.0;
+    if (!perteAnnoncee) {
+        perteAnnoncee = true;
+        if (surEvenement) surEvenement(*this, EvenementLigne::Perdue);
+    }
+    if (surEvenement) surEvenement(*this, EvenementLigne::Absente);
+    if (prochainEssai < 0) prochainEssai = maintenant + kIntervalleReprise;
+    if (maintenant < prochainEssai) return prochainEssai - maintenant;
+    if (RouvrirLigneSerie(*this).empty()) {
+        if (surEvenement) surEvenement(*this, EvenementLigne::Retablie);
+        return -1.0;
+    }
+    prochainEssai = maintenant + kIntervalleReprise;
+    return kIntervalleReprise;
 }
 
 std::string MessageOuverture(const std::string& chemin, EtapeOuverture etape, int err) {

@@ -3,7 +3,9 @@
 // The kernel's receive buffer stands in for the UART's one-byte data register, so nothing is lost
 // while the program does something else; one byte is read ahead to answer "a byte waits".
 // A device that hangs up or fails (a USB adapter unplugged) is closed at once; while it is out,
-// the line receives nothing and what is written to it is dropped, as on a pulled cable.
+// the line receives nothing and what is written to it is dropped, as on a pulled cable, and the
+// servicing pass (Entretenir) tries its path again every kIntervalleReprise seconds until it
+// comes back. Nothing waits inside a register read: whatever runs goes on running meanwhile.
 #pragma once
 
 #include <termios.h>
@@ -12,9 +14,20 @@
 #include <functional>
 #include <string>
 
+#include "platform/latence_usb.h"
 #include "platform/uart.h"
 
 namespace plat {
+
+// How often the path of a lost device is tried again, in seconds of the program's clock.
+inline constexpr double kIntervalleReprise = 0.5;
+
+// What the line tells the program about its device (LigneSerie::surEvenement).
+enum class EvenementLigne {
+    Perdue,    // just lost, from the servicing pass; the message says so
+    Absente,   // every servicing pass while it is out
+    Retablie,  // open again on its path, with its settings and modem lines
+};
 
 struct LigneSerie : Uart {
     int fd = -1;
@@ -25,16 +38,25 @@ struct LigneSerie : Uart {
     int aEmettre = -1;   // byte in the "holding register" that the kernel had no room for yet
     uint8_t modem = 0;
     uint8_t interruptions = 0;
+    // The modem lines (TIOCM_DTR, TIOCM_RTS) last asked of the kernel on the open device, whether
+    // it could show them or not: a pseudo-terminal has none, so this is what a test reads back.
+    int modemDemande = 0;
+    LatenceUsb latence;
     unsigned reprises = 0;  // times the device came back after a loss
-    // Runs when the device is lost, after it was closed, with the French message (code page 437)
-    // saying so. A program that can wait for the device installs its wait here: it returns once
-    // RouvrirLigneSerie has succeeded, or ends the run. Without one, the loss ends the run.
-    std::function<void(LigneSerie&, const std::string& message)> surPerte;
+    bool perdue = false;    // the device is out; its path is tried again from the servicing pass
+    bool perteAnnoncee = false;
+    double prochainEssai = -1.0;  // program clock; negative: not yet scheduled
+    std::string messagePerte;     // French (code page 437)
+    // Told of a loss and of the return, from the servicing pass (never from inside a register
+    // read). Without it, a loss ends the run with the message.
+    std::function<void(LigneSerie&, EvenementLigne)> surEvenement;
 
     uint8_t Lire(int registre) override;
     void Ecrire(int registre, uint8_t valeur) override;
     int Descripteur() const override { return fd; }
     unsigned Reprises() const override { return reprises; }
+    void Vider() override;
+    double Entretenir(double maintenant) override;
     bool OctetEnAttente() const { return lu >= 0; }
 };
 
@@ -44,6 +66,7 @@ enum class EtapeOuverture { Ouverture, PasUnTerminal, Verrou, Reglage };
 std::string OuvrirLigneSerie(LigneSerie& ligne, const std::string& chemin);
 // Opens the same device again after a loss, with the same settings, lock and modem lines (DTR,
 // RTS); counts a reprise. Returns "" or the French message (code page 437) of the failure.
+// The servicing pass calls it on its own; it is here for the tests.
 std::string RouvrirLigneSerie(LigneSerie& ligne);
 // Gives the device its old settings back, unlocks and closes it. Safe to call twice.
 void FermerLigneSerie(LigneSerie& ligne);

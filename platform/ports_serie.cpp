@@ -89,6 +89,20 @@ std::vector<fs::path> Peripheriques(const fs::path& racine, const Famille& famil
 
 }  // namespace
 
+#ifdef __APPLE__
+// macOS: the cu nodes only; their tty twins wait in open() for a carrier the DAI never gives.
+std::vector<PortSerie> TrouverPortsSerie(const std::string& racineDev) {
+    std::vector<PortSerie> ports;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(racineDev), ec)) {
+        if (e.path().filename().string().rfind("cu.", 0) == 0 && EstPeripheriqueCaractere(e.path())) {
+            ports.push_back({e.path().string(), {}});
+        }
+    }
+    std::sort(ports.begin(), ports.end(), [](const PortSerie& a, const PortSerie& b) { return a.chemin < b.chemin; });
+    return ports;
+}
+#else
 std::vector<PortSerie> TrouverPortsSerie(const std::string& racineDev) {
     const fs::path racine(racineDev);
     std::vector<PortSerie> ports = NomsStables(racine);
@@ -101,6 +115,7 @@ std::vector<PortSerie> TrouverPortsSerie(const std::string& racineDev) {
     }
     return ports;
 }
+#endif
 
 int ListerPortsSerie(std::ostream& sortie, const std::string& racineDev) {
     const std::vector<PortSerie> ports = TrouverPortsSerie(racineDev);

@@ -1,5 +1,6 @@
 #include "platform/runtime.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "platform/cp437.h"
@@ -16,6 +17,21 @@ constexpr double kIntervalleDessin = 1.0 / 60.0;
 }  // namespace
 
 Plateforme& P() { return Instance(); }
+
+namespace {
+// The line's timed work, and when it wants the next pass.
+void EntretenirLigne(Plateforme& p) {
+    if (!p.uart || !p.horloge || p.enEntretien) return;
+    p.enEntretien = true;
+    struct Fin {
+        Plateforme& p;
+        ~Fin() { p.enEntretien = false; }
+    } fin{p};
+    const double maintenant = p.horloge->Monotone();
+    const double dans = p.uart->Entretenir(maintenant);
+    p.entretienA = dans < 0 ? -1.0 : maintenant + dans;
+}
+}  // namespace
 
 Plateforme& ReinitialiserPlateforme() {
     Instance() = Plateforme{};
@@ -40,6 +56,9 @@ void Servir() {
     if (p.clavier) {
         while (auto touche = p.clavier->Lire()) RecevoirTouche(p.touches, *touche);
     }
+    // After the keys, so that the line's handlers see what was typed; before the function keys,
+    // so that a command they start finds the line as it now is.
+    EntretenirLigne(p);
     ExecuterTouchesEnAttente(p.touches);
     if (p.dessiner && p.horloge && p.versionDessinee != p.ecran.version &&
         p.horloge->Monotone() - p.dernierDessin >= kIntervalleDessin) {
@@ -58,7 +77,12 @@ std::string LireToucheSansAttendre() {
 
 void Veiller(double secondes, bool reveilLigne) {
     Dessiner();
-    if (P().horloge) P().horloge->Attendre(secondes, reveilLigne);
+    Plateforme& p = P();
+    if (!p.horloge) return;
+    // What was written since the last pass (a trace line) sets how long this sleep may last.
+    EntretenirLigne(p);
+    if (p.entretienA >= 0) secondes = std::min(secondes, std::max(0.0, p.entretienA - p.horloge->Monotone()));
+    p.horloge->Attendre(secondes, reveilLigne);
 }
 
 void Afficher(std::string_view texte) {

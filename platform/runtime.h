@@ -25,14 +25,19 @@ struct Plateforme {
     std::function<void(const Ecran&)> dessiner;
     double dernierDessin = -1.0;
     uint64_t versionDessinee = ~0ull;
+    // When the line wants its next servicing pass (Uart::Entretenir), on the monotone clock;
+    // negative when it wants none. Sleeps end by then.
+    double entretienA = -1.0;
+    bool enEntretien = false;  // the line's own handlers print, and printing serves
 };
 
 Plateforme& P();
 // Puts a fresh platform in place (screen cleared, no keys, no handlers) and returns it.
 Plateforme& ReinitialiserPlateforme();
 
-// The servicing check, called after every step of every loop: takes the keys that arrived,
-// runs the handlers of pending function keys (nested), and lets the renderer draw now and then.
+// The servicing check, called after every step of every loop: takes the keys that arrived, lets
+// the line do its timed work (Uart::Entretenir), runs the handlers of pending function keys
+// (nested), and lets the renderer draw now and then.
 void Servir();
 // One key from the keyboard without waiting, after the servicing check: "" when none.
 std::string LireToucheSansAttendre();

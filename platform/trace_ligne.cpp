@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -15,11 +16,33 @@ namespace {
 constexpr std::string_view kEntete =
     "# kestran : trace de la ligne série (ms depuis le début, sens, octet en hexadécimal, signification)\n";
 
+void EcrireTampon(TraceLigne& t) {
+    ViderJournal(t.journal);
+    t.premierEnTampon = -1.0;
+}
+
+// The block's time per byte, from the PC's ACK that answers RBLK to the block checksum.
+void SuivreBloc(TraceLigne& t, Sens sens, const Annotation& a, double maintenant) {
+    if (sens != Sens::Envoye) return;
+    if (a.texte == "ACK" && t.annotateur.etape == EtapeDialogue::RblkBloc &&
+        t.annotateur.champ == ChampBloc::LongueurFort) {
+        t.debutBloc = maintenant;
+    } else if (a.texte == "longueur (octet faible)") {
+        t.longueurBloc = t.annotateur.resteDonnees;
+    } else if (a.texte == "somme du bloc" && t.debutBloc >= 0) {
+        AjouterLigneBloc(t.journal.tampon, t.longueurBloc, (maintenant - t.debutBloc) * 1000.0);
+        t.debutBloc = -1.0;
+    }
+}
+
 void Noter(TraceLigne& t, Sens sens, uint8_t octet) {
     const Annotation a = Annoter(t.annotateur, sens, octet);
     if (t.journal.fd < 0) return;
-    AjouterLigneTrace(t.journal.tampon, (t.horloge->Monotone() - t.debut) * 1000.0, a, octet);
-    if (a.finDialogue || t.journal.tampon.size() >= kTailleTamponJournal) ViderJournal(t.journal);
+    const double maintenant = t.horloge->Monotone();
+    if (t.premierEnTampon < 0) t.premierEnTampon = maintenant;
+    AjouterLigneTrace(t.journal.tampon, (maintenant - t.debut) * 1000.0, a, octet);
+    SuivreBloc(t, sens, a, maintenant);
+    if (a.finDialogue || t.journal.tampon.size() >= kTailleTamponJournal) EcrireTampon(t);
 }
 
 }  // namespace
@@ -45,12 +68,41 @@ void AjouterLigneTrace(std::string& sortie, double millisecondes, const Annotati
         ligne[n++] = ' ';
         std::memcpy(ligne + n, a.texte.data(), texte);
         n += texte;
+    } else if (octet >= 0x20 && octet < 0x7F) {
+        ligne[n++] = ' ';
+        ligne[n++] = '\'';
+        ligne[n++] = static_cast<char>(octet);
+        ligne[n++] = '\'';
     }
     ligne[n++] = '\n';
     sortie.append(ligne, n);
 }
 
+void AjouterLigneBloc(std::string& sortie, long longueur, double millisecondes) {
+    const long echanges = longueur + 4;
+    char ligne[128];
+    const int n =
+        std::snprintf(ligne, sizeof ligne, "# bloc de %ld octets : %ld octets en %.0f ms, %.2f ms par octet\n",
+                      longueur, echanges, millisecondes, millisecondes / static_cast<double>(echanges));
+    std::string texte(ligne, static_cast<size_t>(std::max(0, n)));
+    // French decimals, as everywhere else the user reads numbers.
+    std::replace(texte.begin(), texte.end(), '.', ',');
+    sortie += texte;
+}
+
 TraceLigne::~TraceLigne() { FermerTrace(*this); }
+
+double TraceLigne::Entretenir(double maintenant) {
+    double dans = ligne ? ligne->Entretenir(maintenant) : -1.0;
+    if (premierEnTampon < 0) return dans;
+    const double age = maintenant - premierEnTampon;
+    if (age >= kDelaiTrace - 1e-9) {
+        EcrireTampon(*this);
+        return dans;
+    }
+    const double reste = kDelaiTrace - age;
+    return dans < 0 ? reste : std::min(dans, reste);
+}
 
 uint8_t TraceLigne::Lire(int registre) {
     if (registre == kRegEtatLigne) {
@@ -82,11 +134,17 @@ std::string OuvrirTrace(TraceLigne& trace, const std::string& chemin, Uart& lign
     trace.debut = horloge.Monotone();
     trace.annotateur = {};
     trace.octetSignale = false;
+    trace.debutBloc = -1.0;
+    trace.premierEnTampon = -1.0;
     Ajouter(trace.journal, kEntete);
+    trace.premierEnTampon = trace.debut;
     return {};
 }
 
-void FermerTrace(TraceLigne& trace) { FermerJournal(trace.journal); }
+void FermerTrace(TraceLigne& trace) {
+    FermerJournal(trace.journal);
+    trace.premierEnTampon = -1.0;
+}
 
 std::string ErreurTrace(const TraceLigne& trace) {
     if (trace.journal.erreur == 0) return {};

@@ -25,6 +25,13 @@ struct Uart {
     // How many times the line was lost and taken back. An exchange that spans a change has lost
     // its peer: whatever the DAI was in the middle of did not survive the cable being pulled.
     virtual unsigned Reprises() const { return 0; }
+    // Drops the received bytes that wait (stale bytes of an adapter's buffers), so that what
+    // comes next starts clean.
+    virtual void Vider() {}
+    // The servicing pass, with the program's clock: a line with timed work (reopening a lost
+    // device, writing out a trace) does it here. Returns the seconds until it wants the next
+    // pass, or a negative value when it has nothing pending.
+    virtual double Entretenir(double /*maintenant*/) { return -1.0; }
 };
 
 }  // namespace plat

@@ -99,6 +99,13 @@ void ExecuterAppel(Machine& m, Ns fin) {
 
 }  // namespace
 
+Ns Maintenant(const Machine& m) { return m.maintenant; }
+
+bool Occupee(const Machine& m) {
+    return m.appel.actif || m.basic.etat == Basic::Etat::Execution || m.micro.enCours || !m.micro.file.empty() ||
+           !m.ligne.cable.empty() || !m.ligne.emis.empty() || m.basic.occupeJusqua > m.maintenant;
+}
+
 void Executer(Machine& m, int64_t microsecondes) {
     const Ns fin = m.maintenant + microsecondes * 1000;
     while (m.maintenant < fin) {
@@ -130,5 +137,7 @@ std::vector<OctetDate> PrendreEmis(Machine& m) {
 }
 
 std::vector<Evenement> PrendreEvenements(Machine& m) { return std::exchange(m.evenements, {}); }
+
+void Signaler(Machine& m, Evenement e) { m.evenements.push_back(std::move(e)); }
 
 }  // namespace daisim

@@ -83,12 +83,19 @@ struct Machine : Bus {
 
 void Reinitialiser(Machine& m);  // the DAI's reset button: memory, BASIC and line start afresh
 void Executer(Machine& m, int64_t microsecondes);
+// The machine's own time.
+Ns Maintenant(const Machine& m);
+// The machine is doing something that the line or the clock will move on: whoever drives it
+// should come back soon.
+bool Occupee(const Machine& m);
 
 // The PC writes a byte to the cable now.
 void DeposerOctet(Machine& m, uint8_t octet);
 // Bytes the DAI has sent so far, each with the time it has fully arrived at the PC.
 std::vector<OctetDate> PrendreEmis(Machine& m);
 std::vector<Evenement> PrendreEvenements(Machine& m);
+// An event of the program around the machine (the cable pulled, plugged in), published in turn.
+void Signaler(Machine& m, Evenement e);
 
 // Starts a call of machine code at `adresse` with the given registers, bounded by `limite`; SP
 // and the return address are the machine's own.

@@ -1,56 +1,148 @@
 // daisim: the simulated DAI at the end of a pseudo-terminal, driven by the real clock and by
-// commands on standard input.
+// commands on standard input. The loop reads as an emulator's: wait for the cable, the commands
+// or the clock; bring the machine up to now; give it what the PC wrote; carry out the commands;
+// let the cable do its own work; hand the DAI's bytes to the PC; publish what happened.
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "sim/cable.h"
 #include "sim/commandes.h"
 #include "sim/console.h"
 #include "sim/machine.h"
 #include "sim/options.h"
-#include "sim/pty.h"
+#include "sim/secondes.h"
 
 namespace {
 
 using namespace daisim;
 
-Ns Horloge(std::chrono::steady_clock::time_point debut) {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - debut).count();
+volatile std::sig_atomic_t signalRecu = 0;
+
+void NoterSignal(int signal) { signalRecu = signal; }
+
+// SIGINT, SIGTERM, SIGHUP end the run on its own path, so the link goes with it.
+void PrendreSignaux() {
+    struct sigaction a {};
+    a.sa_handler = NoterSignal;
+    sigemptyset(&a.sa_mask);
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(s, &a, nullptr);
 }
 
-// The machine is doing something that the line or the clock will move on: poll often.
-bool Occupee(const Machine& m) {
-    return m.appel.actif || m.basic.etat == Basic::Etat::Execution || m.micro.enCours || !m.micro.file.empty() ||
-           !m.ligne.cable.empty() || !m.ligne.emis.empty() || m.basic.occupeJusqua > m.maintenant;
-}
-
-struct Cable {
-    Pty pty;
-    std::string lien;
-    bool branche = false;
-    Ns rebrancherA = 0;
-    std::vector<uint8_t> sortie;  // for the PC, not yet taken by the pty
+struct Session {
+    Session(Machine& m, Cable& c, Console& k) : machine(m), cable(c), console(k) {}
+    Machine& machine;
+    Cable& cable;
+    Console& console;
+    std::chrono::steady_clock::time_point debut = std::chrono::steady_clock::now();
+    std::string entree;
+    bool entreeOuverte = true;
+    bool fin = false;
 };
 
-std::string Brancher(Cable& c) {
-    if (std::string e = OuvrirPty(c.pty); !e.empty()) return e;
-    if (!c.lien.empty()) {
-        if (std::string e = Lier(c.lien, c.pty.chemin); !e.empty()) {
-            FermerPty(c.pty);
-            return e;
+Ns Horloge(const Session& s) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - s.debut).count();
+}
+
+struct Reveil {
+    bool entree = false;
+    bool pty = false;
+};
+
+// Sleeps until a command, a byte from the PC or the cable's next due time; briefly while the
+// machine is busy.
+Reveil Attendre(Session& s) {
+    Cable& c = s.cable;
+    pollfd fds[2] = {{s.entreeOuverte ? STDIN_FILENO : -1, POLLIN, 0}, {c.branche ? c.pty.maitre : -1, POLLIN, 0}};
+    if (c.branche && !c.sortie.empty()) fds[1].events |= POLLOUT;
+    int ms = Occupee(s.machine) || !c.sortie.empty() ? 1 : 20;
+    const Ns echeance = ProchaineEcheance(c, Horloge(s));
+    if (echeance >= 0) ms = std::min<int>(ms, static_cast<int>(echeance / kNsParMs) + 1);
+    if (poll(fds, 2, ms) < 0 && errno == EINTR) return {};
+    return {(fds[0].revents & (POLLIN | POLLHUP)) != 0, (fds[1].revents & POLLIN) != 0};
+}
+
+// Brought up to now before it takes what arrived, so bytes carry their time.
+void Avancer(Session& s) {
+    const Ns maintenant = Horloge(s);
+    if (maintenant > Maintenant(s.machine)) Executer(s.machine, (maintenant - Maintenant(s.machine)) / 1000);
+}
+
+void RecevoirDuPc(Session& s) {
+    uint8_t tampon[4096];
+    const long n = LirePty(s.cable.pty, tampon, sizeof tampon);
+    for (long i = 0; i < n; ++i)
+        DeposerOctet(s.machine, tampon[i]);
+}
+
+void Debrancher(Session& s, double secondes) {
+    Debrancher(s.cable);
+    s.cable.rebrancherA = Horloge(s) + Ms(secondes * 1000);
+    Signaler(s.machine, RapportCommande{"unplug", true, "câble débranché pour " + FormeSecondes(secondes)});
+}
+
+void LireCommandes(Session& s) {
+    char tampon[1024];
+    const ssize_t n = read(STDIN_FILENO, tampon, sizeof tampon);
+    if (n <= 0) {
+        s.entreeOuverte = false;
+        s.fin = true;  // the end of the commands is the end of the session
+        return;
+    }
+    s.entree.append(tampon, static_cast<size_t>(n));
+    for (size_t nl; !s.fin && (nl = s.entree.find('\n')) != std::string::npos;) {
+        const Commande c = LireCommande(s.entree.substr(0, nl));
+        s.entree.erase(0, nl + 1);
+        if (c.genre == Commande::Genre::Quit) {
+            s.fin = true;
+        } else if (c.genre == Commande::Genre::Unplug) {
+            Debrancher(s, c.secondes);
+        } else {
+            Appliquer(s.machine, c);
         }
     }
-    c.branche = true;
-    return "";
+}
+
+void Rebrancher(Session& s) {
+    Cable& c = s.cable;
+    if (c.branche || c.rebrancherA == 0 || Horloge(s) < c.rebrancherA) return;
+    c.rebrancherA = 0;
+    const std::string e = Brancher(c);
+    Signaler(s.machine, RapportCommande{"replug", e.empty(), e.empty() ? c.pty.chemin : e});
+}
+
+void EnvoyerAuPc(Session& s) {
+    std::vector<uint8_t> octets;
+    for (const OctetDate& o : PrendreEmis(s.machine))
+        octets.push_back(o.octet);
+    Transmettre(s.cable, octets, Horloge(s));
+    Ecouler(s.cable, Horloge(s));
+}
+
+void Executer(Session& s) {
+    while (!s.fin && !signalRecu) {
+        const Reveil r = Attendre(s);
+        Avancer(s);
+        if (r.pty && s.cable.branche) RecevoirDuPc(s);
+        if (r.entree && s.entreeOuverte) LireCommandes(s);
+        Rebrancher(s);
+        EnvoyerAuPc(s);
+        for (const Evenement& e : PrendreEvenements(s.machine))
+            Publier(s.console, e);
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // 1. The command line.
     const LectureOptions lues = LireOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!lues.ok) {
         std::fprintf(stderr, "daisim : %s\n%s", lues.erreur.c_str(), TexteAide().c_str());
@@ -61,24 +153,33 @@ int main(int argc, char** argv) {
         std::printf("%s", TexteAide().c_str());
         return 0;
     }
+    PrendreSignaux();
 
-    // 1. The cable: a pseudo-terminal, and the link that the PC is told to open.
+    // 2. The cable: a pseudo-terminal, and the link that the PC is told to open.
     Cable cable;
     cable.lien = options.lien;
-    if (std::string e = Brancher(cable); !e.empty()) {
+    cable.latence = options.latence;
+    if (!cable.lien.empty()) {
+        if (const std::string e = VerifierLien(cable.lien); !e.empty()) {
+            std::fprintf(stderr, "daisim : %s\n", e.c_str());
+            return 2;
+        }
+    }
+    if (const std::string e = Brancher(cable); !e.empty()) {
         std::fprintf(stderr, "daisim : %s\n", e.c_str());
         return 1;
     }
     std::printf("%s\n", cable.pty.chemin.c_str());
     std::fflush(stdout);
 
-    // 2. Where the reports go.
+    // 3. Where the reports go.
     Console console;
     console.json = options.json || !isatty(STDOUT_FILENO);
     if (!options.journal.empty()) {
         console.journal = std::fopen(options.journal.c_str(), "a");
         if (!console.journal) {
             std::fprintf(stderr, "daisim : impossible d'ouvrir %s\n", options.journal.c_str());
+            Retirer(cable);
             return 1;
         }
     }
@@ -89,76 +190,14 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
 
-    // 3. The machine, run on the real clock.
+    // 4. The machine, run on the real clock until quit, the end of the commands or a signal.
     Machine machine(options.parametres);
-    const auto debut = std::chrono::steady_clock::now();
-    std::string entree;
-    bool fin = false;
-    bool entreeOuverte = true;
-    while (!fin) {
-        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {cable.branche ? cable.pty.maitre : -1, POLLIN, 0}};
-        if (!entreeOuverte) fds[0].fd = -1;
-        if (cable.branche && !cable.sortie.empty()) fds[1].events |= POLLOUT;
-        poll(fds, 2, Occupee(machine) || !cable.sortie.empty() ? 1 : 20);
+    Session session(machine, cable, console);
+    Executer(session);
 
-        // Bring the machine up to now before it takes what arrived, so bytes carry their time.
-        const Ns maintenant = Horloge(debut);
-        if (maintenant > machine.maintenant) Executer(machine, (maintenant - machine.maintenant) / 1000);
-
-        if (cable.branche && (fds[1].revents & POLLIN)) {
-            uint8_t tampon[4096];
-            const long n = LirePty(cable.pty, tampon, sizeof tampon);
-            for (long i = 0; i < n; ++i) DeposerOctet(machine, tampon[i]);
-        }
-
-        if (entreeOuverte && (fds[0].revents & (POLLIN | POLLHUP))) {
-            char tampon[1024];
-            const ssize_t n = read(STDIN_FILENO, tampon, sizeof tampon);
-            if (n <= 0) {
-                entreeOuverte = false;
-                fin = true;  // the end of the commands is the end of the session
-            } else {
-                entree.append(tampon, static_cast<size_t>(n));
-            }
-            for (size_t nl; !fin && (nl = entree.find('\n')) != std::string::npos;) {
-                const Commande c = LireCommande(entree.substr(0, nl));
-                entree.erase(0, nl + 1);
-                if (c.genre == Commande::Genre::Quit) {
-                    fin = true;
-                } else if (c.genre == Commande::Genre::Unplug) {
-                    if (cable.branche) {
-                        FermerPty(cable.pty);
-                        cable.branche = false;
-                        cable.sortie.clear();
-                    }
-                    cable.rebrancherA = Horloge(debut) + Ms(c.secondes * 1000);
-                    machine.evenements.push_back(RapportCommande{
-                        "unplug", true, "câble débranché pour " + std::to_string(c.secondes) + " s"});
-                } else {
-                    Appliquer(machine, c);
-                }
-            }
-        }
-
-        if (!cable.branche && cable.rebrancherA > 0 && Horloge(debut) >= cable.rebrancherA) {
-            cable.rebrancherA = 0;
-            const std::string e = Brancher(cable);
-            machine.evenements.push_back(RapportCommande{"replug", e.empty(), e.empty() ? cable.pty.chemin : e});
-        }
-
-        for (const OctetDate& o : PrendreEmis(machine)) {
-            if (cable.branche) cable.sortie.push_back(o.octet);  // unplugged: the bytes are lost
-        }
-        if (cable.branche && !cable.sortie.empty()) {
-            const long k = EcrirePty(cable.pty, cable.sortie.data(), cable.sortie.size());
-            if (k > 0) cable.sortie.erase(cable.sortie.begin(), cable.sortie.begin() + k);
-        }
-
-        for (const Evenement& e : PrendreEvenements(machine)) Publier(console, e);
-    }
-
-    Publier(console, RapportCommande{"quit", true, "fin de daisim"});
-    FermerPty(cable.pty);
+    // 5. Everything given back: the link goes with the cable.
+    Publier(console, RapportCommande{"quit", true, signalRecu ? "fin de daisim (signal)" : "fin de daisim"});
+    Retirer(cable);
     if (console.journal) std::fclose(console.journal);
     return 0;
 }

@@ -13,6 +13,7 @@ struct Options {
     std::string journal;    // --journal FILE: every report also appended there as JSON
     bool json = false;      // --json: JSON on standard output even on a terminal
     bool aide = false;
+    Ns latence = 0;  // --latence MS: the adapter's latency timer towards the PC
     Parametres parametres;
 };
 

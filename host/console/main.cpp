@@ -8,8 +8,13 @@
 #include "host/console/reprise_ligne.h"
 #include "host/console/session.h"
 #include "host/link/choix_chargeur.h"
+#include "platform/boucle_serie.h"
 #include "platform/console_reelle.h"
+#include "platform/cp437.h"
+#include "platform/diagnostic.h"
 #include "platform/ligne_serie.h"
+#include "platform/minuterie_latence.h"
+#include "platform/port_cu.h"
 #include "platform/ports_serie.h"
 #include "platform/terminal.h"
 #include "platform/trace_ligne.h"
@@ -17,6 +22,16 @@
 namespace {
 constexpr int kSortie = 1;
 constexpr int kErreurs = 2;
+
+// --diagnostic: no screen, one line per check on standard output.
+int Diagnostic(const std::string& port, bool boucle) {
+    std::string rapport;
+    int code = plat::RapportDiagnostic(plat::Diagnostiquer(port), rapport);
+    if (boucle && code == 0) code = plat::RapportBoucle(plat::MesurerBoucle(port), rapport);
+    if (!rapport.empty() && rapport.back() == '\n') rapport.pop_back();
+    plat::EcrireMessage(kSortie, rapport);
+    return code;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,17 +54,23 @@ int main(int argc, char** argv) {
         plat::ListerPortsSerie(std::cout);
         return 0;
     }
+    const std::string port = plat::PortAOuvrir(lu.options.port);
+    if (port != lu.options.port) {
+        plat::EcrireMessage(kErreurs, plat::Cp437(lu.options.port + " est ouvert sous le nom " + port +
+                                                  ", qui n'attend pas la porteuse."));
+    }
+    if (lu.options.diagnostic) return Diagnostic(port, lu.options.boucle);
 
     dai::ChoisirChargeurRapide(lu.options.rapide);
 
     // 2. The serial device, before the screen is taken, so that its error is plainly readable.
     plat::LigneSerie ligne;
-    if (const std::string erreur = plat::OuvrirLigneSerie(ligne, lu.options.port); !erreur.empty()) {
+    if (const std::string erreur = plat::OuvrirLigneSerie(ligne, port); !erreur.empty()) {
         plat::EcrireMessage(kErreurs, erreur);
         return 1;
     }
     // An adapter that drops out is waited for, not the end of the run.
-    ligne.surPerte = con::AttendreRetourLigne;
+    ligne.surEvenement = con::SuivreLigne;
 
     // 3. The terminal, the keyboard and the clock.
     plat::ConsoleReelle console;
@@ -79,7 +100,8 @@ int main(int argc, char** argv) {
     pieces.horloge = &console.horloge;
     pieces.clavier = &console.clavier;
     pieces.dessiner = [&console](const plat::Ecran& e) { plat::DessinerTerminal(console.terminal, e); };
-    const con::FinKestran fin = con::ExecuterKestran(pieces);
+    const con::FinKestran fin = con::ExecuterKestran(
+        pieces, con::kFichierCapture, plat::AvisMinuterieLatence(port, plat::LireMinuterieLatence(port)));
 
     // 6. Everything given back, then the reason the run ended.
     plat::FermerConsole(console);

@@ -35,6 +35,11 @@ LectureOptions LireOptions(const std::vector<std::string>& arguments) {
             lu.options.rapide = true;
             continue;
         }
+        if (a == "--diagnostic" || a == "--boucle") {
+            lu.options.diagnostic = true;
+            lu.options.boucle = lu.options.boucle || a == "--boucle";
+            continue;
+        }
         bool pris = false;
         for (const OptionValeur& o : kOptionsValeur) {
             const std::string nom = o.nom;
@@ -61,10 +66,14 @@ LectureOptions LireOptions(const std::vector<std::string>& arguments) {
 std::string UsageKestran() {
     return plat::Cp437(
         "Usage : kestran [--port PÉRIPHÉRIQUE] [--trace FICHIER] | --list-ports\n"
+        "        kestran --diagnostic [--boucle] [--port PÉRIPHÉRIQUE]\n"
         "Hôte de démarrage et serveur de fichiers du DAI, par la liaison série (9600 bauds, 8N1).\n"
         "  --port PÉRIPHÉRIQUE  le port série relié au DAI (par défaut /dev/ttyS1, le COM2 du PC ;\n"
         "                       par exemple /dev/ttyUSB0 pour un adaptateur USB)\n"
         "  --list-ports         liste les ports série de cette machine, puis s'arrête\n"
+        "  --diagnostic         vérifie le port (droits, verrou, pilote, ModemManager, brltty, DTR/RTS,\n"
+        "                       latence) et dit quoi faire pour chaque problème, puis s'arrête\n"
+        "  --boucle             avec --diagnostic : mesure les allers-retours par un fil reliant TX à RX\n"
         "  --trace FICHIER      ajoute à FICHIER une ligne par octet échangé avec le DAI : temps en ms\n"
         "                       depuis le début, sens, valeur hexadécimale et signification (ENQ, ACK,\n"
         "                       SO, SI, LOAD, RBLK, EOT...), à joindre à un rapport d'erreur\n"

@@ -1,7 +1,5 @@
 #include "host/console/reprise_ligne.h"
 
-#include <algorithm>
-
 #include "host/console/ecrans.h"
 #include "platform/cp437.h"
 #include "platform/runtime.h"
@@ -13,35 +11,51 @@ namespace {
 constexpr int16_t kVertClair = 10;
 constexpr int16_t kRougeClair = 12;
 
-void PrendreEchap(const std::string& message) {
-    for (std::string touche; !(touche = plat::LireToucheSansAttendre()).empty();) {
-        if (touche == plat::kToucheEchap) plat::Terminer(1, message);
+// The page shown when the line was lost, given back when it returns unless a command ran
+// meanwhile (a function key): that command owns the screen now.
+int pageAvantPerte = 0;
+bool commandePendantPerte = false;
+
+bool ToucheFonctionEnAttente() {
+    for (bool attente : plat::P().touches.enAttente) {
+        if (attente) return true;
     }
+    return false;
+}
+
+void PrendreEchap(const std::string& message) {
+    auto& tampon = plat::P().touches.tampon;
+    for (const std::string& touche : tampon) {
+        if (touche == plat::kToucheEchap) {
+            tampon.clear();
+            plat::Terminer(1, message);
+        }
+    }
+    tampon.clear();
 }
 
 }  // namespace
 
-void AttendreRetourLigne(plat::LigneSerie& ligne, const std::string& message) {
+void SuivreLigne(plat::LigneSerie& ligne, plat::EvenementLigne evenement) {
     plat::Ecran& e = plat::P().ecran;
-    const int page = e.page;
-    PageTravail();
-    if (plat::PageCourante(e).colonne != 1) plat::FinDeLigne();
-    AfficherCouleur(message, kRougeClair, 1);
-    plat::AfficherLigne(plat::Cp437("En attente du retour de " + ligne.chemin + " (Échap pour terminer)..."));
-
-    plat::Horloge& horloge = *plat::P().horloge;
-    double essai = horloge.Monotone() + kIntervalleReprise;
-    for (;;) {
-        PrendreEchap(message);
-        if (horloge.Monotone() >= essai) {
-            if (plat::RouvrirLigneSerie(ligne).empty()) break;
-            essai = horloge.Monotone() + kIntervalleReprise;
-        }
-        plat::Veiller(std::max(0.0, essai - horloge.Monotone()), false);
+    switch (evenement) {
+        case plat::EvenementLigne::Perdue:
+            pageAvantPerte = e.page;
+            commandePendantPerte = false;
+            PageTravail();
+            if (plat::PageCourante(e).colonne != 1) plat::FinDeLigne();
+            AfficherCouleur(ligne.messagePerte, kRougeClair, 1);
+            plat::AfficherLigne(plat::Cp437("En attente du retour de " + ligne.chemin + " (Échap pour terminer)..."));
+            break;
+        case plat::EvenementLigne::Absente:
+            PrendreEchap(ligne.messagePerte);
+            if (ToucheFonctionEnAttente()) commandePendantPerte = true;
+            break;
+        case plat::EvenementLigne::Retablie:
+            AfficherCouleur(plat::Cp437("Liaison série rétablie sur " + ligne.chemin + "."), kVertClair, 1);
+            if (pageAvantPerte != 0 && !commandePendantPerte) plat::ChoisirPage(e, pageAvantPerte);
+            break;
     }
-
-    AfficherCouleur(plat::Cp437("Liaison série rétablie sur " + ligne.chemin + "."), kVertClair, 1);
-    plat::ChoisirPage(e, page);
 }
 
 }  // namespace con

@@ -2,10 +2,13 @@
 
 namespace con {
 
-FinKestran ExecuterKestran(const plat::Pieces& pieces, const std::string& fichierCapture) {
+FinKestran ExecuterKestran(const plat::Pieces& pieces, const std::string& fichierCapture,
+                           const std::vector<std::string>& avis) {
     FinKestran fin;
     const plat::FinExecution f = plat::ExecuterProgramme(pieces, [&] {
         Initialisation();
+        // Initialisation leaves the work page current; the main loop shows the menu.
+        for (const std::string& ligne : avis) plat::AfficherLigne(ligne);
         fin.captures = BouclePrincipale(fichierCapture);
     });
     fin.code = f.code;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/console/kestran.h"
 #include "platform/runtime.h"
@@ -16,7 +17,9 @@ struct FinKestran {
     int64_t captures = -1;  // bytes captured, when the main loop ended on Escape
 };
 
-// Never throws.
-FinKestran ExecuterKestran(const plat::Pieces& pieces, const std::string& fichierCapture = kFichierCapture);
+// Never throws. `avis`: lines (code page 437) left on the work page at start, for the user who
+// goes there (what the set-up found wrong with the line).
+FinKestran ExecuterKestran(const plat::Pieces& pieces, const std::string& fichierCapture = kFichierCapture,
+                           const std::vector<std::string>& avis = {});
 
 }  // namespace con

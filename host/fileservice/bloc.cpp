@@ -9,6 +9,7 @@
 #include "host/fileservice/attente_ack.h"
 #include "host/fileservice/barre.h"
 #include "host/fileservice/checksum.h"
+#include "host/fileservice/lenteur.h"
 #include "host/link/primitives.h"
 #include "platform/cp437.h"
 #include "platform/runtime.h"
@@ -64,6 +65,7 @@ IssueBloc Abandon(bool dansBarre, unsigned reprises) {
 
 IssueBloc PasserBloc(bool envoi) {
     const unsigned reprises = dai::ReprisesLigne();
+    const double debut = plat::P().horloge ? plat::P().horloge->Monotone() : 0.0;
     int16_t somme = CalculChecksum(0, 0, 0);
     const int16_t haut = OctetSuivant();
     somme = CalculChecksum(1, somme, haut);
@@ -99,6 +101,7 @@ IssueBloc PasserBloc(bool envoi) {
 
     const int16_t checkBloc = OctetSuivant();
     if (!Donner(envoi, checkBloc, reprises)) return Abandon(false, reprises);
+    if (envoi && plat::P().horloge) NoterDureeBloc(lgBloc, plat::P().horloge->Monotone() - debut);
     plat::AfficherLigne(con::Hexa2(checkBloc) + "    => Checksum du bloc");
     VerifierChecksum(somme, checkBloc, "du bloc");
     return IssueBloc::Passe;

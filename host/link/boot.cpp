@@ -42,6 +42,9 @@ std::string LigneBoot(int32_t origine, const std::string& entree) {
 }
 
 void EnvoyerBoot(int32_t origine, const std::string& entree, const ImageChargeur& image) {
+    // Stale bytes in the adapter's buffers would reach the DAI's BASIC as typed input, or stand
+    // for the DAI's signal.
+    if (plat::P().uart) plat::P().uart->Vider();
     Taper(LigneBoot(origine, entree), kPauseFrappe);
     if (!SignalRecu("le DAI n'a pas signalé le début de la ligne")) return;
 

@@ -48,7 +48,7 @@ struct SessionPty {
     }
     void Lancer(const std::string& chemin = {}) {
         ASSERT_EQ(plat::OuvrirLigneSerie(ligne, chemin.empty() ? serie.nom : chemin), "");
-        ligne.surPerte = con::AttendreRetourLigne;  // as the program's main installs it
+        ligne.surEvenement = con::SuivreLigne;  // as the program's main installs it
         horloge.ligne = &ligne;
         horloge.clavier = clavier.get();
         auto dessiner = [this](const plat::Ecran& e) {

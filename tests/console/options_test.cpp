@@ -42,6 +42,10 @@ TEST(Options, LectureDeLaLigneDeCommande) {
         {{"--rapide", "--port", "/dev/x"}, "/dev/x", false, "", false, "", true},
         {{"--rapide=1"}, "/dev/ttyS1", false, "Option inconnue : --rapide=1"},
     };
+    const con::LectureOptions diagnostic = con::LireOptions({"--boucle", "--port", "/dev/x"});
+    EXPECT_TRUE(diagnostic.options.diagnostic && diagnostic.options.boucle);
+    EXPECT_TRUE(con::LireOptions({"--diagnostic"}).options.diagnostic);
+    EXPECT_FALSE(con::LireOptions({"--diagnostic"}).options.boucle);
     for (const Cas& c : cas) {
         const con::LectureOptions lu = con::LireOptions(c.arguments);
         const std::string nom = ::testing::PrintToString(c.arguments);
@@ -99,6 +103,13 @@ TEST(Options, LeProgrammeRefuseAvantDePrendreLEcran) {
     EXPECT_NE(absent.sortie.find("Impossible d'ouvrir le port série /dev/nexiste-pas : "), std::string::npos)
         << absent.sortie;
     EXPECT_EQ(absent.sortie.find("\x1b["), std::string::npos) << "the screen was never taken";
+
+    // The diagnostic needs no screen either; its status says whether anything is wrong.
+    const Resultat diagnostic = Executer("--diagnostic --port /dev/nexiste-pas");
+    EXPECT_EQ(diagnostic.code, 1);
+    EXPECT_NE(diagnostic.sortie.find("[ÉCHEC] Le périphérique /dev/nexiste-pas n'existe pas."), std::string::npos)
+        << diagnostic.sortie;
+    EXPECT_EQ(diagnostic.sortie.find("\x1b["), std::string::npos) << diagnostic.sortie;
 }
 
 }  // namespace

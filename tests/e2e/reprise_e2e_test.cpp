@@ -40,7 +40,7 @@ TEST(RepriseE2e, KestranAttendLeCableRebrancheServitLaSuitePuisEchapTermine) {
     ASSERT_TRUE(AttendreApres(s.tmux, "", "Liaison série rétablie sur " + lien + ".", 10)) << Ecran(s.tmux);
 
     s.Commande("load 1 BONJOUR");
-    const auto c = s.Attendre("chargement", 20);
+    const auto c = s.Attendre("chargement", 30);
     ASSERT_TRUE(c);
     EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s << "\n" << Ecran(s.tmux);
     EXPECT_EQ(OctetsRecus(*c), BlocsDuFichier(s.dossier + "/00001"));
@@ -54,6 +54,34 @@ TEST(RepriseE2e, KestranAttendLeCableRebrancheServitLaSuitePuisEchapTermine) {
     const std::string message = s.Lire("kestran.err");
     EXPECT_NE(message.find("Liaison série perdue sur " + lien), std::string::npos) << message;
     EXPECT_EQ(s.Lire("FICDAI.TXT").substr(0, 3), "ABC");
+}
+
+// The cable pulled at the menu and F2 pressed while kestran waits for it: the service runs as in
+// any other wait, the line comes back while it runs (nothing holds it closed inside a register
+// read), and the load that follows is served.
+TEST(RepriseE2e, F2PendantLAttenteLaLigneRevientPendantLeServiceEtLeChargementEstServi) {
+    Systeme s;
+    const std::string erreur = s.Demarrer(daisim::MagasinDemo());
+    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
+    ASSERT_EQ(erreur, "");
+    ASSERT_TRUE(AttendreApres(s.tmux, "", "ESC ==> fin programme", 10)) << Ecran(s.tmux);
+    ASSERT_EQ(s.ServirApresBoot(), "");
+    s.Touche("Escape");  // out of the service, back at the menu
+    ASSERT_TRUE(AttendreApres(s.tmux, "", "ESC ==> fin programme", 10)) << Ecran(s.tmux);
+
+    const std::string lien = s.dossier + "/dai";
+    s.Commande("unplug 1");
+    ASSERT_TRUE(AttendreApres(s.tmux, "", "En attente du retour de " + lien, 10)) << Ecran(s.tmux);
+    s.Touche("F2");
+    ASSERT_TRUE(AttendreApres(s.tmux, "En attente du retour de", "GererFichiers", 10)) << Ecran(s.tmux);
+    ASSERT_TRUE(AttendreApres(s.tmux, "GererFichiers", "Liaison série rétablie sur " + lien + ".", 20))
+        << Ecran(s.tmux);
+
+    s.Commande("load 1 BONJOUR");
+    const auto c = s.Attendre("chargement", 30);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s << "\n" << Ecran(s.tmux);
+    EXPECT_EQ(OctetsRecus(*c), BlocsDuFichier(s.dossier + "/00001"));
 }
 
 }  // namespace

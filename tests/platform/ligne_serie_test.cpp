@@ -79,10 +79,11 @@ TEST_F(LigneSurPty, PairDisparuTermineLeProgrammeAvecUnMessage) {
     }
 }
 
-// With a loss handler the run goes on: the dead device is closed before the handler runs, the
-// line is a pulled cable while it is out, and the device reopened under the same name has the
-// program's modem lines back.
-TEST(LigneSerie, UnePerteAppelleSonGestionnaireQuiRouvreLeMemeChemin) {
+// With an event handler the run goes on: the dead device is closed at once, the line is a pulled
+// cable while it is out, the handler hears of the loss only from the servicing pass, the path is
+// tried again no more often than every half second of the program's clock, and the device that
+// comes back under the same name has the program's modem lines raised again.
+TEST(LigneSerie, UnePerteEstSuivieDuServiceQuiRouvreLeMemeChemin) {
     namespace fs = std::filesystem;
     const fs::path dossier = fs::temp_directory_path() / ("ligne_reprise_" + std::to_string(::getpid()));
     fs::create_directories(dossier);
@@ -92,30 +93,63 @@ TEST(LigneSerie, UnePerteAppelleSonGestionnaireQuiRouvreLeMemeChemin) {
     plat::LigneSerie ligne;
     ASSERT_EQ(plat::OuvrirLigneSerie(ligne, lien), "");
     ligne.Ecrire(plat::kRegModem, 3);
+    EXPECT_EQ(ligne.modemDemande, TIOCM_DTR | TIOCM_RTS);
 
-    std::unique_ptr<essai::Pty> retour;
-    std::string vu;
-    ligne.surPerte = [&](plat::LigneSerie& l, const std::string& message) {
-        vu = message;
-        EXPECT_LT(l.fd, 0);
-        EXPECT_EQ(l.Lire(plat::kRegEtatLigne), plat::kLsrEmetteurVide) << "nothing received, room to send";
-        l.Ecrire(plat::kRegDonnees, 0x41);  // into the pulled cable: dropped
-        EXPECT_NE(plat::RouvrirLigneSerie(l), "") << "the old device is gone";
-        retour = std::make_unique<essai::Pty>();
-        fs::remove(lien);
-        fs::create_symlink(retour->nom, lien);
-        EXPECT_EQ(plat::RouvrirLigneSerie(l), "");
+    std::vector<plat::EvenementLigne> vus;
+    ligne.surEvenement = [&](plat::LigneSerie&, plat::EvenementLigne e) {
+        if (vus.empty() || vus.back() != e) vus.push_back(e);
     };
     pty.reset();
-    for (int i = 0; i < 100 && ligne.reprises == 0; ++i) ligne.Lire(plat::kRegEtatLigne);
+    for (int i = 0; i < 100 && !ligne.perdue; ++i)
+        ligne.Lire(plat::kRegEtatLigne);
+    ASSERT_TRUE(ligne.perdue);
+    EXPECT_TRUE(vus.empty()) << "nothing happens inside the register read";
+    EXPECT_LT(ligne.fd, 0);
+    EXPECT_EQ(ligne.modemDemande, 0);
+    EXPECT_TRUE(Contient(ligne.messagePerte, "Liaison série perdue sur " + lien)) << ligne.messagePerte;
+    EXPECT_EQ(ligne.Lire(plat::kRegEtatLigne), plat::kLsrEmetteurVide) << "nothing received, room to send";
+    ligne.Ecrire(plat::kRegDonnees, 0x41);  // into the pulled cable: dropped
+
+    double t = 100.0;
+    EXPECT_NEAR(ligne.Entretenir(t), plat::kIntervalleReprise, 1e-9);
+    EXPECT_EQ(vus, (std::vector{plat::EvenementLigne::Perdue, plat::EvenementLigne::Absente}));
+    auto retour = std::make_unique<essai::Pty>();
+    fs::remove(lien);
+    fs::create_symlink(retour->nom, lien);
+    t += 0.4;
+    ligne.Entretenir(t);
+    EXPECT_TRUE(ligne.perdue) << "not tried again before the interval";
+    t += 0.1;
+    EXPECT_LT(ligne.Entretenir(t), 0);
+    EXPECT_FALSE(ligne.perdue);
+    EXPECT_EQ(vus.back(), plat::EvenementLigne::Retablie);
     EXPECT_EQ(ligne.reprises, 1u);
-    EXPECT_TRUE(Contient(vu, "Liaison série perdue sur " + lien)) << vu;
-    ASSERT_TRUE(retour);
     EXPECT_EQ(ligne.Lire(plat::kRegModem), 3);
+    EXPECT_EQ(ligne.modemDemande, TIOCM_DTR | TIOCM_RTS) << "DTR and RTS asked of the kernel again";
     ligne.Ecrire(plat::kRegDonnees, 0x42);
     EXPECT_EQ(retour->Lire(), (std::vector<uint8_t>{0x42}));
     plat::FermerLigneSerie(ligne);
     fs::remove_all(dossier);
+}
+
+// Stale bytes of the adapter's buffers never reach what comes next: at open and on request.
+TEST_F(LigneSurPty, ViderJetteCeQuiAttendait) {
+    pty.Ecrire(std::vector<uint8_t>{0x41, 0x42});
+    ASSERT_TRUE(AttendreOctet());
+    ligne.Vider();
+    EXPECT_EQ(ligne.Lire(plat::kRegEtatLigne) & plat::kLsrOctetRecu, 0);
+    pty.Ecrire(std::vector<uint8_t>{0x43});
+    ASSERT_TRUE(AttendreOctet());
+    EXPECT_EQ(ligne.Lire(plat::kRegDonnees), 0x43);
+}
+
+// A pty has no low-latency knob: the refusal is silent and the line works as before.
+TEST_F(LigneSurPty, LaBasseLatenceRefuseeParUnPtyNEstPasUneErreur) {
+    EXPECT_FALSE(ligne.latence.modifiee);
+    plat::LatenceUsb l;
+    EXPECT_FALSE(plat::AbaisserLatence(ligne.fd, l));
+    plat::RendreLatence(ligne.fd, l);
+    EXPECT_FALSE(plat::AbaisserLatence(-1, l));
 }
 
 TEST(LigneSerie, RendSesReglagesAuPeripherique) {

@@ -104,6 +104,7 @@ TEST_F(Trace, ChaqueOctetDansLOrdreEtVideEnFinDeDialogue) {
         "      26 PC->DAI 0F donnée",
         "      28 DAI->PC 06 ACK",
         "      30 PC->DAI 44 somme du bloc",
+        "# bloc de 1 octets : 5 octets en 20 ms, 4,00 ms par octet",
         "      32 DAI->PC 0F SI",
         "      34 PC->DAI 06 ACK",
     };
@@ -136,7 +137,63 @@ TEST_F(Trace, SeulsLesOctetsQuiPassentComptent) {
     ASSERT_EQ(lignes.size(), 4u);
     EXPECT_EQ(lignes[0], "ancienne trace");
     EXPECT_EQ(lignes[2], "       0 DAI->PC 00");
-    EXPECT_EQ(lignes[3], "       0 DAI->PC 5A");
+    EXPECT_EQ(lignes[3], "       0 DAI->PC 5A 'Z'");
+}
+
+// A block of 256 bytes or more: the high length byte counts, so the data end and the block
+// checksum are named where they fall, and the block's line gives its time per byte.
+TEST_F(Trace, UnBlocDePlusDe255OctetsCompteSonOctetFort) {
+    Ouvrir();
+    constexpr long kLongueur = 300;  // 0x012C
+    std::vector<uint8_t> bloc = {0x01, 0x2C, 0x2D};
+    bloc.insert(bloc.end(), kLongueur, 0x00);
+    bloc.push_back(0x77);
+    dai.Recevoir({5});
+    ASSERT_EQ(Recevoir(), 5);
+    Envoyer(6);
+    dai.Recevoir({14, 2});
+    ASSERT_EQ(Recevoir(), 14);
+    ASSERT_EQ(Recevoir(), 2);
+    Envoyer(6);
+    for (uint8_t o : bloc) {
+        dai.Recevoir({6});
+        ASSERT_EQ(Recevoir(), 6);
+        Envoyer(o);
+    }
+    plat::FermerTrace(trace);
+    const std::vector<std::string> lignes = Lignes(Contenu(fichier));
+    std::vector<std::string> envoyes;  // what the PC sent, by meaning
+    for (const std::string& l : lignes) {
+        if (l.find("PC->DAI") != std::string::npos) envoyes.push_back(l.substr(l.find("PC->DAI") + 8));
+    }
+    ASSERT_EQ(envoyes.size(), 2 + bloc.size());
+    EXPECT_EQ(envoyes[2], "01 longueur (octet fort)");
+    EXPECT_EQ(envoyes[3], "2C longueur (octet faible)");
+    EXPECT_EQ(envoyes[4], "2D somme de la longueur");
+    EXPECT_EQ(envoyes[5 + kLongueur - 1], "00 donnée");
+    EXPECT_EQ(envoyes[5 + kLongueur], "77 somme du bloc");
+    // From the PC's ACK to the checksum: 304 exchanges of 4 ms each.
+    EXPECT_EQ(lignes.back(), "# bloc de 300 octets : 304 octets en 1216 ms, 4,00 ms par octet");
+}
+
+// Between dialogue ends the buffer goes out from the servicing pass once its oldest line is
+// kDelaiTrace old, so a trace followed with tail -f, or left by a killed program, is current.
+TEST_F(Trace, LeServiceEcritLeTamponApresSonDelai) {
+    Ouvrir();
+    EXPECT_GT(trace.Entretenir(horloge.Monotone()), 0.0) << "the header waits for its turn";
+    horloge.Avancer(plat::kDelaiTrace);
+    EXPECT_LT(trace.Entretenir(horloge.Monotone()), 0.0) << "nothing left to wait for";
+    EXPECT_EQ(Lignes(Contenu(fichier)).size(), 1u);
+    Envoyer('P');
+    const double dans = trace.Entretenir(horloge.Monotone());
+    EXPECT_GT(dans, 0.0);
+    EXPECT_LE(dans, plat::kDelaiTrace);
+    EXPECT_EQ(Lignes(Contenu(fichier)).size(), 1u) << "not before its time";
+    horloge.Avancer(dans);
+    trace.Entretenir(horloge.Monotone());
+    const std::vector<std::string> lignes = Lignes(Contenu(fichier));
+    ASSERT_EQ(lignes.size(), 2u);
+    EXPECT_EQ(lignes[1], "      52 PC->DAI 50 'P'") << "a typed character beside its hex";
 }
 
 TEST_F(Trace, FichierImpossibleAOuvrir) {

@@ -1,0 +1,36 @@
+#include "host/fileservice/lenteur.h"
+
+#include <cstdio>
+#include <string>
+
+#include "host/console/ecrans.h"
+#include "platform/cp437.h"
+#include "platform/runtime.h"
+
+namespace fic {
+
+namespace {
+constexpr int16_t kRougeClair = 12;
+bool dejaDit = false;
+}  // namespace
+
+void NoterDureeBloc(long longueur, double secondes) {
+    if (dejaDit || longueur < kOctetsPourJuger) return;
+    const double parOctet = secondes / static_cast<double>(longueur + 4);
+    if (parOctet <= kSecondesParOctetLent) return;
+    dejaDit = true;
+    char ms[32];
+    std::snprintf(ms, sizeof ms, "%.1f", parOctet * 1000.0);
+    std::string texte = ms;
+    for (char& c : texte) {
+        if (c == '.') c = ',';
+    }
+    con::AfficherCouleur(plat::Cp437("Bloc lent : " + texte +
+                                     " ms par octet au lieu d'environ 2. La latence de "
+                                     "l'adaptateur USB-série en est la cause probable : voyez kestran --diagnostic."),
+                         kRougeClair, 1);
+}
+
+void OublierLenteur() { dejaDit = false; }
+
+}  // namespace fic

@@ -1,0 +1,90 @@
+#include "platform/boucle_serie.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/cp437.h"
+#include "platform/horloge_reelle.h"
+#include "platform/ligne_serie.h"
+
+namespace plat {
+
+namespace {
+
+constexpr double kDureeCaractere = 10.0 / 9600.0;  // start bit, 8 data bits, stop bit
+constexpr double kOctetsChargement = 10 * 1024;
+
+// True when the byte came back within `attente`.
+bool AllerRetour(int fd, uint8_t octet, double attente) {
+    if (::write(fd, &octet, 1) != 1) return false;
+    const double fin = SecondesMonotones() + attente;
+    for (double reste = attente; reste > 0; reste = fin - SecondesMonotones()) {
+        pollfd p{fd, POLLIN, 0};
+        const int n = ::poll(&p, 1, static_cast<int>(std::ceil(reste * 1000)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || !(p.revents & POLLIN)) return false;
+        uint8_t recu = 0;
+        if (::read(fd, &recu, 1) == 1 && recu == octet) return true;
+    }
+    return false;
+}
+
+std::string Ms(double secondes) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.2f ms", secondes * 1000.0);
+    std::string s = t;
+    std::replace(s.begin(), s.end(), '.', ',');
+    return s;
+}
+
+}  // namespace
+
+MesureBoucle MesurerBoucle(const std::string& port, int octets, double attente) {
+    MesureBoucle m;
+    LigneSerie ligne;
+    if (std::string e = OuvrirLigneSerie(ligne, port); !e.empty()) {
+        m.erreur = e;
+        return m;
+    }
+    for (int i = 0; i < octets; ++i) {
+        const auto octet = static_cast<uint8_t>(0x55 ^ i);
+        const double debut = SecondesMonotones();
+        if (!AllerRetour(ligne.fd, octet, attente)) break;
+        m.allersRetours.push_back(SecondesMonotones() - debut);
+    }
+    m.boucle = !m.allersRetours.empty();
+    FermerLigneSerie(ligne);
+    return m;
+}
+
+int RapportBoucle(const MesureBoucle& m, std::string& sortie) {
+    if (!m.erreur.empty()) {
+        sortie += m.erreur + "\n";
+        return 1;
+    }
+    if (!m.boucle) {
+        sortie += Cp437(
+            "Boucle : pas de boucle, aucun octet n'est revenu en 1 s.\n"
+            "        -> Sans DAI, reliez TX à RX sur le connecteur de l'adaptateur (broches 2 et 3 d'une DB9),\n"
+            "           puis relancez kestran --diagnostic --boucle.\n");
+        return 1;
+    }
+    std::vector<double> t = m.allersRetours;
+    std::sort(t.begin(), t.end());
+    const double mediane = t[t.size() / 2];
+    // Each data byte of a load costs one round trip and the DAI's ACK character.
+    const double chargement = kOctetsChargement * (mediane + kDureeCaractere);
+    char secondes[32];
+    std::snprintf(secondes, sizeof secondes, "%.0f", chargement);
+    sortie += Cp437("Boucle : " + std::to_string(t.size()) + " allers-retours, minimum " + Ms(t.front()) +
+                    ", médiane " + Ms(mediane) + ", maximum " + Ms(t.back()) + " ; un programme de 10 Ko prendrait " +
+                    "environ " + secondes + " s à cette médiane.\n");
+    return 0;
+}
+
+}  // namespace plat

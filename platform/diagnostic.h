@@ -1,0 +1,31 @@
+// kestran --diagnostic: what stands between the user and a working serial line, one check at a
+// time, each with its fix when it fails. Read-only apart from opening the device for a moment.
+// The trees it reads (/dev, /sys, /proc, the udev rules) are parameters, so that a test can give
+// it trees of its own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace plat {
+
+struct LieuxSysteme {
+    std::string dev = "/dev";
+    std::string sys = "/sys";
+    std::string proc = "/proc";
+    std::vector<std::string> reglesUdev = {"/etc/udev/rules.d", "/usr/lib/udev/rules.d", "/lib/udev/rules.d"};
+};
+
+struct Verification {
+    bool ok = true;
+    std::string texte;                 // one French line (code page 437)
+    std::vector<std::string> remedes;  // what to do, when it failed (code page 437)
+};
+
+// The checks, in order, on the device `port`.
+std::vector<Verification> Diagnostiquer(const std::string& port, const LieuxSysteme& lieux = {});
+// One line per check and its fixes, as the user reads them (code page 437). 0 when every check
+// passed, else 1.
+int RapportDiagnostic(const std::vector<Verification>& verifications, std::string& sortie);
+
+}  // namespace plat
