@@ -26,9 +26,8 @@ const EtatTransfert& Transfert();
 
 // Mode 0 resets the state; 1 opens the entry of `type` and `nom` (the next one of that type when
 // `nom` is empty) and passes its leading block; 2 reads the next byte (0 once the file gave out,
-// see `lectureCoupee`); 4 sends the next block to
-// the DAI; 6 closes. Results: mode 1 the record served (-1 when none), 2 the byte, 6 the record
-// just closed.
+// see `lectureCoupee`); 4 sends the next block to the DAI; 6 closes. Results: mode 1 the record
+// served (-1 when none), 2 the byte, 6 the record just closed.
 int16_t AccesFic(int16_t mode, int16_t type, const std::string& nom);
 
 // The data file of catalogue index `index`: its last five digits after leading zeros.
