@@ -54,7 +54,7 @@ std::set<int> Permis(Op op, const fuzz::Octets& toc, int arg) {
     }
 }
 
-void VerifierEcritures(Op op, const fuzz::Octets& avant, fuzz::Octets apres, int arg) {
+void VerifierEcritures(Op op, const fuzz::Octets& avant, const fuzz::Octets& apres, int arg) {
     if (apres.size() < avant.size()) fuzz::Echec("le fichier TOC a raccourci");
     const std::set<int> permis = Permis(op, avant, arg);
     // Writing its own records may lengthen the file (a header into an empty one, an append).
@@ -68,9 +68,10 @@ void VerifierEcritures(Op op, const fuzz::Octets& avant, fuzz::Octets apres, int
     ancien.resize(apres.size(), 0);
     for (size_t debut = 0; debut < apres.size(); debut += L) {
         const size_t n = std::min<size_t>(L, apres.size() - debut);
-        if (std::memcmp(apres.data() + debut, ancien.data() + debut, n) != 0 && !permis.count(static_cast<int>(debut / L) + 1))
-            fuzz::Echec("écriture hors des enregistrements de l'opération (" + std::to_string(op) + ") à l'enregistrement " +
-                        std::to_string(debut / L + 1));
+        if (std::memcmp(apres.data() + debut, ancien.data() + debut, n) != 0 &&
+            !permis.count(static_cast<int>(debut / L) + 1))
+            fuzz::Echec("écriture hors des enregistrements de l'opération (" + std::to_string(op) +
+                        ") à l'enregistrement " + std::to_string(debut / L + 1));
     }
 }
 
