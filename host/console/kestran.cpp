@@ -6,6 +6,7 @@
 #include "host/link/primitives.h"
 #include "platform/cp437.h"
 #include "platform/fichier.h"
+#include "platform/fichier_capture.h"
 #include "platform/runtime.h"
 
 namespace con {
@@ -40,6 +41,34 @@ struct FichierCapture {
     plat::Fichier f;
     ~FichierCapture() { plat::FermerFichier(f); }
 };
+
+constexpr int16_t kRougeClair = 12;
+constexpr int kLigneAvis = 17;  // below the menu
+
+// Opens the capture file, or ends the run on what would take or mix its bytes. A folder that
+// refuses the file only turns the capture off (false), said once under the menu.
+bool OuvrirCapture(FichierCapture& capture, const std::string& nom) {
+    const plat::ResultatCapture r = plat::OuvrirFichierCapture(capture.f, nom);
+    switch (r.etat) {
+        case plat::OuvertureCapture::Ouverte: return true;
+        case plat::OuvertureCapture::Interdite: {
+            plat::Ecran& e = plat::P().ecran;
+            plat::Localiser(e, kLigneAvis, 1);
+            AfficherCouleur(
+                plat::Cp437("Capture coupée : impossible d'écrire " + nom + " ici (" + plat::TexteErreur(r.err) + ")"),
+                kRougeClair, 1);
+            return false;
+        }
+        case plat::OuvertureCapture::NonOrdinaire:
+            plat::Terminer(1, plat::Cp437(nom + " n'est pas un fichier ordinaire (tube, périphérique ou dossier) : " +
+                                          "la capture y est impossible"));
+        case plat::OuvertureCapture::Occupee:
+            plat::Terminer(1, plat::Cp437(nom + " est déjà pris par un autre kestran dans ce dossier : " +
+                                          "un seul kestran par dossier"));
+        case plat::OuvertureCapture::Erreur: break;
+    }
+    plat::Terminer(1, plat::Cp437("Impossible d'ouvrir " + nom + " : " + plat::TexteErreur(r.err)));
+}
 }  // namespace
 
 int64_t BouclePrincipale(const std::string& fichierCapture) {
@@ -48,9 +77,7 @@ int64_t BouclePrincipale(const std::string& fichierCapture) {
     // Wide enough that a long run captures past 32767 bytes without wrapping.
     int64_t PosCapture = 0;
     FichierCapture capture;
-    if (const int err = plat::OuvrirFichier(capture.f, fichierCapture, plat::Acces::LectureEcriture, true)) {
-        plat::Terminer(1, plat::Cp437("Impossible d'ouvrir " + fichierCapture + " : " + plat::TexteErreur(err)));
-    }
+    const bool capturer = OuvrirCapture(capture, fichierCapture);
     for (;;) {
         int lsr = dai::Inp(dai::PortLSR);
         while ((lsr & 1) == 0 && Touche != plat::kToucheEchap) {
@@ -59,11 +86,14 @@ int64_t BouclePrincipale(const std::string& fichierCapture) {
             if ((lsr & 1) == 0 && Touche.empty()) plat::Veiller();
         }
         if (Touche != plat::kToucheEchap) {
+            // With the capture off the byte is still taken, so that the line keeps flowing.
             const auto octet = static_cast<uint8_t>(dai::Inp(dai::PortRBR));
-            ++PosCapture;
-            if (const int err = plat::EcrireA(capture.f, PosCapture - 1, &octet, 1)) {
-                plat::Terminer(1, plat::Cp437("Erreur d'écriture dans " + fichierCapture + " : " +
-                                              plat::TexteErreur(err)));
+            if (capturer) {
+                ++PosCapture;
+                if (const int err = plat::EcrireA(capture.f, PosCapture - 1, &octet, 1)) {
+                    plat::Terminer(
+                        1, plat::Cp437("Erreur d'écriture dans " + fichierCapture + " : " + plat::TexteErreur(err)));
+                }
             }
             plat::Servir();
         }

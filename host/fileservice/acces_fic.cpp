@@ -21,6 +21,16 @@ void Fermer() {
     t.FicOuvert = 0;
     t.NumEnr = -1;
     t.PosFic = 0;
+    t.blocRefuse = false;
+    t.lectureCoupee.clear();
+}
+
+// One line for a block whose file gave out under it; the file is closed, the service goes on.
+void FermerCoupe() {
+    EtatTransfert& t = Etat();
+    plat::AfficherLigne(plat::Cp437("Fichier " + t.fichier.nom + " coupé en plein bloc (" + t.lectureCoupee +
+                                    ") : bloc faussé, fichier fermé"));
+    Fermer();
 }
 
 // A data file that opens but cannot be read (a directory of that name) cannot be served either.
@@ -34,9 +44,10 @@ int OuvrirDonnees(plat::Fichier& f, const std::string& nom) {
 }
 
 // Why the block at the read position cannot go to the DAI, or "" when it can: the whole block
-// (length, length checksum, data, block checksum) must be in the file, and its length must not be
-// 0, which the DAI's loader would take for 65536.
-std::string DefautBloc() {
+// (length, length checksum, data, block checksum) must be in the file, and a data block's length
+// must not be 0, which the DAI's loader would take for 65536. The leading block never goes to the
+// DAI: of length 0 it is an unnamed file's, and passes like any other.
+std::string DefautBloc(bool tete) {
     EtatTransfert& t = Etat();
     const std::string& nom = t.fichier.nom;
     const int64_t taille = plat::TailleFichier(t.fichier);
@@ -48,7 +59,7 @@ std::string DefautBloc() {
         return "fichier " + nom + " trop court pour son bloc";
     }
     const long n = longueur[0] * 256L + longueur[1];
-    if (n == 0) return "bloc de longueur 0 dans le fichier " + nom;
+    if (n == 0 && !tete) return "bloc de longueur 0 dans le fichier " + nom;
     if (reste < n + 4) return "fichier " + nom + " trop court pour son bloc de " + std::to_string(n) + " octets";
     return "";
 }
@@ -56,7 +67,10 @@ std::string DefautBloc() {
 int16_t OuvrirPourLoad(int16_t type, const std::string& nom) {
     EtatTransfert& t = Etat();
     if (t.FicOuvert == 1) {
-        Arreter(plat::Cp437("LOAD alors que le fichier " + t.fichier.nom + " est encore ouvert"));
+        if (!t.blocRefuse) Arreter(plat::Cp437("LOAD alors que le fichier " + t.fichier.nom + " est encore ouvert"));
+        plat::AfficherLigne(
+            plat::Cp437("Fichier " + t.fichier.nom + " fermé : son chargement a pris fin sur un bloc refusé"));
+        Fermer();
     }
     t.NumEnr = nom.empty() ? cat::RechercherSansNom(type) : cat::RechercherEnreg(type, nom);
     if (t.NumEnr == -1) return -1;
@@ -75,11 +89,15 @@ int16_t OuvrirPourLoad(int16_t type, const std::string& nom) {
     t.FicOuvert = 1;
     t.PosFic = 2;
     // A bad leading block leaves the file open: the DAI's EOT closes it as usual.
-    if (const std::string defaut = DefautBloc(); !defaut.empty()) {
+    if (const std::string defaut = DefautBloc(true); !defaut.empty()) {
         plat::AfficherLigne(plat::Cp437("Bloc de tête invalide : " + defaut));
+        t.blocRefuse = true;
         return t.NumEnr;
     }
-    PasserBloc(false);
+    if (PasserBloc(false) == IssueBloc::Coupe) {
+        FermerCoupe();
+        return -1;
+    }
     return t.NumEnr;
 }
 
@@ -87,12 +105,11 @@ int16_t OctetSuivant() {
     EtatTransfert& t = Etat();
     uint8_t octet = 0;
     const long lu = plat::LireA(t.fichier, t.PosFic - 1, &octet, 1);
-    if (lu != 1) {
-        const std::string cause = lu < 0 ? plat::TexteErreur(static_cast<int>(-lu)) : "fin du fichier";
-        plat::Terminer(1, plat::Cp437("Erreur de lecture du fichier " + t.fichier.nom + " : " + cause));
+    if (lu != 1 && t.lectureCoupee.empty()) {
+        t.lectureCoupee = lu < 0 ? plat::TexteErreur(static_cast<int>(-lu)) : "fin du fichier";
     }
     ++t.PosFic;
-    return octet;
+    return t.lectureCoupee.empty() ? octet : 0;
 }
 
 void EnvoyerBloc() {
@@ -103,14 +120,17 @@ void EnvoyerBloc() {
         return;
     }
     IssueBloc issue;
-    if (const std::string defaut = DefautBloc(); !defaut.empty()) {
+    if (const std::string defaut = DefautBloc(false); !defaut.empty()) {
         plat::AfficherLigne(plat::Cp437("Bloc refusé au DAI : " + defaut));
+        t.blocRefuse = true;
         issue = RefuserBloc();
     } else {
         issue = PasserBloc(true);
     }
     // The operator gave the DAI up: the load is over, as after an EOT.
     if (issue == IssueBloc::Abandonne) Fermer();
+    // The DAI's own check fails the block it got, and it ends its load without EOT.
+    if (issue == IssueBloc::Coupe) FermerCoupe();
 }
 
 int16_t FermerPourEOT() {

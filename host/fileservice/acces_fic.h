@@ -14,6 +14,12 @@ struct EtatTransfert {
     int16_t NumEnr = -1;    // catalogue record of the entry served; -1 when none
     int32_t PosFic = 0;     // position (from 1) of the next byte to read; 0 when closed
     plat::Fichier fichier;
+    // The service refused a block of this file: the DAI ends such a load without EOT, so the next
+    // LOAD closes the file instead of taking it for a broken protocol.
+    bool blocRefuse = false;
+    // Why the data file gave out in the middle of a block (it shrank, or a read failed); "" while
+    // it reads. Mode 2 then gives filler bytes, so that the block still reaches its end.
+    std::string lectureCoupee;
 };
 
 const EtatTransfert& Transfert();
@@ -21,9 +27,9 @@ const EtatTransfert& Transfert();
 std::string DefautBlocCourant();
 
 // Mode 0 resets the state; 1 opens the entry of `type` and `nom` (the next one of that type when
-// `nom` is empty) and passes its leading block; 2 reads the next byte; 4 sends the next block to
-// the DAI; 6 closes. Results: mode 1 the record served (-1 when none), 2 the byte, 6 the record
-// just closed.
+// `nom` is empty) and passes its leading block; 2 reads the next byte (0 once the file gave out,
+// see `lectureCoupee`); 4 sends the next block to the DAI; 6 closes. Results: mode 1 the record
+// served (-1 when none), 2 the byte, 6 the record just closed.
 int16_t AccesFic(int16_t mode, int16_t type, const std::string& nom);
 
 // The data file of catalogue index `index`: its last five digits after leading zeros.

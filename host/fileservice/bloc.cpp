@@ -20,6 +20,15 @@ namespace {
 
 int16_t OctetSuivant() { return AccesFic(2, 0, ""); }
 
+bool Coupe() { return !Transfert().lectureCoupee.empty(); }
+
+// The stored checksum, or, once the file gave out, one that cannot match `somme`: the DAI then
+// fails the block by its own check instead of taking filler for data.
+int16_t ChecksumStocke(int16_t somme) {
+    const int16_t stocke = OctetSuivant();
+    return Coupe() ? static_cast<int16_t>(somme ^ 0xFF) : stocke;
+}
+
 // False when the operator gave up waiting for the DAI, or when the line was lost since the block
 // began (`reprises`): the DAI behind the cable that came back is no longer in this block.
 bool Donner(bool envoi, int16_t octet, unsigned reprises) {
@@ -81,9 +90,10 @@ IssueBloc PasserBloc(bool envoi) {
     plat::Afficher(" " + con::Hexa2(bas));
     plat::AfficherLigne(" => Longueur de bloc = " + plat::FormeNombre(lgBloc));
 
-    const int16_t checkLongueur = OctetSuivant();
+    const int16_t checkLongueur = ChecksumStocke(somme);
     if (!Donner(envoi, checkLongueur, reprises)) return Abandon(false, reprises);
     plat::AfficherLigne(con::Hexa2(checkLongueur) + "    => Checksum de la longueur de bloc");
+    if (Coupe()) return IssueBloc::Coupe;
     VerifierChecksum(somme, checkLongueur, "de la longueur de bloc");
 
     somme = CalculChecksum(0, 0, 0);
@@ -99,10 +109,11 @@ IssueBloc PasserBloc(bool envoi) {
     QuitterBarre();
     plat::AfficherLigne("Nb octets lus dans le bloc = " + plat::FormeNombre(nbOctets));
 
-    const int16_t checkBloc = OctetSuivant();
+    const int16_t checkBloc = ChecksumStocke(somme);
     if (!Donner(envoi, checkBloc, reprises)) return Abandon(false, reprises);
     if (envoi && plat::P().horloge) NoterDureeBloc(lgBloc, plat::P().horloge->Monotone() - debut);
     plat::AfficherLigne(con::Hexa2(checkBloc) + "    => Checksum du bloc");
+    if (Coupe()) return IssueBloc::Coupe;
     VerifierChecksum(somme, checkBloc, "du bloc");
     return IssueBloc::Passe;
 }

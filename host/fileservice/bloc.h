@@ -4,13 +4,14 @@
 
 namespace fic {
 
-enum class IssueBloc { Passe, Abandonne };
+enum class IssueBloc { Passe, Abandonne, Coupe };
 
 // Passes the block at the data file's read position, reading it through AccesFic mode 2. With
 // `envoi` each byte waits for the DAI's ACK and is sent; without, the block is only read, shown
 // and checked. A stored checksum that does not match stops the program. Abandonne: the operator
 // pressed Escape during an ACK wait, or the line was lost and taken back during the block, and
-// nothing more of the block was sent.
+// nothing more of the block was sent. Coupe: the data file gave out during the block; the DAI got
+// filler bytes and a checksum that cannot match, at the length or at the end of the data.
 IssueBloc PasserBloc(bool envoi);
 
 // The answer to a block that cannot be served: the length 0 0 and a length checksum that does not

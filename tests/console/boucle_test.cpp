@@ -1,9 +1,15 @@
 // The main loop on the doubles: capture into FICDAI.TXT, and its end on Escape.
-#include "host/console/kestran.h"
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <functional>
 #include <memory>
 
+#include "host/console/kestran.h"
 #include "host/link/primitives.h"
+#include "platform/cp437.h"
 #include "tests/console/banc_test.h"
 #include "tests/platform/pty_test.h"
 
@@ -118,14 +124,43 @@ TEST_F(Boucle, LesOctetsLusParUneCommandeNeSontPasCaptures) {
     EXPECT_TRUE(essai::LireFichier(con::kFichierCapture).empty());
 }
 
-TEST_F(Boucle, LeFichierDeCaptureIntrouvableArreteLeProgramme) {
-    std::filesystem::create_directory(con::kFichierCapture);  // a folder cannot be opened for writing
-    try {
-        Capturer({1});
-        FAIL();
-    } catch (const plat::FinProgramme& fin) {
-        EXPECT_NE(fin.message.find(con::kFichierCapture), std::string::npos) << fin.message;
-        EXPECT_NE(fin.code, 0);
+// What would take the bytes away (a FIFO, a device, a folder) or mix them with another
+// kestran's is refused before the first byte, with the file named; the byte stays on the line.
+TEST_F(Boucle, UnFichierDeCaptureInutilisableEstRefuseAuDemarrage) {
+    const std::string nonOrdinaire = plat::Cp437("FICDAI.TXT n'est pas un fichier ordinaire");
+    const std::string pris = plat::Cp437("FICDAI.TXT est déjà pris par un autre kestran");
+    int tenu = -1;  // another program's hold on the file
+    struct Cas {
+        const char* nom;
+        std::function<void()> preparer;
+        std::string message;
+    };
+    const Cas cas[] = {
+        {"un dossier", [] { std::filesystem::create_directory(con::kFichierCapture); }, nonOrdinaire},
+        {"un tube nommé", [] { ASSERT_EQ(::mkfifo(con::kFichierCapture, 0644), 0); }, nonOrdinaire},
+        {"un périphérique", [] { std::filesystem::create_symlink("/dev/null", con::kFichierCapture); }, nonOrdinaire},
+        {"pris par un autre kestran",
+         [&tenu] {
+             tenu = ::open(con::kFichierCapture, O_RDWR | O_CREAT, 0644);
+             ASSERT_EQ(::flock(tenu, LOCK_EX | LOCK_NB), 0);
+         },
+         pris},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        essai::DossierTemporaire ici;
+        c.preparer();
+        try {
+            Capturer({1});
+            ADD_FAILURE() << "the loop ran";
+        } catch (const plat::FinProgramme& fin) {
+            EXPECT_NE(fin.message.find(c.message), std::string::npos) << fin.message;
+            EXPECT_EQ(fin.code, 1);
+        }
+        EXPECT_EQ(d->uart.arrivee.size(), 1u) << "refused before the first byte";
+        d->clavier.avantLecture = nullptr;
+        if (tenu >= 0) ::close(tenu);
+        tenu = -1;
     }
 }
 

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
+#include "tests/faults/autre_utilisateur.h"
 #include "tests/faults/magasin_fautes.h"
 #include "tests/faults/programme_pty.h"
 #include "tests/platform/pty_test.h"
@@ -37,10 +39,19 @@ protected:
     essai::Pty ligne;
     ProgrammePty kestran;
 
-    void Demarrer(const std::function<void()>& avantExec = {}) {
+    void Demarrer(const std::function<void()>& avantExec = {}, const std::string& binaire = KESTRAN_BIN) {
         ASSERT_FALSE(ligne.nom.empty());
-        ASSERT_TRUE(Lancer(kestran, {KESTRAN_BIN, "--port", ligne.nom}, dossier.chemin, avantExec));
+        ASSERT_TRUE(Lancer(kestran, {binaire, "--port", ligne.nom}, dossier.chemin, avantExec));
         ASSERT_TRUE(AttendreSortie(kestran, "Affectation des touches", 10)) << kestran.sortie;
+    }
+    // As another user (nobody, when the tests run as root), from a copy of kestran that user can
+    // reach; false when there is none, and the test skips.
+    bool DemarrerCommeUnAutre() {
+        const ProgrammeAtteignable& k = PourUnAutreUtilisateur(KESTRAN_BIN);
+        if (!k.raison.empty()) return false;
+        ::chmod(ligne.nom.c_str(), 0666);
+        Demarrer(CommeUnAutreUtilisateur, k.chemin);
+        return true;
     }
     // Bytes sent while kestran idles, once they are all in FICDAI.TXT.
     void Capturer(const Octets& octets) {
@@ -147,15 +158,32 @@ TEST_F(KestranEnFaute, DisquePleinPourLaCaptureLeDitEtGardeCeQuiEstEcrit) {
     EXPECT_EQ(LireFichier(dossier / "FICDAI.TXT"), Octets(flot.begin(), flot.begin() + kLimite));
 }
 
-TEST_F(KestranEnFaute, SecondKestranSurLeMemePortEstRefuse) {
+// A second kestran on the same port would share the line; one on another port in the same
+// folder would interleave its capture with the first's. Both are refused, naming what is taken,
+// and the first goes on serving the line.
+TEST_F(KestranEnFaute, SecondKestranSurLeMemePortOuDansLeMemeDossierEstRefuse) {
     Demarrer();
-    ProgrammePty second;
-    ASSERT_TRUE(Lancer(second, {KESTRAN_BIN, "--port", ligne.nom}, dossier.chemin));
-    ASSERT_TRUE(AttendreFin(second, 10));
-    ASSERT_TRUE(WIFEXITED(second.statut));
-    EXPECT_NE(WEXITSTATUS(second.statut), 0);
-    EXPECT_NE(second.sortie.find("autre programme"), std::string::npos) << second.sortie;
-    // The first one goes on serving the line.
+    essai::Pty autreLigne;
+    ASSERT_FALSE(autreLigne.nom.empty());
+    struct Cas {
+        const char* nom;
+        std::string port;
+        const char* message;
+    };
+    const Cas cas[] = {
+        {"même port", ligne.nom, "autre programme"},
+        {"même dossier, autre port", autreLigne.nom, "FICDAI.TXT est d"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ProgrammePty second;
+        ASSERT_TRUE(Lancer(second, {KESTRAN_BIN, "--port", c.port}, dossier.chemin));
+        ASSERT_TRUE(AttendreFin(second, 10));
+        ASSERT_TRUE(WIFEXITED(second.statut));
+        EXPECT_EQ(WEXITSTATUS(second.statut), 1);
+        EXPECT_NE(second.sortie.find(c.message), std::string::npos) << second.sortie;
+        EXPECT_TRUE(TerminalRendu(second));
+    }
     Capturer(kCapture);
     EXPECT_EQ(LireFichier(dossier / "FICDAI.TXT"), kCapture);
     Taper(kestran, "\x1b");
@@ -163,10 +191,24 @@ TEST_F(KestranEnFaute, SecondKestranSurLeMemePortEstRefuse) {
     EXPECT_TRUE(WIFEXITED(kestran.statut) && WEXITSTATUS(kestran.statut) == 0);
 }
 
-// Permission bits do not stop root: as root, the program runs as nobody.
-void CommeUnUtilisateur() {
-    if (::geteuid() != 0) return;
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(125);
+// A folder kestran may not write in: it starts all the same, with the capture off, says so once,
+// and takes the line's bytes without writing them.
+TEST_F(KestranEnFaute, DossierEnLectureSeuleCaptureCoupeeEtUnAvis) {
+    EcrireTOC(dossier / "TOC", {Entree(1, 42, "JEU")});
+    struct LectureSeule {
+        std::string chemin;
+        explicit LectureSeule(std::string c) : chemin(std::move(c)) { ::chmod(chemin.c_str(), 0555); }
+        ~LectureSeule() { ::chmod(chemin.c_str(), 0777); }  // so that the folder can go
+    } lectureSeule(dossier.chemin);
+    if (!DemarrerCommeUnAutre()) GTEST_SKIP() << PourUnAutreUtilisateur(KESTRAN_BIN).raison;
+    EXPECT_TRUE(AttendreSortie(kestran, "Capture coup", 5)) << kestran.sortie;
+    ligne.Ecrire(kCapture);
+    Taper(kestran, "\x1b");
+    ASSERT_TRUE(AttendreFin(kestran, 10)) << "kestran tourne encore";
+    ASSERT_TRUE(WIFEXITED(kestran.statut));
+    EXPECT_EQ(WEXITSTATUS(kestran.statut), 0) << kestran.sortie;
+    EXPECT_TRUE(TerminalRendu(kestran));
+    EXPECT_FALSE(std::filesystem::exists(dossier / "FICDAI.TXT"));
 }
 
 TEST_F(KestranEnFaute, FichierDeDonneesIlliblePourLeServiceLeDitEtContinue) {
@@ -174,8 +216,7 @@ TEST_F(KestranEnFaute, FichierDeDonneesIlliblePourLeServiceLeDitEtContinue) {
     EcrireFichier(dossier / "00042", FichierDonnees(20));
     ::chmod((dossier / "00042").c_str(), 0);
     ::chmod((dossier / "TOC").c_str(), 0666);
-    ::chmod(ligne.nom.c_str(), 0666);
-    Demarrer(CommeUnUtilisateur);
+    if (!DemarrerCommeUnAutre()) GTEST_SKIP() << PourUnAutreUtilisateur(KESTRAN_BIN).raison;
     Taper(kestran, "g");
     ASSERT_TRUE(AttendreSortie(kestran, "GererFichiers", 5));
     const size_t depuis = TailleSortie(kestran);
@@ -209,8 +250,7 @@ TEST_F(KestranEnFaute, CatalogueEnLectureSeuleLeDitSansPlanter) {
     EcrireTOC(dossier / "TOC", {Entree(1, 42, "JEU")});
     EcrireFichier(dossier / "00042", FichierDonnees(20));
     ::chmod((dossier / "TOC").c_str(), 0444);
-    ::chmod(ligne.nom.c_str(), 0666);
-    Demarrer(CommeUnUtilisateur);
+    if (!DemarrerCommeUnAutre()) GTEST_SKIP() << PourUnAutreUtilisateur(KESTRAN_BIN).raison;
     Taper(kestran, "g");
     ASSERT_TRUE(AttendreSortie(kestran, "GererFichiers", 5));
     ligne.Ecrire(Octets{kENQ});

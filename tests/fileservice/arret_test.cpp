@@ -38,6 +38,10 @@ TEST(ArretDuProgramme, AvisSTOPEtFinEnEchec) {
          erreur, bloc},
         {"LOAD alors qu'un fichier est ouvert", Fichier({Bloc(kTete), Bloc(kJeu)}), {Load(1, "JEU"), Load(1, "JEU")},
          "<-- NomFic (JEU)", "STOP : LOAD alors que le fichier 00042 est encore ouvert"},
+        // Only a block the service itself refused lets the next LOAD close the file.
+        {"LOAD après un bloc servi sans EOT", Fichier({Bloc(kTete), Bloc(kJeu)}),
+         {Load(1, "JEU"), Rblk(), Load(1, "JEU")}, "<-- NomFic (JEU)",
+         "STOP : LOAD alors que le fichier 00042 est encore ouvert"},
         {"EOT sans fichier ouvert", Fichier({Bloc(kTete)}), {Eot()}, "<-- EOT", "STOP : EOT sans fichier ouvert"},
     };
     for (const CasArret& c : cas) {

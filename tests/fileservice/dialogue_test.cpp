@@ -1,6 +1,7 @@
 // Whole dialogues with a scripted DAI, each over the in-memory UART and over a pty.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -188,6 +189,58 @@ TEST(DialogueLignePerdue, UneRepriseDeLaLigneAbandonneLeBlocEnCours) {
     EXPECT_EQ(suite.blocs[0].octets, Bloc(kJeu));
 }
 
+// The data file shrinks while its block is on its way (another program cut it): the DAI still
+// gets a whole block, of filler past the cut and with a checksum that cannot match, so its own
+// check fails it; the file is closed with one line and the service goes on.
+TEST(DialogueFichierCoupe, UnFichierQuiRaccourcitEnPleinBlocFaitEchouerLeBlocEtLeServiceContinue) {
+    struct Cas {
+        const char* nom;
+        size_t envoyes;  // bytes of the block sent when the file is cut (the next one is already read)
+        int paires;      // what the DAI takes before its check fails
+    };
+    const Cas cas[] = {
+        {"dans la longueur", 1, 3},
+        {"dans les données", 8, 4 + 16},
+        {"avant le checksum du bloc", 18, 4 + 16},
+    };
+    const std::string ligne =
+        plat::Cp437("Fichier 00042 coupé en plein bloc (fin du fichier) : bloc faussé, fichier fermé");
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        DossierTemporaire ici;
+        Banc banc{Transport::Memoire};
+        EcrireTOC({{42, 1, "JEU"}, {43, 1, "SCORES"}});
+        Ecrire("00042", Fichier({Bloc(kTete), Bloc(kJeu)}));
+        Ecrire("00043", Fichier({Bloc(kTete), Bloc(kSuite)}));
+        PairDAI dai({Load(1, "JEU"), Rblk()});
+        bool coupe = false;
+        banc.doubles->uart.surEtat = [&](plat::FakeUart&, long) {
+            // The LOAD's two ACKs, the ENQ's and the RBLK's, then the block's bytes.
+            if (coupe || dai.recus.size() < 4 + c.envoyes) return;
+            coupe = true;
+            std::filesystem::resize_file("00042", 0);
+        };
+        ASSERT_FALSE(banc.Servir(dai)) << banc.Page();
+        ASSERT_TRUE(coupe);
+        ASSERT_EQ(dai.blocs.size(), 1u);
+        const Octets& recu = dai.blocs[0].octets;
+        EXPECT_FALSE(dai.blocs[0].reussi);
+        EXPECT_EQ(dai.blocs[0].paires, c.paires);
+        const Octets original = Bloc(kJeu);
+        ASSERT_GE(recu.size(), c.envoyes + 1);
+        EXPECT_TRUE(std::equal(recu.begin(), recu.begin() + static_cast<long>(c.envoyes) + 1, original.begin()))
+            << "the bytes read before the cut are the file's";
+        EXPECT_EQ(banc.Compter(ligne), 1) << banc.Page();
+        EXPECT_EQ(fic::Transfert().FicOuvert, 0);
+        banc.doubles->uart.surEtat = nullptr;
+        PairDAI suivant({Load(1, "SCORES"), Rblk(), Eot()});
+        ASSERT_FALSE(banc.Servir(suivant)) << banc.Page();
+        ASSERT_EQ(suivant.blocs.size(), 1u);
+        EXPECT_EQ(suivant.blocs[0].octets, Bloc(kSuite)) << "the next load is served as ever";
+        EXPECT_TRUE(suivant.blocs[0].reussi);
+    }
+}
+
 struct CasRefus {
     const char* nom;
     std::function<void()> preparer;
@@ -247,13 +300,6 @@ TEST_P(Dialogues, BlocsRefuses) {
          {Load(1, "JEU"), Rblk(), Eot()},
          {tete + "fichier 00042 trop court pour son bloc de 4 octets",
           entete + "fichier 00042 trop court pour son bloc de 4 octets"}},
-        {"bloc de tête de longueur 0",
-         [] {
-             EcrireTOC({{42, 1, "JEU"}});
-             Ecrire("00042", Fichier({{0, 0, 0x59, 0x56}, Bloc(kJeu)}));
-         },
-         {Load(1, "JEU"), Rblk(), Eot()},
-         {tete + "bloc de longueur 0 dans le fichier 00042"}},
     };
     for (const CasRefus& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -270,6 +316,67 @@ TEST_P(Dialogues, BlocsRefuses) {
         for (const std::string& l : c.lignes) EXPECT_EQ(b.Compter(l), 1) << l << "\n" << b.Page();
         EXPECT_EQ(fic::Transfert().FicOuvert, 0);
     }
+}
+
+// The DAI's loader ends a load whose block failed without EOT, so the file the service refused
+// a block of is still open at the next LOAD: that LOAD closes it with one line and is served.
+TEST_P(Dialogues, ApresUnBlocRefuseLeLoadSuivantEstServi) {
+    const std::string fermeture = plat::Cp437("Fichier 00042 fermé : son chargement a pris fin sur un bloc refusé");
+    struct Cas {
+        const char* nom;
+        Octets fichier;
+    };
+    Octets tronque = Fichier({Bloc(kTete), Bloc(kJeu)});
+    tronque.erase(tronque.end() - 10, tronque.end());
+    Octets teteTronquee = Fichier({Bloc(kTete)});
+    teteTronquee.pop_back();
+    const Cas cas[] = {
+        {"bloc tronqué", tronque},
+        {"un bloc de trop", Fichier({Bloc(kTete)})},
+        {"bloc de longueur 0", Fichier({Bloc(kTete), {0, 0, 0x59, 0x56}})},
+        {"bloc de tête tronqué", teteTronquee},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        DossierTemporaire ici;
+        Banc b{GetParam()};
+        EcrireTOC({{42, 1, "JEU"}, {43, 1, "SCORES"}});
+        Ecrire("00042", c.fichier);
+        Ecrire("00043", Fichier({Bloc(kTete), Bloc(kSuite)}));
+        PairDAI refuse({Load(1, "JEU"), Rblk()});
+        ASSERT_FALSE(b.Servir(refuse)) << b.Page();
+        ASSERT_EQ(refuse.blocs.size(), 1u);
+        EXPECT_FALSE(refuse.blocs[0].reussi);
+        plat::EffacerPage(plat::P().ecran);
+        PairDAI load({Load(1, "SCORES")});
+        ASSERT_FALSE(b.Servir(load)) << b.Page();
+        EXPECT_EQ(b.Compter(fermeture), 1) << b.Page();
+        EXPECT_EQ(b.Compter("Nom DOS : 00043"), 1) << b.Page();
+        PairDAI suite({Rblk(), Eot()});
+        ASSERT_FALSE(b.Servir(suite)) << b.Page();
+        ASSERT_EQ(suite.blocs.size(), 1u);
+        EXPECT_EQ(suite.blocs[0].octets, Bloc(kSuite));
+        EXPECT_TRUE(suite.blocs[0].reussi);
+        EXPECT_EQ(fic::Transfert().FicOuvert, 0);
+    }
+}
+
+// A leading block of length 0 is an unnamed file's: it is passed like any other, never sent.
+TEST_P(Dialogues, BlocDeTeteDeLongueurNulleEstPasse) {
+    EcrireTOC({{42, 1, "JEU"}});
+    Ecrire("00042", Fichier({Bloc({}), Bloc(kJeu)}));
+    PairDAI load({Load(1, "JEU")});
+    ASSERT_FALSE(banc.Servir(load));
+    EXPECT_EQ(banc.Compter("00 00 => Longueur de bloc =  0"), 1) << banc.Page();
+    EXPECT_EQ(banc.Compter("Nb octets lus dans le bloc =  0"), 1);
+    EXPECT_EQ(banc.Compter(plat::Cp437("Bloc de tête invalide")), 0);
+    EXPECT_EQ(fic::Transfert().FicOuvert, 1);
+    PairDAI suite({Rblk(), Eot()});
+    ASSERT_FALSE(banc.Servir(suite));
+    ASSERT_EQ(suite.blocs.size(), 1u);
+    EXPECT_EQ(suite.blocs[0].octets, Bloc(kJeu));
+    EXPECT_TRUE(suite.blocs[0].reussi);
+    EXPECT_EQ(fic::Transfert().FicOuvert, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Liaisons, Dialogues, ::testing::Values(Transport::Memoire, Transport::Pty), NomTransport);

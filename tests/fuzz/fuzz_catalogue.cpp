@@ -6,6 +6,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -61,11 +62,16 @@ void VerifierEcritures(Op op, const fuzz::Octets& avant, const fuzz::Octets& apr
     if (apres.size() > avant.size() && apres.size() > static_cast<size_t>(plusHaut) * L)
         fuzz::Echec("TOC allongé de " + std::to_string(avant.size()) + " à " + std::to_string(apres.size()) +
                     " octets par l'opération " + std::to_string(op));
-    for (size_t o = 0; o < apres.size(); ++o) {
-        const uint8_t ancien = o < avant.size() ? avant[o] : 0;
-        if (apres[o] != ancien && !permis.count(static_cast<int>(o / L) + 1))
-            fuzz::Echec("écriture hors des enregistrements de l'opération (" + std::to_string(op) + ") à l'enregistrement " +
-                        std::to_string(o / L + 1));
+    // Record by record, not byte by byte: an append far out makes a file of megabytes, mostly the
+    // hole that reads as zeros.
+    fuzz::Octets ancien = avant;
+    ancien.resize(apres.size(), 0);
+    for (size_t debut = 0; debut < apres.size(); debut += L) {
+        const size_t n = std::min<size_t>(L, apres.size() - debut);
+        if (std::memcmp(apres.data() + debut, ancien.data() + debut, n) != 0 &&
+            !permis.count(static_cast<int>(debut / L) + 1))
+            fuzz::Echec("écriture hors des enregistrements de l'opération (" + std::to_string(op) +
+                        ") à l'enregistrement " + std::to_string(debut / L + 1));
     }
 }
 
@@ -92,6 +98,21 @@ void VerifierTrouve(const fuzz::Octets& toc, int16_t r, int16_t type, const std:
         fuzz::Echec("la recherche rend une entrée qui ne convient pas");
 }
 
+// The views walk NbFic entries, and a record that points at itself makes any NbFic a walk: at
+// 32767 steps each drawn on the screen, inputs of a second each came to fill the corpus and the
+// run slowed tenfold. A few hundred steps take every path a longer walk takes, and stay above the
+// records an input can hold, so that a count beyond the file is still seen.
+constexpr int kNbFicFuzz = 300;
+
+void BornerNbFic(fuzz::Octets& toc) {
+    if (toc.size() < 10) return;
+    const int nb = static_cast<int16_t>(toc[8] | toc[9] << 8);
+    if (nb <= kNbFicFuzz) return;
+    const int borne = nb % (kNbFicFuzz + 1);
+    toc[8] = static_cast<uint8_t>(borne & 0xFF);
+    toc[9] = static_cast<uint8_t>(borne >> 8);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -115,7 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int k = fdp.ConsumeIntegralInRange(0, 3); k > 0; --k) e.nom.push_back(fdp.ConsumeIntegral<char>());
         etapes.push_back(e);
     }
-    fuzz::Ecrire(cat::kFichierTOC, fdp.ConsumeRemainingBytes<uint8_t>());
+    fuzz::Octets toc = fdp.ConsumeRemainingBytes<uint8_t>();
+    BornerNbFic(toc);
+    fuzz::Ecrire(cat::kFichierTOC, toc);
 
     plat::Doubles& d = plat::InstallerDoubles();
     // The listing pauses every page for the space bar.
