@@ -145,7 +145,11 @@ int16_t FermerPourEOT() {
 
 const EtatTransfert& Transfert() { return Etat(); }
 
-std::string DefautBlocCourant() { return DefautBloc(); }
+std::string DefautBlocCourant() {
+    std::string defaut = DefautBloc(false);
+    if (!defaut.empty()) Etat().blocRefuse = true;
+    return defaut;
+}
 
 std::string NomDOS(int16_t index) {
     const std::string texte = "0000" + std::to_string(index);

@@ -24,6 +24,7 @@ struct EtatTransfert {
 
 const EtatTransfert& Transfert();
 // Why the block at the read position of the open data file cannot go to the DAI; "" when it can.
+// A block at fault marks the file refused, so that the DAI's next LOAD closes it and is served.
 std::string DefautBlocCourant();
 
 // Mode 0 resets the state; 1 opens the entry of `type` and `nom` (the next one of that type when
