@@ -4,10 +4,10 @@
 
 #include "platform/cp437.h"
 #include "store/depot.h"
-#include "store/erreurs.h"
 #include "store/format_dai.h"
 #include "store/lecture_toc.h"
-#include "store/systeme.h"
+#include "platform/fichier.h"
+#include "store/lecture_fichier.h"
 
 namespace depot {
 
@@ -35,11 +35,11 @@ const EntreeCatalogue* Trouver(const Catalogue& c, const std::string& designatio
 
 int Copier(const std::vector<uint8_t>& octets, const std::string& sortie) {
     plat::Fichier f;
-    if (int err = CreerExclusif(f, sortie)) return err;
+    if (int err = plat::CreerExclusif(f, sortie)) return err;
     int err = plat::EcrireA(f, 0, octets.data(), octets.size());
-    if (err == 0) err = Synchroniser(f);
+    if (err == 0) err = plat::Synchroniser(f);
     plat::FermerFichier(f);
-    if (err) SupprimerFichier(sortie);
+    if (err) plat::SupprimerFichier(sortie);
     return err;
 }
 
@@ -60,13 +60,13 @@ int Exporter(const std::string& designation, const std::string& sortie, std::ost
     const std::string entree = "l'enregistrement " + std::to_string(e->numero) + " (« " +
                                NomAffichable(e->enreg) + " », type " + std::to_string(e->enreg.TypF) + ")";
     std::vector<uint8_t> octets;
-    if (int er = LireFichierEntier(donnees, octets)) {
+    if (int er = LireFichierDAI(donnees, octets)) {
         err << "Export impossible : fichier de données " << donnees << " de " << entree << " : "
-            << TexteErreurSysteme(er) << "\n";
+            << plat::TexteErreur(er) << "\n";
         return 1;
     }
     if (int er = Copier(octets, sortie)) {
-        err << "Export impossible : " << sortie << " : " << TexteErreurSysteme(er)
+        err << "Export impossible : " << sortie << " : " << plat::TexteErreur(er)
             << (er == EEXIST ? " ; rien n'est écrit" : "") << "\n";
         return 1;
     }

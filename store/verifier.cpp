@@ -2,10 +2,10 @@
 #include <cerrno>
 
 #include "store/depot.h"
-#include "store/erreurs.h"
 #include "store/format_dai.h"
 #include "store/lecture_toc.h"
-#include "store/systeme.h"
+#include "platform/fichier.h"
+#include "store/lecture_fichier.h"
 
 namespace depot {
 
@@ -20,9 +20,9 @@ std::string Designation(const EntreeCatalogue& e) {
 std::string ProblemeDonnees(const EntreeCatalogue& e) {
     const std::string nom = NomDonnees(e.enreg.Index);
     std::vector<uint8_t> octets;
-    if (int err = LireFichierEntier(nom, octets)) {
+    if (int err = LireFichierDAI(nom, octets)) {
         if (err == ENOENT) return "fichier de données " + nom + " absent";
-        return "fichier de données " + nom + " illisible : " + TexteErreurSysteme(err);
+        return "fichier de données " + nom + " illisible : " + plat::TexteErreur(err);
     }
     const Analyse a = AnalyserFichierDAI(octets);
     if (a.Bon()) return {};

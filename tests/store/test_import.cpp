@@ -105,7 +105,7 @@ TEST_F(ImportTest, FichiersRefusesNeLaissentRien) {
     // Nothing at all was written: no data file, no catalogue.
     EXPECT_FALSE(std::filesystem::exists("TOC"));
     EXPECT_FALSE(std::filesystem::exists("00001"));
-    EXPECT_EQ(Import({F("absent.dai")}).err, "Refusé : absent.dai : lecture impossible : fichier introuvable\n");
+    EXPECT_EQ(Import({F("absent.dai")}).err, "Refusé : absent.dai : lecture impossible : fichier ou dossier introuvable\n");
 }
 
 TEST_F(ImportTest, NomEtTypeParDefautOuDonnes) {
