@@ -8,7 +8,7 @@
 
 namespace depot {
 
-enum class Mode { Importer, Verifier, Exporter, Aide };
+enum class Mode { Importer, Verifier, Exporter, Reconstruire, Lister, Aide };
 
 struct FichierAImporter {
     std::string chemin;
@@ -20,10 +20,11 @@ struct Commande {
     Mode mode = Mode::Aide;
     std::vector<FichierAImporter> fichiers;  // import
     std::string designation;                 // export: record number or name
-    std::string sortie;                      // export: the file to write
+    std::string sortie;                      // export: the file to write, "-" for standard output
+    bool json = false;                       // list --json
 };
 
-// `args` starts with the mode word (import, verify or export). False with a French `erreur`
+// `args` starts with the mode word (import, verify, export, rebuild or reconstruire, list). False with a French `erreur`
 // when the line is wrong; --help or -h anywhere gives Mode::Aide.
 bool AnalyserArguments(const std::vector<std::string>& args, Commande& cmd, std::string& erreur);
 

@@ -65,14 +65,25 @@ int Exporter(const std::string& designation, const std::string& sortie, std::ost
             << plat::TexteErreur(er) << "\n";
         return 1;
     }
-    if (int er = Copier(octets, sortie)) {
-        err << "Export impossible : " << sortie << " : " << plat::TexteErreur(er)
-            << (er == EEXIST ? " ; rien n'est écrit" : "") << "\n";
+    const bool versSortie = sortie == "-";
+    if (versSortie) {
+        out.write(reinterpret_cast<const char*>(octets.data()), static_cast<std::streamsize>(octets.size()));
+        out.flush();
+        if (!out) {
+            err << "Export impossible : la sortie standard refuse l'écriture\n";
+            return 1;
+        }
+    } else if (int er = Copier(octets, sortie)) {
+        const std::string raison =
+            er == ENOENT ? "le dossier de destination n'existe pas" : plat::TexteErreur(er);
+        err << "Export impossible : " << sortie << " : " << raison << (er == EEXIST ? " ; rien n'est écrit" : "")
+            << "\n";
         return 1;
     }
     const Analyse a = AnalyserFichierDAI(octets);
     if (!a.Bon()) err << "Attention : " << donnees << " est copié tel quel, mais " << TexteDefaut(a) << "\n";
-    out << "Exporté : " << entree << ", fichier " << donnees << " → " << sortie << " (" << octets.size()
+    // On standard output the bytes stand alone: the report goes with the complaints.
+    (versSortie ? err : out) << "Exporté : " << entree << ", fichier " << donnees << " → " << (versSortie ? "la sortie standard" : sortie) << " (" << octets.size()
         << " octets)\n";
     return 0;
 }

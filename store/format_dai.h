@@ -44,4 +44,7 @@ std::string TexteDefaut(const Analyse& a);
 // The data bytes of the leading block; empty when the layout is bad.
 std::string TexteBlocEnTete(std::span<const uint8_t> octets, const Analyse& a);
 
+// True when a leading block's text can stand as the DAI name: printable ASCII, not all blanks.
+bool NomImprimable(const std::string& texte);
+
 }  // namespace depot

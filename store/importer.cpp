@@ -31,17 +31,12 @@ struct Choix {
     int16_t type = 0;
 };
 
-bool Imprimable(const std::string& texte) {
-    const bool tous = std::all_of(texte.begin(), texte.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
-    return tous && texte.find_first_not_of(' ') != std::string::npos;
-}
-
 // The DAI name and type of the entry; false with the reason when the type cannot be had.
 bool Choisir(const OptionsImport& o, const std::vector<uint8_t>& octets, const Analyse& a, Choix& c,
              std::string& raison) {
     const std::string enTete = TexteBlocEnTete(octets, a);
     if (o.nom) c.nom = plat::Cp437(*o.nom);
-    else if (Imprimable(enTete)) c.nom = enTete;
+    else if (NomImprimable(enTete)) c.nom = enTete;
     else c.nom = plat::Cp437(o.nomSource);
     if (o.type) {
         c.type = *o.type;
