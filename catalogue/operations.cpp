@@ -89,10 +89,13 @@ Resultat Supprimer(int16_t numero) {
         if (Resultat res = OuvrirTOC(fe, Mode::MiseAJour); !res.Bon()) return res;
         EnregTOC e;
         if (Resultat res = LireEntree(fe, r, e); !res.Bon()) return res;
+        EnteteTOC h;
+        if (Resultat res = LireEntete(fe, h); !res.Bon()) return res;
         const int p = e.PtrPrec;
         const int s = e.PtrSuiv;
-        // Bit 0: r is the first entry; bit 1: r is the last.
-        const int k = (p == r ? 1 : 0) + (s == r ? 2 : 0);
+        // Bit 0: r is the first entry; bit 1: r is the last. The header's ends count too: an
+        // append cut off before its header leaves the last entry pointing past the list.
+        const int k = (p == r || r == h.PtrDeb ? 1 : 0) + (s == r || r == h.PtrFin ? 2 : 0);
         EnregTOC prec, suiv;
         if (k == 0 || k == 2) {
             if (Resultat res = LireEntree(fe, p, prec); !res.Bon()) return res;
@@ -101,8 +104,6 @@ Resultat Supprimer(int16_t numero) {
             if (Resultat res = LireEntree(fe, s, suiv); !res.Bon()) return res;
         }
         if (k != 3) {
-            EnteteTOC h;
-            if (Resultat res = LireEntete(fe, h); !res.Bon()) return res;
             std::vector<Ecriture> ecritures;
             int remplacant = s;
             if (k == 0 || k == 2) ecritures.push_back(AvecLien(prec, p, &EnregTOC::PtrSuiv, k == 0 ? s : p));
@@ -128,7 +129,9 @@ Resultat Lire(int16_t numero, EnregTOC& tampon) {
     if (Resultat r = LireEntree(fe, numero, tampon); !r.Bon()) return r;
     EnteteTOC h;
     if (Resultat r = LireEntete(fe, h); !r.Bon()) return r;
-    h.PtrCour = tampon.PtrSuiv;
+    // The last entry keeps the cursor, also when an append cut off before its header left it
+    // pointing past the list.
+    h.PtrCour = numero == h.PtrFin ? numero : tampon.PtrSuiv;
     return Ecrire(fe, {{1, Encoder(h)}});
 }
 

@@ -52,6 +52,14 @@ ControleListe ControlerListe(const cat::EnteteTOC& h, const std::vector<cat::Enr
             fin = true;
             break;
         }
+        const bool coupe = p == h.PtrFin && static_cast<int>(c.entrees.size()) == nb && e.PtrSuiv == libre &&
+                           dansFichier(libre) && enregs[static_cast<size_t>(libre - 1)].PtrPrec == p;
+        if (coupe) {
+            c.avis.push_back(Enreg(p) + " : PtrSuiv " + std::to_string(libre) +
+                             " garde la trace d'un ajout interrompu avant l'en-tête ; le prochain ajout la remplace");
+            fin = true;
+            break;
+        }
         precedent = p;
         p = e.PtrSuiv;
     }

@@ -51,6 +51,7 @@ int Verifier(std::ostream& out, std::ostream& err) {
     }
     const ControleListe c = ControlerListe(liste.entete, enregs);
     for (const std::string& p : c.problemes) out << "Problème : " << p << "\n";
+    for (const std::string& a : c.avis) out << "Avis : " << a << "\n";
     size_t enDefaut = 0;
     std::set<int> nommes;
     for (const EntreeCatalogue& e : c.entrees) {

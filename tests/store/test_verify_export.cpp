@@ -122,6 +122,16 @@ TEST_F(Depot, VerifyVoitChaqueDefautDeLaListe) {
         EXPECT_EQ(Lire("TOC"), toc) << c.nom;
         if (c.fichier) std::filesystem::remove(c.fichier);
     }
+    // The trace of an append cut off before its header is harmless: said, and not a fault.
+    Octets coupe = bon;
+    for (const Modif& m : {Modif{0, 4}, Modif{4, 3}, Modif{6, 3}, Modif{8, 2}, Modif{champ(3, 2), 4}}) coupe[m.octet] = m.valeur;
+    Ecrire("TOC", coupe);
+    std::filesystem::remove("00003");
+    const Sortie s = Verif();
+    EXPECT_EQ(s.code, 0) << s.out;
+    EXPECT_NE(s.out.find("Avis : enregistrement 3 : PtrSuiv 4 garde la trace d'un ajout interrompu"), std::string::npos)
+        << s.out;
+    Ecrire("00003", fichiers[2]);
     Ecrire("TOC", bon);
     EXPECT_EQ(Verif().code, 0);
 }
