@@ -2,12 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace plat {
 
@@ -124,7 +126,29 @@ int Lier(const std::string& de, const std::string& vers) {
     return ::link(de.c_str(), vers.c_str()) == 0 ? 0 : errno;
 }
 
+namespace {
+
+// The hidden files that killed processes left behind, gone: a process that no longer runs will
+// not link its file.
+void RetirerProvisoiresAbandonnes() {
+    DIR* d = ::opendir(".");
+    if (!d) return;
+    std::vector<std::string> abandonnes;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string nom = e->d_name;
+        const std::string prefixe = ".tombril-";
+        if (nom.rfind(prefixe, 0) != 0) continue;
+        const long pid = std::strtol(nom.c_str() + prefixe.size(), nullptr, 10);
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) abandonnes.push_back(nom);
+    }
+    ::closedir(d);
+    for (const std::string& nom : abandonnes) ::unlink(nom.c_str());
+}
+
+}  // namespace
+
 int CreerProvisoire(Fichier& f) {
+    RetirerProvisoiresAbandonnes();
     for (int k = 0;; ++k) {
         const std::string nom = ".tombril-" + std::to_string(::getpid()) + "-" + std::to_string(k);
         const int err = CreerExclusif(f, nom);

@@ -40,7 +40,8 @@ int SupprimerFichier(const std::string& nom);  // 0 or the errno
 // Gives the file `de` a second name `vers`, failing with EEXIST when that is taken: 0 or the errno.
 int Lier(const std::string& de, const std::string& vers);
 // Creates for writing a new hidden file of this process in the current folder (".tombril-PID-K"),
-// its name in f.nom: 0 or the errno.
+// its name in f.nom: 0 or the errno. It first removes those of processes that are gone (killed
+// before they could remove their own).
 int CreerProvisoire(Fichier& f);
 // Puts `de` in the place of `vers` in one step: 0 or the errno.
 int Renommer(const std::string& de, const std::string& vers);

@@ -150,6 +150,23 @@ TEST_F(ImportTest, FichiersSpeciauxOuTropGrandsRefusesAvantLecture) {
     EXPECT_EQ(s.code, 0) << s.err;
 }
 
+// The hidden file of an import killed before it could remove it goes at the next import; that of
+// a process still running stays.
+TEST_F(ImportTest, FichiersProvisoiresAbandonnesRetires) {
+    const pid_t mort = fork();
+    ASSERT_GE(mort, 0);
+    if (mort == 0) _exit(0);
+    ASSERT_EQ(waitpid(mort, nullptr, 0), mort);
+    const std::string abandonne = ".tombril-" + std::to_string(mort) + "-0";
+    const std::string vivant = ".tombril-" + std::to_string(getppid()) + "-0";
+    Ecrire(abandonne, {'x'});
+    Ecrire(vivant, {'y'});
+    Ecrire("a", FichierDAI('1', {"A"}));
+    EXPECT_EQ(Import({F("a")}).code, 0);
+    EXPECT_FALSE(std::filesystem::exists(abandonne));
+    EXPECT_TRUE(std::filesystem::exists(vivant));
+}
+
 TEST_F(ImportTest, NomEtTypeParDefautOuDonnes) {
     std::filesystem::create_directory("dossier");
     Ecrire("lettre.bin", FichierDAI('B', {"BASIC", "10 PRINT"}));
