@@ -44,25 +44,24 @@ bool Signaler(const Resultat& r) {
 Resultat OuvrirEnreg(FichierEnreg& fe, const std::string& nom, int longueur, Mode mode, bool creer) {
     fe.nom = nom;
     fe.longueur = longueur;
-    if (const int err = plat::OuvrirFichier(fe.f, nom, AccesDe(mode), creer)) {
-        if (err == ENOENT && !creer) return {};
-        return Erreur(nom, err);
-    }
     const plat::Verrou verrou = mode == Mode::Lecture ? plat::Verrou::Partage : plat::Verrou::Exclusif;
     const double debut = Maintenant();
     for (;;) {
-        const int r = plat::PoserVerrou(fe.f, verrou);
-        if (r == 0) return {};
-        if (r != plat::kVerrouOccupe) {
-            plat::LeverVerrou(fe.f);
-            return Erreur(nom, r);
+        if (const int err = plat::OuvrirFichier(fe.f, nom, AccesDe(mode), creer)) {
+            if (err == ENOENT && !creer) return {};
+            return Erreur(nom, err);
         }
+        const int r = plat::PoserVerrou(fe.f, verrou);
+        // A catalogue rebuilt meanwhile was put in place by a rename: the lock must be on it.
+        if (r == 0 && plat::DesigneEncore(fe.f, nom)) return {};
+        plat::LeverVerrou(fe.f);
+        if (r != 0 && r != plat::kVerrouOccupe) return Erreur(nom, r);
+        if (r == 0) continue;
         if (Maintenant() - debut >= kDelaiVerrou) break;
         // Function keys stay serviced while the other program keeps the file.
         plat::Servir();
         plat::Veiller(0.1, false);
     }
-    plat::LeverVerrou(fe.f);
     return {Raison::Occupe, 0,
             plat::Cp437("Le fichier " + nom + " est utilisé par l'autre programme : opération abandonnée")};
 }

@@ -103,6 +103,13 @@ int64_t TailleFichier(const Fichier& f) {
     return st.st_size;
 }
 
+bool DesigneEncore(const Fichier& f, const std::string& nom) {
+    struct stat ouvert {};
+    struct stat nomme {};
+    if (::fstat(f.fd, &ouvert) != 0 || ::stat(nom.c_str(), &nomme) != 0) return false;
+    return ouvert.st_dev == nomme.st_dev && ouvert.st_ino == nomme.st_ino;
+}
+
 int Tronquer(Fichier& f, int64_t taille) {
     while (::ftruncate(f.fd, taille) != 0) {
         if (errno != EINTR) return errno;

@@ -31,6 +31,8 @@ int EcrireA(Fichier& f, int64_t position, const void* octets, size_t taille);
 // Number of bytes read (fewer at the end of the file), or -errno.
 long LireA(Fichier& f, int64_t position, void* octets, size_t taille);
 int64_t TailleFichier(const Fichier& f);  // -1 on error
+// True while `nom` still names the file open in `f` (not replaced by a rename since it was opened).
+bool DesigneEncore(const Fichier& f, const std::string& nom);
 // Cuts the file back to `taille` bytes: 0 or the errno.
 int Tronquer(Fichier& f, int64_t taille);
 // Flushes the file to the disk: 0 or the errno.

@@ -1,7 +1,8 @@
 // Rebuild: a new TOC from the numbered data files of the folder, in number order, each entry's
-// name and type taken from the file itself. The old TOC is kept as TOC.bak first; then, with TOC
-// held, a blank header is written and flushed before the entries, and the full header last, so
-// that a run cut off anywhere leaves a consistent (if empty) catalogue and the copy.
+// name and type taken from the file itself. The new catalogue is written whole to a hidden file
+// and flushed; then, with TOC held, the old one is kept as TOC.bak and the new one renamed into
+// its place, so that a run cut off anywhere leaves the old catalogue or the new one. The other
+// program, waiting for the lock meanwhile, finds the new file (the catalogue's opens check it).
 #include <algorithm>
 
 #include "catalogue/acces_toc.h"
@@ -44,35 +45,63 @@ bool EntreeDe(int numero, cat::EnregTOC& e, std::string& raison) {
     return true;
 }
 
-cat::Resultat Ecrire(cat::FichierEnreg& toc, std::vector<cat::EnregTOC>& entrees) {
-    if (cat::Resultat r = cat::Ecrire(toc, {{1, cat::Encoder(cat::EnteteTOC{})}}); !r.Bon()) return r;
-    if (entrees.empty()) return {};
+std::vector<uint8_t> Image(std::vector<cat::EnregTOC>& entrees) {
     const int n = static_cast<int>(entrees.size());
-    std::vector<cat::Ecriture> ecritures;
+    cat::EnteteTOC h;
+    if (n > 0) {
+        h.IndexLibre = static_cast<int16_t>(n + 2);
+        h.PtrDeb = 2;
+        h.PtrFin = static_cast<int16_t>(n + 1);
+        h.PtrCour = 2;
+        h.NbFic = static_cast<int16_t>(n);
+    }
+    const auto entete = cat::Encoder(h);
+    std::vector<uint8_t> octets(entete.begin(), entete.end());
     for (int i = 0; i < n; ++i) {
         cat::EnregTOC& e = entrees[static_cast<size_t>(i)];
         const int enreg = i + 2;
         e.PtrPrec = static_cast<int16_t>(i == 0 ? enreg : enreg - 1);
         e.PtrSuiv = static_cast<int16_t>(i == n - 1 ? enreg : enreg + 1);
-        ecritures.push_back({enreg, cat::Encoder(e)});
+        const auto image = cat::Encoder(e);
+        octets.insert(octets.end(), image.begin(), image.end());
     }
-    cat::EnteteTOC h;
-    h.IndexLibre = static_cast<int16_t>(n + 2);
-    h.PtrDeb = 2;
-    h.PtrFin = static_cast<int16_t>(n + 1);
-    h.PtrCour = 2;
-    h.NbFic = static_cast<int16_t>(n);
-    ecritures.push_back({1, cat::Encoder(h)});
-    return cat::Ecrire(toc, ecritures);
+    return octets;
+}
+
+// The new catalogue in a hidden file of this process, flushed: 0 or the errno.
+int EcrireNouveau(const std::vector<uint8_t>& octets, std::string& nom) {
+    plat::Fichier f;
+    if (const int err = plat::CreerProvisoire(f)) return err;
+    nom = f.nom;
+    int err = plat::EcrireA(f, 0, octets.data(), octets.size());
+    if (err == 0) err = plat::Synchroniser(f);
+    plat::FermerFichier(f);
+    if (err) plat::SupprimerFichier(nom);
+    return err;
+}
+
+// With TOC held: the old one kept, the new one put in its place.
+cat::Resultat Remplacer(cat::FichierEnreg& toc, const std::string& nouveau, bool& garde) {
+    if (cat::Resultat r = cat::GarderCopieTOC(toc, garde); !r.Bon()) return r;
+    int err = plat::Renommer(nouveau, cat::kFichierTOC);
+    if (err == 0) err = plat::SynchroniserDossierCourant();
+    if (err) return {cat::Raison::ErreurSysteme, err, cat::TexteErreurFichier(cat::kFichierTOC, err)};
+    return {};
 }
 
 }  // namespace
 
 int Reconstruire(std::ostream& out, std::ostream& err) {
+    // TOC is held from the look at the folder to the rename, so that no import lands in between
+    // (its entry would be lost with the old catalogue).
+    cat::FichierEnreg toc;
+    if (cat::Resultat r = cat::OuvrirTOC(toc, cat::Mode::MiseAJour); !r.Bon()) {
+        err << "Reconstruction impossible : " << NomAffichable(r.texte) << "\n";
+        return 1;
+    }
     std::vector<cat::EnregTOC> entrees;
     size_t ecartes = 0;
-    const std::vector<int> numeros = plat::FichiersNumerotes();
-    for (int numero : numeros) {
+    for (int numero : plat::FichiersNumerotes()) {
         if (numero < 1 || numero > 32767) continue;
         cat::EnregTOC e;
         std::string raison;
@@ -87,12 +116,16 @@ int Reconstruire(std::ostream& out, std::ostream& err) {
     }
 
     const plat::SignauxDifferes differes;
-    cat::FichierEnreg toc;
-    cat::Resultat r = cat::OuvrirTOC(toc, cat::Mode::MiseAJour, true);
+    std::string nouveau;
+    cat::Resultat r;
     bool garde = false;
-    if (r.Bon()) r = cat::GarderCopieTOC(toc, garde);
-    if (r.Bon() && garde) out << NomAffichable(cat::TexteCopieGardee()) << "\n";
-    if (r.Bon()) r = Ecrire(toc, entrees);
+    if (const int e = EcrireNouveau(Image(entrees), nouveau)) {
+        r = {cat::Raison::ErreurSysteme, e, cat::TexteErreurFichier(cat::kFichierTOC, e)};
+    } else {
+        r = Remplacer(toc, nouveau, garde);
+        if (!r.Bon()) plat::SupprimerFichier(nouveau);
+    }
+    if (garde) out << NomAffichable(cat::TexteCopieGardee()) << "\n";
     if (!r.Bon()) {
         err << "Reconstruction impossible : " << NomAffichable(r.texte) << "\n";
         return 1;
