@@ -51,7 +51,7 @@ Resultat LireEntree(FichierEnreg& fe, int n, EnregTOC& e) {
     return {};
 }
 
-Resultat Ecrire(FichierEnreg& fe, const std::vector<Ecriture>& ecritures) {
+Resultat Ecrire(FichierEnreg& fe, const std::vector<Ecriture>& ecritures, bool synchroniser) {
     const int64_t tailleAvant = plat::TailleFichier(fe.f);
     if (tailleAvant < 0) return Erreur(fe, errno);
     std::vector<Ecriture> anciennes;
@@ -72,6 +72,7 @@ Resultat Ecrire(FichierEnreg& fe, const std::vector<Ecriture>& ecritures) {
         plat::Tronquer(fe.f, tailleAvant);
         return Erreur(fe, err);
     }
+    if (!synchroniser) return {};
     if (const int err = plat::Synchroniser(fe.f)) {
         Resultat r = Erreur(fe, err);
         r.ecrit = true;

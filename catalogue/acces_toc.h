@@ -28,7 +28,8 @@ struct Ecriture {
 };
 // The writes of one operation, in the order given, then TOC flushed to the disk. When a write
 // fails, the records already written get their old bytes back and the file its old length, so
-// that the catalogue is as it was; the failure comes back as ErreurSysteme.
-Resultat Ecrire(FichierEnreg& fe, const std::vector<Ecriture>& ecritures);
+// that the catalogue is as it was; the failure comes back as ErreurSysteme. A cursor move alone is
+// not worth a flush (`synchroniser` false): a LOAD must not wait for the disk.
+Resultat Ecrire(FichierEnreg& fe, const std::vector<Ecriture>& ecritures, bool synchroniser = true);
 
 }  // namespace cat

@@ -132,7 +132,7 @@ Resultat Lire(int16_t numero, EnregTOC& tampon) {
     // The last entry keeps the cursor, also when an append cut off before its header left it
     // pointing past the list.
     h.PtrCour = numero == h.PtrFin ? numero : tampon.PtrSuiv;
-    return Ecrire(fe, {{1, Encoder(h)}});
+    return Ecrire(fe, {{1, Encoder(h)}}, false);
 }
 
 namespace {
