@@ -3,21 +3,33 @@
 // damaged link ends the operation instead of reading garbage. Within the catalogue only.
 #pragma once
 
+#include <array>
+#include <vector>
+
 #include "catalogue/fichier_enreg.h"
 #include "catalogue/toc.h"
 
 namespace cat {
 
-bool OuvrirTOC(FichierEnreg& fe, Mode mode);
+// `creer` only for the operations that write a header; a read never makes the file.
+Resultat OuvrirTOC(FichierEnreg& fe, Mode mode, bool creer = false);
 // True when the file holds no whole header (missing or empty TOC).
 bool SansEntete(FichierEnreg& fe);
-EnteteTOC LireEntete(FichierEnreg& fe);
-void EcrireEntete(FichierEnreg& fe, const EnteteTOC& h);
-// False, after a line saying the catalogue is damaged, when record n is not an entry record of
-// the file (below 2 or not in the file whole).
-bool LireEntree(FichierEnreg& fe, int n, EnregTOC& e);
-// The same test and line without reading the record.
-bool EstEntree(FichierEnreg& fe, int n);
-void EcrireEntree(FichierEnreg& fe, int n, const EnregTOC& e);
+Resultat LireEntete(FichierEnreg& fe, EnteteTOC& h);
+// Endommage when record n is not an entry record of the file (below 2 or not in the file whole).
+Resultat LireEntree(FichierEnreg& fe, int n, EnregTOC& e);
+// The same test without reading the record.
+Resultat EstEntree(FichierEnreg& fe, int n);
+
+// One record's new bytes.
+struct Ecriture {
+    int n;
+    std::array<uint8_t, kLongueurEnregTOC> image;
+};
+// The writes of one operation, in the order given, then TOC flushed to the disk. When a write
+// fails, the records already written get their old bytes back and the file its old length, so
+// that the catalogue is as it was; the failure comes back as ErreurSysteme. A cursor move alone is
+// not worth a flush (`synchroniser` false): a LOAD must not wait for the disk.
+Resultat Ecrire(FichierEnreg& fe, const std::vector<Ecriture>& ecritures, bool synchroniser = true);
 
 }  // namespace cat

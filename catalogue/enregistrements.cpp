@@ -1,5 +1,6 @@
 // Byte images of the records: 16-bit little-endian integers, then the 60-byte text.
 #include <algorithm>
+#include <string>
 
 #include "catalogue/toc.h"
 
@@ -73,6 +74,11 @@ TexteNom NomSur60(const std::string& nom) {
     t.fill(' ');
     std::copy_n(nom.begin(), std::min(nom.size(), t.size()), t.begin());
     return t;
+}
+
+std::string NomDonnees(int16_t index) {
+    const std::string texte = "0000" + std::to_string(index);
+    return texte.substr(texte.size() - 5);
 }
 
 }  // namespace cat

@@ -1,10 +1,12 @@
 // The catalogue files as files of fixed-length records numbered from 1, each open held under the
-// lock of its kind for the whole operation. Within the catalogue only.
+// lock of its kind for the whole operation. Within the catalogue only, and quiet: every failure
+// comes back as a Resultat that the caller prints or not.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "catalogue/resultat.h"
 #include "platform/fichier.h"
 
 namespace cat {
@@ -17,6 +19,7 @@ inline constexpr double kDelaiVerrou = 2.0;
 
 struct FichierEnreg {
     plat::Fichier f;
+    std::string nom;
     int longueur = 0;
     FichierEnreg() = default;
     FichierEnreg(const FichierEnreg&) = delete;
@@ -24,19 +27,20 @@ struct FichierEnreg {
     ~FichierEnreg();  // closes, also when the program is ended from inside an operation
 };
 
-// Opens the file (creating it empty when missing) and takes the lock of the mode, retrying for
-// kDelaiVerrou seconds while another program holds it. Refused past that: prints a line naming
-// the file and returns false. Another failure ends the program.
-bool Ouvrir(FichierEnreg& fe, const std::string& nom, int longueur, Mode mode);
+// Opens the file and takes the lock of the mode, retrying on the program's clock for
+// kDelaiVerrou seconds while another program holds it (Occupe past that). `creer` makes a
+// missing file, empty; without it a missing file stays closed and reads as an empty one.
+Resultat OuvrirEnreg(FichierEnreg& fe, const std::string& nom, int longueur, Mode mode, bool creer);
 void Fermer(FichierEnreg& fe);
 
-// Number of whole records in the file.
+// Number of whole records in the file (0 for a missing one).
 int NombreEnreg(FichierEnreg& fe);
-// Record n into `octets` (fe.longueur bytes): false when the file does not hold it whole.
-bool LireEnregistrement(FichierEnreg& fe, int n, uint8_t* octets);
-void EcrireEnregistrement(FichierEnreg& fe, int n, const uint8_t* octets);
+// Record n into `octets` (fe.longueur bytes): 0, kIncomplet when the file does not hold it
+// whole, or the errno.
+inline constexpr int kIncomplet = -1;
+int LireEnregistrement(FichierEnreg& fe, int n, uint8_t* octets);
 
-// Ends the program with a French message naming the file and the error.
-[[noreturn]] void ErreurFichier(const std::string& nom, int err);
+// The French line that ends the program on a failing file, naming the file and the error.
+std::string TexteErreurFichier(const std::string& nom, int err);
 
 }  // namespace cat

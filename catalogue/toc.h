@@ -59,6 +59,9 @@ EnregOldTOC DecoderOldTOC(const uint8_t* octets);
 // A name left-aligned and blank-padded (or cut) to 60 bytes.
 TexteNom NomSur60(const std::string& nom);
 
+// The data file of an entry: its Index written with five digits.
+std::string NomDonnees(int16_t index);
+
 // Entries live in records 2 to 32767: a 16-bit record number goes no further.
 inline constexpr int kDernierEnreg = 32767;
 

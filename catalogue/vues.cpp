@@ -1,6 +1,7 @@
 #include "catalogue/vues.h"
 
 #include "catalogue/acces_toc.h"
+#include "catalogue/noyau.h"
 #include "platform/cp437.h"
 #include "platform/formats.h"
 #include "platform/runtime.h"
@@ -20,31 +21,40 @@ void AfficherEntree(const EnregTOC& e, int largeurNom) {
 void PasDeFichier() { plat::AfficherLigne(plat::Cp437("Pas de fichier dans ce répertoire")); }
 
 // Prints the entry under the cursor, then moves the cursor past it (from the last to the first).
-void LectureDirecte(FichierEnreg& fe, int largeurNom) {
-    EnteteTOC h = LireEntete(fe);
-    if (h.PtrCour == 1) return PasDeFichier();
+Resultat LectureDirecte(FichierEnreg& fe, int largeurNom) {
+    EnteteTOC h;
+    if (Resultat r = LireEntete(fe, h); !r.Bon()) return r;
+    if (h.PtrCour == 1) {
+        PasDeFichier();
+        return {};
+    }
     EnTetesColonnes();
     EnregTOC e;
-    if (!LireEntree(fe, h.PtrCour, e)) return;
+    if (Resultat r = LireEntree(fe, h.PtrCour, e); !r.Bon()) return r;
     AfficherEntree(e, largeurNom);
     h.PtrCour = h.PtrFin == h.PtrCour ? h.PtrDeb : e.PtrSuiv;
-    EcrireEntete(fe, h);
+    return Ecrire(fe, {{1, Encoder(h)}}, false);
 }
 
 // Moves the cursor back over the previous entry (from the first to the last), then prints it.
 // The cursor is written before that entry is read, but only onto a record that the file holds.
-void LectureInverse(FichierEnreg& fe, int largeurNom) {
-    EnteteTOC h = LireEntete(fe);
-    if (h.PtrCour == 1) return PasDeFichier();
+Resultat LectureInverse(FichierEnreg& fe, int largeurNom) {
+    EnteteTOC h;
+    if (Resultat r = LireEntete(fe, h); !r.Bon()) return r;
+    if (h.PtrCour == 1) {
+        PasDeFichier();
+        return {};
+    }
     EnTetesColonnes();
     EnregTOC e;
-    if (!LireEntree(fe, h.PtrCour, e)) return;
+    if (Resultat r = LireEntree(fe, h.PtrCour, e); !r.Bon()) return r;
     const int precedente = h.PtrDeb == h.PtrCour ? h.PtrFin : e.PtrPrec;
-    if (!EstEntree(fe, precedente)) return;
+    if (Resultat r = EstEntree(fe, precedente); !r.Bon()) return r;
     h.PtrCour = static_cast<int16_t>(precedente);
-    EcrireEntete(fe, h);
-    if (!LireEntree(fe, h.PtrCour, e)) return;
+    if (Resultat r = Ecrire(fe, {{1, Encoder(h)}}, false); !r.Bon()) return r;
+    if (Resultat r = LireEntree(fe, h.PtrCour, e); !r.Bon()) return r;
     AfficherEntree(e, largeurNom);
+    return {};
 }
 
 void AttendreEspace() {
@@ -81,19 +91,21 @@ void EnTetesColonnes() {
 
 void LectureTOC(int16_t Sens, const LargeursVues& largeurs) {
     FichierEnreg fe;
-    if (!OuvrirTOC(fe, Mode::MiseAJour)) return;
-    if (Sens == 0) {
-        LectureDirecte(fe, largeurs.directe);
-    } else {
-        LectureInverse(fe, largeurs.inverse);
-    }
+    if (!Signaler(OuvrirTOC(fe, Mode::MiseAJour))) return;
+    Signaler(Sens == 0 ? LectureDirecte(fe, largeurs.directe) : LectureInverse(fe, largeurs.inverse));
 }
 
+// What it shows is read under the lock first, and the lock let go before the first line: the
+// other program may load and import while the listing waits at a pause.
 void ListerTOC(const LargeursVues& largeurs) {
     const CoupureF8 coupure(largeurs.coupeF8);
-    FichierEnreg fe;
-    if (!OuvrirTOC(fe, Mode::Lecture)) return;
-    const EnteteTOC h = LireEntete(fe);
+    ListeTOC liste;
+    const Resultat lu = LireListe(liste);
+    if (!lu.Bon() && lu.raison != Raison::Endommage) {
+        Signaler(lu);
+        return;
+    }
+    const EnteteTOC& h = liste.entete;
     AfficherChamp("Index Libre :", IndexLibreDe(h));
     AfficherChamp("PtrDeb      :", h.PtrDeb);
     AfficherChamp("PtrFin      :", h.PtrFin);
@@ -101,20 +113,17 @@ void ListerTOC(const LargeursVues& largeurs) {
     AfficherChamp("NbFic       :", h.NbFic);
     EnTetesColonnes();
     int lignes = 0;
-    int p = h.PtrDeb;
-    for (int c = h.NbFic; c > 0; --c) {
-        EnregTOC e;
-        if (!LireEntree(fe, p, e)) return;
+    for (const EntreeListe& e : liste.entrees) {
         if (lignes == kEntreesParPage) {
             plat::AfficherLigne("Appuyer sur la touche ESPACE pour continuer");
             AttendreEspace();
             EnTetesColonnes();
             lignes = 0;
         }
-        AfficherEntree(e, largeurs.liste);
+        AfficherEntree(e.enreg, largeurs.liste);
         ++lignes;
-        p = e.PtrSuiv;
     }
+    Signaler(lu);
 }
 
 }  // namespace cat

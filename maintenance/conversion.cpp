@@ -1,6 +1,8 @@
 #include "maintenance/conversion.h"
 
+#include "catalogue/acces_toc.h"
 #include "catalogue/fichier_enreg.h"
+#include "catalogue/sauvegarde.h"
 #include "catalogue/toc.h"
 #include "maintenance/couleurs.h"
 #include "platform/cp437.h"
@@ -27,7 +29,7 @@ void TetesConversion(const char* a, const char* b, const char* c, const char* d)
 void ConvertirEntrees(cat::FichierEnreg& ancien) {
     uint8_t octets[cat::kLongueurEnregOldTOC];
     int k = 2;
-    for (; cat::LireEnregistrement(ancien, k, octets); ++k) {
+    for (; cat::LireEnregistrement(ancien, k, octets) == 0; ++k) {
         const cat::EnregOldTOC o = cat::DecoderOldTOC(octets);
         plat::AfficherLigne(plat::Formater("##### ##### #####  &", {long{o.TypF}, long{o.Index}, long{o.LgNom},
                                                                     std::string(o.nom.begin(), o.nom.end())}));
@@ -52,17 +54,37 @@ void ConvertirEntrees(cat::FichierEnreg& ancien) {
 
 }  // namespace
 
+bool RemplacerTOC() {
+    // TOC stays held from the copy to the blank header, so that nothing lands in between.
+    cat::FichierEnreg toc;
+    if (!cat::Signaler(cat::OuvrirTOC(toc, cat::Mode::MiseAJour))) return false;
+    bool garde = false;
+    if (!cat::Signaler(cat::GarderCopieTOC(toc, garde))) return false;
+    if (garde) plat::AfficherLigne(cat::TexteCopieGardee());
+    return cat::CreerTOCVierge();
+}
+
 void ConversionTOC() {
     plat::EffacerPage(plat::P().ecran);
     LigneRouge("Conversion de OLDTOC vers TOC");
     cat::FichierEnreg ancien;
-    if (!cat::Ouvrir(ancien, cat::kFichierOldTOC, cat::kLongueurEnregOldTOC, cat::Mode::Lecture)) return;
-    if (!cat::CreerTOCVierge()) return;
+    if (!cat::Signaler(cat::OuvrirEnreg(ancien, cat::kFichierOldTOC, cat::kLongueurEnregOldTOC, cat::Mode::Lecture,
+                                        false)))
+        return;
+    // A missing OLDTOC (a typo, the wrong folder) must not cost the catalogue that is there.
+    if (cat::NombreEnreg(ancien) < 2) {
+        plat::AfficherLigne(plat::Cp437(ancien.f.Ouvert() ? "Rien à convertir : OLDTOC ne contient aucune entrée"
+                                                          : "Rien à convertir : pas de fichier OLDTOC"));
+        return;
+    }
+    if (!RemplacerTOC()) return;
     TetesConversion("TypF.", "Index", "LgNom", "Nom De Fichier DAI");
     TetesConversion("=====", "=====", "=====", "==================");
     ConvertirEntrees(ancien);
     cat::Fermer(ancien);
     LigneRouge("Fin de conversion de OLDTOC vers TOC");
 }
+
+void NouveauTOC() { RemplacerTOC(); }
 
 }  // namespace tom

@@ -2,10 +2,12 @@
 // and closing lines.
 #pragma once
 
+#include "platform/couleurs.h"
+
 namespace tom {
 
-inline constexpr int kGrisClair = 7;
-inline constexpr int kRougeClair = 12;
-inline constexpr int kNoir = 0;
+inline constexpr int kGrisClair = plat::kGrisClair;
+inline constexpr int kRougeClair = plat::kRougeClair;
+inline constexpr int kNoir = plat::kNoir;
 
 }  // namespace tom

@@ -1,5 +1,5 @@
 // tombril: the catalogue utility. Without arguments it runs its menu on the terminal; the store's
-// command-line modes take the words import, verify and export.
+// command-line modes take the words import, verify, export, list and rebuild (or reconstruire).
 #include <clocale>
 #include <iostream>
 #include <string>

@@ -28,7 +28,7 @@ const std::array<Commande, 9>& TableCommandes() {
         {"l", [] { cat::ListerTOC(cat::kVuesTombril); }},
         {"d", [] { cat::LectureTOC(0, cat::kVuesTombril); }},
         {"i", [] { cat::LectureTOC(1, cat::kVuesTombril); }},
-        {"n", [] { cat::CreerTOCVierge(); }},
+        {"n", [] { NouveauTOC(); }},
         {"m", [] { AfficherMenuTOC(); }},
         {"a", [] { DialogueAjout(); }},
         {"r", [] { cat::RechercheTOC(); }},

@@ -1,17 +1,10 @@
 #include "platform/annotateur_ligne.h"
 
+#include "platform/protocole_dai.h"
+
 namespace plat {
 
 namespace {
-
-constexpr uint8_t kENQ = 5;
-constexpr uint8_t kACK = 6;
-constexpr uint8_t kSO = 14;
-constexpr uint8_t kSI = 15;
-constexpr uint8_t kLOAD = 1;
-constexpr uint8_t kRBLK = 2;
-constexpr uint8_t kEOT = 4;
-constexpr uint8_t kRBLKRapide = 5;
 
 using E = EtapeDialogue;
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -18,12 +19,45 @@ struct Fichier {
 
 // 0, or the errno of the failure. `creer` makes a missing file, empty; nothing is truncated.
 int OuvrirFichier(Fichier& f, const std::string& nom, Acces acces, bool creer);
+// Creates `nom` for writing, failing with EEXIST when it is there already: 0 or the errno.
+int CreerExclusif(Fichier& f, const std::string& nom);
+// Opens for reading a file that must be a regular one of at most `maximum` bytes, without ever
+// blocking (a FIFO or a device would wait in open()): 0, or the errno, or one of these two.
+inline constexpr int kPasRegulier = -2;
+inline constexpr int kTropGrand = -3;
+int OuvrirRegulier(Fichier& f, const std::string& nom, int64_t maximum);
 // 0, or the errno (a short write counts as ENOSPC).
 int EcrireA(Fichier& f, int64_t position, const void* octets, size_t taille);
 // Number of bytes read (fewer at the end of the file), or -errno.
 long LireA(Fichier& f, int64_t position, void* octets, size_t taille);
 int64_t TailleFichier(const Fichier& f);  // -1 on error
+// True while `nom` still names the file open in `f` (not replaced by a rename since it was opened).
+bool DesigneEncore(const Fichier& f, const std::string& nom);
+// Cuts the file back to `taille` bytes: 0 or the errno.
+int Tronquer(Fichier& f, int64_t taille);
+// Flushes the file to the disk: 0 or the errno.
+int Synchroniser(Fichier& f);
 void FermerFichier(Fichier& f);
+int SupprimerFichier(const std::string& nom);  // 0 or the errno
+// Gives the file `de` a second name `vers`, failing with EEXIST when that is taken: 0 or the errno.
+int Lier(const std::string& de, const std::string& vers);
+// Creates for writing a new hidden file of this process in the current folder (".tombril-PID-K"),
+// its name in f.nom: 0 or the errno. It first removes those of processes that are gone (killed
+// before they could remove their own).
+int CreerProvisoire(Fichier& f);
+// Puts `de` in the place of `vers` in one step: 0 or the errno.
+int Renommer(const std::string& de, const std::string& vers);
+// Makes the names created in the current folder durable: 0 or the errno.
+int SynchroniserDossierCourant();
+// The numbered files of the current folder: names of exactly five digits, in number order.
+std::vector<int> FichiersNumerotes();
+
+// The French words for a system error, as every message a user reads says it.
 std::string TexteErreur(int err);
+
+// A test puts a failing disk in the way of writes: while set, each EcrireA and Synchroniser first
+// asks it, and a non-zero errno makes that call fail without writing anything.
+using FauteEcriture = int (*)(const Fichier& f, int64_t position, size_t taille);
+void PoserFauteEcriture(FauteEcriture faute);
 
 }  // namespace plat

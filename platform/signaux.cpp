@@ -73,4 +73,13 @@ const char* NomSignal(int signal) {
     }
 }
 
+SignauxDifferes::SignauxDifferes() {
+    sigset_t fin;
+    sigemptyset(&fin);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&fin, sig);
+    ::sigprocmask(SIG_BLOCK, &fin, &ancien_);
+}
+
+SignauxDifferes::~SignauxDifferes() { ::sigprocmask(SIG_SETMASK, &ancien_, nullptr); }
+
 }  // namespace plat

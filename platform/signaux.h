@@ -3,6 +3,8 @@
 // own path, at its next servicing check, ends the run and restores the terminal.
 #pragma once
 
+#include <signal.h>
+
 namespace plat {
 
 // Installs the handlers; false when the pipe cannot be made.
@@ -17,5 +19,17 @@ int DescripteurSignaux();
 void ViderSignaux();
 // French name of the signal for the end message.
 const char* NomSignal(int signal);
+
+// While one of these is alive, the signals that end a program wait, so that a few writes that
+// belong together are made all or none; one that came meanwhile acts when it goes.
+struct SignauxDifferes {
+    SignauxDifferes();
+    ~SignauxDifferes();
+    SignauxDifferes(const SignauxDifferes&) = delete;
+    SignauxDifferes& operator=(const SignauxDifferes&) = delete;
+
+private:
+    sigset_t ancien_;
+};
 
 }  // namespace plat

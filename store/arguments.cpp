@@ -80,6 +80,10 @@ bool AnalyserExport(const std::vector<std::string>& args, Commande& cmd, std::st
         erreur = "--frequence et --inverse ne valent qu'avec --wav";
         return false;
     }
+    if (cmd.exportation.wav && positionnels[1] == "-") {
+        erreur = "--wav écrit un fichier son : « - » (la sortie standard) n'y vaut pas";
+        return false;
+    }
     cmd.designation = positionnels[0];
     cmd.sortie = positionnels[1];
     return true;
@@ -133,7 +137,10 @@ bool AnalyserImport(const std::vector<std::string>& args, Commande& cmd, std::st
 
 }  // namespace
 
-bool EstModeDepot(const std::string& mot) { return mot == "import" || mot == "verify" || mot == "export"; }
+bool EstModeDepot(const std::string& mot) {
+    return mot == "import" || mot == "verify" || mot == "export" || mot == "rebuild" || mot == "reconstruire" ||
+           mot == "list";
+}
 
 bool AnalyserArguments(const std::vector<std::string>& args, Commande& cmd, std::string& erreur) {
     cmd = {};
@@ -155,6 +162,22 @@ bool AnalyserArguments(const std::vector<std::string>& args, Commande& cmd, std:
         cmd.mode = Mode::Verifier;
         if (args.size() == 1) return true;
         erreur = "verify ne prend pas d'argument";
+        return false;
+    }
+    if (args[0] == "rebuild" || args[0] == "reconstruire") {
+        cmd.mode = Mode::Reconstruire;
+        if (args.size() == 1) return true;
+        erreur = args[0] + " ne prend pas d'argument";
+        return false;
+    }
+    if (args[0] == "list") {
+        cmd.mode = Mode::Lister;
+        if (args.size() == 1) return true;
+        if (args.size() == 2 && args[1] == "--json") {
+            cmd.json = true;
+            return true;
+        }
+        erreur = "list ne prend que l'option --json";
         return false;
     }
     cmd.mode = Mode::Exporter;

@@ -10,7 +10,7 @@
 
 namespace depot {
 
-enum class Mode { Importer, Verifier, Exporter, Aide };
+enum class Mode { Importer, Verifier, Exporter, Reconstruire, Lister, Aide };
 
 struct FichierAImporter {
     std::string chemin;
@@ -18,8 +18,8 @@ struct FichierAImporter {
     std::optional<int16_t> type;      // --type
 };
 
-// import --essai, --canal: for the whole command.
-struct OptionsImport {
+// import --essai, --canal: for the whole command (the options of each file are in importer.h).
+struct OptionsCommandeImport {
     bool essai = false;  // report what the files hold, write nothing
     cassette::Canal canal = cassette::Canal::PlusFort;
     bool progression = false;  // a progress bar on standard error for long recordings
@@ -35,14 +35,15 @@ struct OptionsExport {
 struct Commande {
     Mode mode = Mode::Aide;
     std::vector<FichierAImporter> fichiers;  // import
-    OptionsImport import;
+    OptionsCommandeImport import;
     std::string designation;                 // export: record number or name
-    std::string sortie;                      // export: the file to write
+    std::string sortie;                      // export: the file to write, "-" for standard output
     OptionsExport exportation;
+    bool json = false;                       // list --json
 };
 
-// `args` starts with the mode word (import, verify or export). False with a French `erreur`
-// when the line is wrong; --help or -h anywhere gives Mode::Aide.
+// `args` starts with the mode word (import, verify, export, rebuild or reconstruire, list). False
+// with a French `erreur` when the line is wrong; --help or -h anywhere gives Mode::Aide.
 bool AnalyserArguments(const std::vector<std::string>& args, Commande& cmd, std::string& erreur);
 
 bool EstModeDepot(const std::string& mot);

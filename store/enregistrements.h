@@ -16,13 +16,13 @@ namespace depot {
 bool EstEnregistrement(const std::string& chemin);
 
 // How one decoded file fared in the store: 0 imported, 1 refused, 2 the store failed (stop).
-using ImporterOctets =
+using ImporterDecode =
     std::function<int(const FichierAImporter& f, const std::string& libelle, const std::vector<uint8_t>& octets)>;
 
 // Decodes the recording and hands every good file to `importer`, in the order of the recording;
 // damaged ones are reported on `err` and nothing of them is written. Same results as above.
-int ImporterEnregistrement(const FichierAImporter& f, const OptionsImport& options, const ImporterOctets& importer,
-                           std::ostream& out, std::ostream& err);
+int ImporterEnregistrement(const FichierAImporter& f, const OptionsCommandeImport& options,
+                           const ImporterDecode& importer, std::ostream& out, std::ostream& err);
 
 // --essai on a DAI file: what it holds, or why import would refuse it; writes nothing.
 int EssayerFichierDAI(const FichierAImporter& f, std::ostream& out, std::ostream& err);

@@ -6,10 +6,10 @@
 #include "platform/cp437.h"
 #include "store/depot.h"
 #include "store/enregistrements.h"
-#include "store/erreurs.h"
 #include "store/format_dai.h"
 #include "store/lecture_toc.h"
-#include "store/systeme.h"
+#include "platform/fichier.h"
+#include "store/lecture_fichier.h"
 
 namespace depot {
 
@@ -37,11 +37,11 @@ const EntreeCatalogue* Trouver(const Catalogue& c, const std::string& designatio
 
 int Copier(const std::vector<uint8_t>& octets, const std::string& sortie) {
     plat::Fichier f;
-    if (int err = CreerExclusif(f, sortie)) return err;
+    if (int err = plat::CreerExclusif(f, sortie)) return err;
     int err = plat::EcrireA(f, 0, octets.data(), octets.size());
-    if (err == 0) err = Synchroniser(f);
+    if (err == 0) err = plat::Synchroniser(f);
     plat::FermerFichier(f);
-    if (err) SupprimerFichier(sortie);
+    if (err) plat::SupprimerFichier(sortie);
     return err;
 }
 
@@ -67,14 +67,23 @@ int Exporter(const std::string& designation, const std::string& sortie, const Op
     const std::string entree = "l'enregistrement " + std::to_string(e->numero) + " (« " +
                                NomAffichable(e->enreg) + " », type " + std::to_string(e->enreg.TypF) + ")";
     std::vector<uint8_t> octets;
-    if (int er = LireFichierEntier(donnees, octets)) {
+    if (int er = LireFichierDAI(donnees, octets)) {
         err << "Export impossible : fichier de données " << donnees << " de " << entree << " : "
-            << TexteErreurSysteme(er) << "\n";
+            << plat::TexteErreur(er) << "\n";
         return 1;
     }
-    if (int er = options.wav ? EcrireEnregistrement(octets, sortie, options) : Copier(octets, sortie)) {
-        err << "Export impossible : " << sortie << " : " << TexteErreurSysteme(er)
-            << (er == EEXIST ? " ; rien n'est écrit" : "") << "\n";
+    const bool versSortie = sortie == "-";
+    if (versSortie) {
+        out.write(reinterpret_cast<const char*>(octets.data()), static_cast<std::streamsize>(octets.size()));
+        out.flush();
+        if (!out) {
+            err << "Export impossible : la sortie standard refuse l'écriture\n";
+            return 1;
+        }
+    } else if (int er = options.wav ? EcrireEnregistrement(octets, sortie, options) : Copier(octets, sortie)) {
+        const std::string raison = er == ENOENT ? "le dossier de destination n'existe pas" : plat::TexteErreur(er);
+        err << "Export impossible : " << sortie << " : " << raison << (er == EEXIST ? " ; rien n'est écrit" : "")
+            << "\n";
         return 1;
     }
     const Analyse a = AnalyserFichierDAI(octets);
@@ -82,8 +91,11 @@ int Exporter(const std::string& designation, const std::string& sortie, const Op
     if (options.wav && a.Bon() && !cassette::LireBlocs(octets).complet)
         err << "Attention : " << donnees << " n'a pas les trois blocs d'un fichier de cassette : le DAI ne le"
             << " chargera pas en entier\n";
-    out << "Exporté : " << entree << ", fichier " << donnees << " → " << sortie << " (" << octets.size() << " octets"
-        << (options.wav ? ", enregistrement à " + std::to_string(options.frequence) + " Hz" : "") << ")\n";
+    // On standard output the bytes stand alone: the report goes with the complaints.
+    (versSortie ? err : out) << "Exporté : " << entree << ", fichier " << donnees << " → "
+                             << (versSortie ? "la sortie standard" : sortie) << " (" << octets.size() << " octets"
+                             << (options.wav ? ", enregistrement à " + std::to_string(options.frequence) + " Hz" : "")
+                             << ")\n";
     return 0;
 }
 

@@ -1,15 +1,8 @@
 #include "store/format_dai.h"
 
-namespace depot {
+#include <algorithm>
 
-uint8_t ChecksumDAI(std::span<const uint8_t> octets) {
-    uint8_t somme = 0x56;
-    for (uint8_t b : octets) {
-        const uint8_t x = somme ^ b;
-        somme = static_cast<uint8_t>((x << 1) | (x >> 7));
-    }
-    return somme;
-}
+namespace depot {
 
 namespace {
 
@@ -71,6 +64,11 @@ std::string TexteBlocEnTete(std::span<const uint8_t> octets, const Analyse& a) {
     if (!a.Bon()) return {};
     const BlocDAI& b = a.blocs.front();
     return std::string(reinterpret_cast<const char*>(octets.data()) + b.debut + 3, b.longueur);
+}
+
+bool NomImprimable(const std::string& texte) {
+    const bool tous = std::all_of(texte.begin(), texte.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+    return tous && texte.find_first_not_of(' ') != std::string::npos;
 }
 
 }  // namespace depot

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "cassette/fichier_dai.h"
+
 namespace depot {
 
-uint8_t ChecksumDAI(std::span<const uint8_t> octets);
+// One checksum for the tape and the store: the cassette library's.
+using cassette::ChecksumDAI;
 
 enum class Defaut {
     Aucun,
@@ -43,5 +46,8 @@ std::string TexteDefaut(const Analyse& a);
 
 // The data bytes of the leading block; empty when the layout is bad.
 std::string TexteBlocEnTete(std::span<const uint8_t> octets, const Analyse& a);
+
+// True when a leading block's text can stand as the DAI name: printable ASCII, not all blanks.
+bool NomImprimable(const std::string& texte);
 
 }  // namespace depot

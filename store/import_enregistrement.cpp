@@ -9,11 +9,11 @@
 #include "cassette/decodeur.h"
 #include "cassette/fichier_dai.h"
 #include "platform/audio.h"
+#include "platform/fichier.h"
 #include "store/enregistrements.h"
-#include "store/erreurs.h"
 #include "store/format_dai.h"
+#include "store/lecture_fichier.h"
 #include "store/lecture_toc.h"
-#include "store/systeme.h"
 
 namespace depot {
 
@@ -70,12 +70,12 @@ struct Lecture {
     std::string erreur;  // French; the recording could not be read
 };
 
-Lecture Decoder(const FichierAImporter& f, const OptionsImport& options) {
+Lecture Decoder(const FichierAImporter& f, const OptionsCommandeImport& options) {
     Lecture r;
     plat::LectureAudio audio;
     int systeme = 0;
     if (std::string e = plat::OuvrirLectureAudio(audio, f.chemin, systeme); !e.empty()) {
-        r.erreur = systeme ? e + " : " + TexteErreurSysteme(systeme) : e;
+        r.erreur = systeme ? e + " : " + plat::TexteErreur(systeme) : e;
         return r;
     }
     if (audio.frequence < kFrequenceMin || audio.frequence > kFrequenceMax || audio.canaux < 1) {
@@ -132,8 +132,8 @@ std::string MentionGenre(const std::vector<uint8_t>& octets) {
     return genre.empty() ? genre : ", " + genre;
 }
 
-int ImporterEnregistrement(const FichierAImporter& f, const OptionsImport& options, const ImporterOctets& importer,
-                           std::ostream& out, std::ostream& err) {
+int ImporterEnregistrement(const FichierAImporter& f, const OptionsCommandeImport& options,
+                           const ImporterDecode& importer, std::ostream& out, std::ostream& err) {
     const Lecture lecture = Decoder(f, options);
     if (!lecture.erreur.empty()) {
         err << "Refusé : " << f.chemin << " : " << lecture.erreur << "\n";
@@ -178,8 +178,8 @@ int ImporterEnregistrement(const FichierAImporter& f, const OptionsImport& optio
 
 int EssayerFichierDAI(const FichierAImporter& f, std::ostream& out, std::ostream& err) {
     std::vector<uint8_t> octets;
-    if (int e = LireFichierEntier(f.chemin, octets)) {
-        err << "Refusé : " << f.chemin << " : lecture impossible : " << TexteErreurSysteme(e) << "\n";
+    if (int e = LireFichierDAI(f.chemin, octets)) {
+        err << "Refusé : " << f.chemin << " : lecture impossible : " << plat::TexteErreur(e) << "\n";
         return 1;
     }
     const Analyse a = AnalyserFichierDAI(octets);

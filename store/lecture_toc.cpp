@@ -1,91 +1,61 @@
 #include "store/lecture_toc.h"
 
-#include <cerrno>
-
 #include "platform/cp437.h"
-#include "platform/fichier.h"
-#include "platform/verrous.h"
-#include "store/systeme.h"
 
 namespace depot {
 
-namespace {
-
-bool LireRecord(plat::Fichier& f, int16_t numero, uint8_t* tampon) {
-    const int64_t position = (static_cast<int64_t>(numero) - 1) * cat::kLongueurEnregTOC;
-    return plat::LireA(f, position, tampon, cat::kLongueurEnregTOC) == cat::kLongueurEnregTOC;
-}
-
-void Parcourir(plat::Fichier& f, Catalogue& c) {
-    const int64_t taille = plat::TailleFichier(f);
-    uint8_t tampon[cat::kLongueurEnregTOC];
-    if (taille < cat::kLongueurEnregTOC || !LireRecord(f, 1, tampon)) {
-        c.erreur = taille == 0 ? "TOC est vide (aucun en-tête)" : "TOC est trop court pour un en-tête";
-        return;
+std::string ErreurListe(const cat::Resultat& lu, const cat::ListeTOC& liste) {
+    const int nb = liste.entete.NbFic;
+    const int lues = static_cast<int>(liste.entrees.size());
+    if (lu.raison == cat::Raison::Endommage) {
+        const int p = lues == 0 ? liste.entete.PtrDeb : liste.entrees.back().enreg.PtrSuiv;
+        return "liste du catalogue rompue : l'enregistrement " + std::to_string(p) + " n'existe pas (entrée " +
+               std::to_string(lues + 1) + " sur " + std::to_string(nb) + ")";
     }
-    c.entete = cat::DecoderEntete(tampon);
-    const int64_t derniere = taille / cat::kLongueurEnregTOC;
-    int16_t p = c.entete.PtrDeb;
-    for (int i = 0; i < c.entete.NbFic; ++i) {
-        if (p < 2 || p > derniere || !LireRecord(f, p, tampon)) {
-            c.erreur = "liste du catalogue rompue : l'enregistrement " + std::to_string(p) +
-                       " n'existe pas (entrée " + std::to_string(i + 1) + " sur " +
-                       std::to_string(c.entete.NbFic) + ")";
-            return;
+    if (!lu.Bon()) return NomAffichable(lu.texte);
+    for (int i = 0; i + 1 < lues; ++i) {
+        const EntreeCatalogue& e = liste.entrees[static_cast<size_t>(i)];
+        if (e.enreg.PtrSuiv == e.numero) {
+            return "liste du catalogue rompue : elle s'arrête après " + std::to_string(i + 1) +
+                   " entrées au lieu de " + std::to_string(nb);
         }
-        EntreeCatalogue e{p, cat::DecoderEnreg(tampon)};
-        c.entrees.push_back(e);
-        if (e.enreg.PtrSuiv == p && i + 1 < c.entete.NbFic) {
-            c.erreur = "liste du catalogue rompue : elle s'arrête après " + std::to_string(i + 1) +
-                       " entrées au lieu de " + std::to_string(c.entete.NbFic);
-            return;
-        }
-        p = e.enreg.PtrSuiv;
     }
+    return {};
 }
-
-}  // namespace
 
 Catalogue LireCatalogue() {
     Catalogue c;
-    plat::Fichier f;
-    if (int err = plat::OuvrirFichier(f, cat::kFichierTOC, plat::Acces::Lecture, false)) {
-        c.absent = err == ENOENT;
-        c.erreur = c.absent ? "TOC est absent" : "TOC illisible : " + plat::TexteErreur(err);
+    cat::ListeTOC liste;
+    const cat::Resultat lu = cat::LireListe(liste);
+    c.absent = liste.absent;
+    if (lu.raison == cat::Raison::Occupe) {
+        c.erreur = "TOC est occupé par un autre programme";
         return c;
     }
-    if (int err = Verrouiller(f, false)) {
-        c.erreur = err == EAGAIN ? "TOC est occupé par un autre programme" : "TOC inaccessible : " + plat::TexteErreur(err);
-    } else {
-        Parcourir(f, c);
+    if (liste.absent) {
+        c.erreur = "TOC est absent";
+        return c;
     }
-    plat::LeverVerrou(f);
+    if (liste.taille < cat::kLongueurEnregTOC) {
+        c.erreur = liste.taille == 0 ? "TOC est vide (aucun en-tête)" : "TOC est trop court pour un en-tête";
+        return c;
+    }
+    c.entete = liste.entete;
+    c.erreur = ErreurListe(lu, liste);
+    c.entrees = std::move(liste.entrees);
+    // A list that ends early repeats its last entry: only the entries up to that end are its own.
+    for (size_t i = 0; i + 1 < c.entrees.size(); ++i) {
+        if (c.entrees[i].enreg.PtrSuiv == c.entrees[i].numero) {
+            c.entrees.resize(i + 1);
+            break;
+        }
+    }
     return c;
 }
 
-std::string NomDonnees(int16_t index) {
-    const std::string texte = "0000" + std::to_string(index);
-    return texte.substr(texte.size() - 5);
-}
-
 std::string NomAffichable(const std::string& cp437) {
-    std::string utf8;
-    size_t fin = cp437.find_last_not_of(' ');
-    fin = fin == std::string::npos ? 0 : fin + 1;
-    for (size_t i = 0; i < fin; ++i) {
-        char32_t u = plat::UnicodeDe(static_cast<uint8_t>(cp437[i]));
-        if (u < 0x80) {
-            utf8 += static_cast<char>(u);
-        } else if (u < 0x800) {
-            utf8 += static_cast<char>(0xC0 | (u >> 6));
-            utf8 += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            utf8 += static_cast<char>(0xE0 | (u >> 12));
-            utf8 += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    return utf8;
+    const size_t fin = cp437.find_last_not_of(' ');
+    return plat::Utf8De(std::string_view(cp437).substr(0, fin == std::string::npos ? 0 : fin + 1));
 }
 
 std::string NomAffichable(const cat::EnregTOC& e) {

@@ -1,19 +1,17 @@
-// A read-only walk of the catalogue, for the modes that must change nothing (not even the read
-// cursor, which LireEnreg moves): TOC is opened for reading under a shared lock, never created.
+// The catalogue as the store's modes see it: the list read under a shared lock by the catalogue's
+// own walk, never creating TOC nor moving its read cursor.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "catalogue/noyau.h"
 #include "catalogue/toc.h"
 
 namespace depot {
 
-struct EntreeCatalogue {
-    int16_t numero = 0;  // record number
-    cat::EnregTOC enreg;
-};
+using EntreeCatalogue = cat::EntreeListe;
 
 struct Catalogue {
     bool absent = false;       // no TOC file at all
@@ -22,12 +20,13 @@ struct Catalogue {
     std::string erreur;        // French; not empty when TOC could not be read or its list is broken
 };
 
-// The walk runs from PtrDeb along PtrSuiv for NbFic entries and stops, with `erreur` set, at a
-// pointer outside the records of the file or at an end reached too early.
+// The list walked from PtrDeb along PtrSuiv for NbFic entries; `erreur` says where it broke: a
+// pointer outside the records of the file, or an end reached too early.
 Catalogue LireCatalogue();
+// The same check of a list already read.
+std::string ErreurListe(const cat::Resultat& lu, const cat::ListeTOC& liste);
 
-// The data file name of an entry: its Index in five digits.
-std::string NomDonnees(int16_t index);
+using cat::NomDonnees;
 
 // A stored name for printing: code page 437 to UTF-8, trailing blanks dropped.
 std::string NomAffichable(const std::string& cp437);

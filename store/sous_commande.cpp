@@ -28,13 +28,25 @@ std::string TexteAide() {
            "\n"
            "  tombril verify\n"
            "      Parcourt le catalogue et contrôle, pour chaque entrée, que son fichier de données\n"
-           "      existe et que ses blocs sont bien formés. Une ligne par problème, puis un bilan ;\n"
+           "      existe et que ses blocs sont bien formés, ainsi que la liste elle-même (liens,\n"
+           "      compte, curseur), et signale les fichiers de données qu'aucune entrée ne nomme.\n"
+           "      Une ligne par problème, puis un bilan ;\n"
            "      code de sortie 0 seulement si tout est correct. Ne modifie rien.\n"
            "\n"
            "  tombril export NUMÉRO-OU-NOM FICHIER\n"
-           "      Copie le fichier de données d'une entrée dans FICHIER, qui ne doit pas exister.\n"
-           "      L'entrée est désignée par son numéro d'enregistrement, sinon c'est la première\n"
-           "      dont le nom commence par le texte donné.\n"
+           "      Copie le fichier de données d'une entrée dans FICHIER, qui ne doit pas exister\n"
+           "      (« - » : la sortie standard). L'entrée est désignée par son numéro\n"
+           "      d'enregistrement, sinon c'est la première dont le nom commence par le texte donné.\n"
+           "\n"
+           "  tombril list [--json]\n"
+           "      Le catalogue dans l'ordre de la liste, une ligne par entrée : enregistrement,\n"
+           "      fichier de données, type, nom, taille (séparés par des tabulations) ; avec\n"
+           "      --json, un tableau JSON.\n"
+           "\n"
+           "  tombril rebuild (ou reconstruire)\n"
+           "      Écrit un nouveau TOC à partir des fichiers de données numérotés du dossier, dans\n"
+           "      l'ordre des numéros ; nom et type viennent de chaque fichier. Un fichier mal formé\n"
+           "      est signalé et laissé de côté. L'ancien TOC est gardé dans TOC.bak.\n"
            "\n"
            "  tombril export --wav [--frequence HZ] [--inverse] NUMÉRO-OU-NOM FICHIER.wav\n"
            "      Écrit l'entrée comme un enregistrement de cassette que le DAI charge par LOAD depuis\n"
@@ -63,6 +75,8 @@ int ExecuterSousCommande(int argc, char** argv) {
                 return Importer(cmd.fichiers, cmd.import, std::cout, std::cerr);
             case Mode::Verifier: return Verifier(std::cout, std::cerr);
             case Mode::Exporter: return Exporter(cmd.designation, cmd.sortie, cmd.exportation, std::cout, std::cerr);
+            case Mode::Reconstruire: return Reconstruire(std::cout, std::cerr);
+            case Mode::Lister: return Lister(cmd.json, std::cout, std::cerr);
         }
     } catch (const plat::FinProgramme& fin) {
         std::cerr << NomAffichable(fin.message) << "\n";

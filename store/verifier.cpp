@@ -1,11 +1,15 @@
-// Verify reads only: TOC through the read-only walk, each data file whole.
+// Verify reads only: every record of TOC under a shared lock, the list checked on them, then each
+// entry's data file whole, and the folder's numbered files that no entry names.
 #include <cerrno>
+#include <set>
 
+#include "catalogue/noyau.h"
+#include "platform/fichier.h"
+#include "store/controle_liste.h"
 #include "store/depot.h"
-#include "store/erreurs.h"
 #include "store/format_dai.h"
+#include "store/lecture_fichier.h"
 #include "store/lecture_toc.h"
-#include "store/systeme.h"
 
 namespace depot {
 
@@ -20,9 +24,9 @@ std::string Designation(const EntreeCatalogue& e) {
 std::string ProblemeDonnees(const EntreeCatalogue& e) {
     const std::string nom = NomDonnees(e.enreg.Index);
     std::vector<uint8_t> octets;
-    if (int err = LireFichierEntier(nom, octets)) {
+    if (int err = LireFichierDAI(nom, octets)) {
         if (err == ENOENT) return "fichier de données " + nom + " absent";
-        return "fichier de données " + nom + " illisible : " + TexteErreurSysteme(err);
+        return "fichier de données " + nom + " illisible : " + plat::TexteErreur(err);
     }
     const Analyse a = AnalyserFichierDAI(octets);
     if (a.Bon()) return {};
@@ -32,27 +36,47 @@ std::string ProblemeDonnees(const EntreeCatalogue& e) {
 }  // namespace
 
 int Verifier(std::ostream& out, std::ostream& err) {
-    const Catalogue c = LireCatalogue();
-    if (c.absent || (c.entrees.empty() && !c.erreur.empty())) {
-        err << "Vérification impossible : " << c.erreur << "\n";
+    cat::ListeTOC liste;
+    std::vector<cat::EnregTOC> enregs;
+    const cat::Resultat lu = cat::LireTout(liste, enregs);
+    std::string impossible;
+    if (!lu.Bon()) impossible = lu.raison == cat::Raison::Occupe ? "TOC est occupé par un autre programme"
+                                                                 : NomAffichable(lu.texte);
+    else if (liste.absent) impossible = "TOC est absent";
+    else if (liste.taille < cat::kLongueurEnregTOC)
+        impossible = liste.taille == 0 ? "TOC est vide (aucun en-tête)" : "TOC est trop court pour un en-tête";
+    if (!impossible.empty()) {
+        err << "Vérification impossible : " << impossible << "\n";
         return 1;
     }
+    const ControleListe c = ControlerListe(liste.entete, enregs);
+    for (const std::string& p : c.problemes) out << "Problème : " << p << "\n";
+    for (const std::string& a : c.avis) out << "Avis : " << a << "\n";
     size_t enDefaut = 0;
+    std::set<int> nommes;
     for (const EntreeCatalogue& e : c.entrees) {
+        nommes.insert(e.enreg.Index);
         const std::string probleme = ProblemeDonnees(e);
         if (probleme.empty()) continue;
         ++enDefaut;
         out << "Problème : " << Designation(e) << " : " << probleme << "\n";
     }
-    if (!c.erreur.empty()) out << "Problème : " << c.erreur << "\n";
+    size_t orphelins = 0;
+    for (int n : plat::FichiersNumerotes()) {
+        if (n < 1 || n > 32767 || nommes.count(n)) continue;
+        ++orphelins;
+        out << "Problème : fichier de données " << NomDonnees(static_cast<int16_t>(n))
+            << " orphelin : aucune entrée de la liste ne le nomme\n";
+    }
     const size_t total = c.entrees.size();
-    if (enDefaut == 0 && c.erreur.empty()) {
+    if (enDefaut == 0 && c.problemes.empty() && orphelins == 0) {
         out << "Vérification terminée : " << total << " entrée(s), toutes correctes\n";
         return 0;
     }
-    out << "Vérification terminée : " << total << " entrée(s) lue(s), " << total - enDefaut
-        << " correcte(s), " << enDefaut << " en défaut";
-    if (!c.erreur.empty()) out << ", liste du catalogue rompue";
+    out << "Vérification terminée : " << total << " entrée(s) lue(s), " << total - enDefaut << " correcte(s), "
+        << enDefaut << " en défaut";
+    if (!c.problemes.empty()) out << ", " << c.problemes.size() << " problème(s) dans la liste du catalogue";
+    if (orphelins) out << ", " << orphelins << " fichier(s) orphelin(s)";
     out << "\n";
     return 1;
 }

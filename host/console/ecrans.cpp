@@ -1,7 +1,6 @@
 #include "host/console/ecrans.h"
 
-#include <cstdio>
-
+#include "platform/formats.h"
 #include "platform/runtime.h"
 
 namespace con {
@@ -19,11 +18,6 @@ void AfficherCouleur(const std::string& texte, int16_t couleur, int16_t saut) {
     plat::Couleurs(kJaune, kNoir);
 }
 
-std::string Hexa2(int n) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(static_cast<uint16_t>(n)));
-    const std::string texte = std::string("0") + hex;
-    return texte.substr(texte.size() - 2);
-}
+std::string Hexa2(int n) { return plat::Hexa2(n); }
 
 }  // namespace con

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/couleurs.h"
+
 namespace con {
 
-inline constexpr int kJaune = 14;
-inline constexpr int kNoir = 0;
+inline constexpr int kJaune = plat::kJaune;
+inline constexpr int kNoir = plat::kNoir;
 
 void PageTravail();
 void PageMenu();

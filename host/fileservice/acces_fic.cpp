@@ -151,10 +151,7 @@ std::string DefautBlocCourant() {
     return defaut;
 }
 
-std::string NomDOS(int16_t index) {
-    const std::string texte = "0000" + std::to_string(index);
-    return texte.substr(texte.size() - 5);
-}
+std::string NomDOS(int16_t index) { return cat::NomDonnees(index); }
 
 int16_t AccesFic(int16_t mode, int16_t type, const std::string& nom) {
     switch (mode) {

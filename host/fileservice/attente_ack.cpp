@@ -10,7 +10,7 @@ namespace fic {
 
 namespace {
 
-constexpr int kBitOctetRecu = 0x01;
+constexpr int kBitOctetRecu = plat::kLsrOctetRecu;
 
 bool PrendreEchap() {
     auto& tampon = plat::P().touches.tampon;

@@ -3,21 +3,24 @@
 
 #include <cstdint>
 
+#include "platform/clavier.h"
+#include "platform/protocole_dai.h"
+
 namespace fic {
 
-inline constexpr int16_t kENQ = 5;
-inline constexpr int16_t kACK = 6;
-inline constexpr int16_t kSO = 14;
-inline constexpr int16_t kSI = 15;
+inline constexpr int16_t kENQ = plat::kENQ;
+inline constexpr int16_t kACK = plat::kACK;
+inline constexpr int16_t kSO = plat::kSO;
+inline constexpr int16_t kSI = plat::kSI;
 
-inline constexpr int16_t kLOAD = 1;
-inline constexpr int16_t kRBLK = 2;
-inline constexpr int16_t kEOT = 4;
+inline constexpr int16_t kLOAD = plat::kLOAD;
+inline constexpr int16_t kRBLK = plat::kRBLK;
+inline constexpr int16_t kEOT = plat::kEOT;
 // The fast loader's block: the same block, streamed without the DAI's ACK before each byte.
-inline constexpr int16_t kRBLKRapide = 5;
+inline constexpr int16_t kRBLKRapide = plat::kRBLKRapide;
 
 // What the serial waits return when the operator pressed Escape.
-inline constexpr int16_t kEchap = 27;
+inline constexpr int16_t kEchap = plat::kEchap;
 
 // Directions and phases of a trace line.
 inline constexpr int16_t kRecu = 0;

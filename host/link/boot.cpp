@@ -9,7 +9,7 @@ namespace dai {
 namespace {
 
 constexpr int16_t kSignalDAI = 16;
-constexpr int16_t kEchap = 27;
+constexpr int16_t kEchap = plat::kEchap;
 // The second stage's length as the first stage reads it, low byte first: 0x0106 = 262.
 constexpr int16_t kLongueurBas = 6;
 constexpr int16_t kLongueurHaut = 1;

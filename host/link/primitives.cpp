@@ -12,9 +12,9 @@ int16_t PortMCR = 0x2FC;
 int16_t PortLSR = 0x2FD;
 
 namespace {
-constexpr int kBitOctetRecu = 0x01;
-constexpr int kBitEmetteurVide = 0x20;
-constexpr int16_t kEchap = 27;
+constexpr int kBitOctetRecu = plat::kLsrOctetRecu;
+constexpr int kBitEmetteurVide = plat::kLsrEmetteurVide;
+constexpr int16_t kEchap = plat::kEchap;
 
 bool EstEchap(const std::string& touche) { return touche == plat::kToucheEchap; }
 

@@ -213,7 +213,7 @@ TEST_F(Tombril, EntreesMauvaisesRefuseesSansRienEcrire) {
     const Cas cas[] = {
         {"vide.wav", "Refusé : vide.wav : fichier vide"},
         {"texte.wav", "Refusé : texte.wav : format audio non reconnu"},
-        {"absent.wav", "Refusé : absent.wav : lecture impossible : fichier introuvable"},
+        {"absent.wav", "Refusé : absent.wav : lecture impossible : fichier ou dossier introuvable"},
         {"silence.wav", "Refusé : silence.wav : aucun fichier DAI trouvé"},
         {"musique.flac.wav", "Refusé : musique.flac.wav : aucun fichier DAI trouvé"},
         {"tronque.wav", "Refusé : tronque.wav (fichier 1, à 0,5 s) : bloc 3 (octet "},
@@ -322,7 +322,7 @@ TEST_F(Tombril, ProfondeursFrequencesEtCanaux) {
         EcrireWav(dossier / k.fichier, Enregistrer({Tableau()}, k.c), k.c);
         const Sortie s = Lancer(std::string("import ") + k.options + k.fichier);
         ASSERT_EQ(s.code, 0) << k.fichier << " : " << s.err;
-        char donnees[6];
+        char donnees[12];
         std::snprintf(donnees, sizeof donnees, "%05d", ++numero);
         const Octets t = Tableau();
         EXPECT_EQ(LireTexte(dossier / donnees), std::string(t.begin(), t.end())) << k.fichier;

@@ -2,6 +2,7 @@
 // kestran: what the DAI receives is the file's blocks, byte for byte.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -36,6 +37,31 @@ TEST(ImportE2e, UnFichierImporteParTombrilArriveTelQuelAuDai) {
     EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s << "\n" << Ecran(s.tmux);
     EXPECT_EQ(OctetsRecus(*c), (std::vector<std::string>{daisim::HexOctets(fichier.blocs[0]),
                                                           daisim::HexOctets(fichier.blocs[1])}));
+}
+
+// The demo store with its TOC deleted: tombril rebuild gives back a catalogue from the data files
+// alone, and the DAI loads every file through it.
+TEST(ImportE2e, UnTOCPerduEstReconstruitEtSertChaqueFichier) {
+    Systeme s;
+    const std::vector<daisim::FichierDai> demo = daisim::MagasinDemo();
+    const std::string erreur = s.Demarrer(demo);
+    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
+    ASSERT_EQ(erreur, "");
+    std::remove((s.dossier + "/TOC").c_str());
+    const std::string commande = "cd '" + s.dossier + "' && '" + TOMBRIL_BIN + "' rebuild >rebuild.txt 2>&1 && '" +
+                                 TOMBRIL_BIN + "' verify >>rebuild.txt 2>&1";
+    ASSERT_EQ(std::system(commande.c_str()), 0) << s.Lire("rebuild.txt");
+
+    ASSERT_EQ(s.ServirApresBoot(), "");
+    for (const daisim::FichierDai& f : demo) {
+        s.Commande("load " + std::to_string(f.type) + " " + f.nom + " " + std::to_string(f.blocs.size()));
+        const auto c = s.Attendre("chargement", 30);
+        ASSERT_TRUE(c) << f.nom;
+        EXPECT_TRUE((*c)["reussi"].b) << f.nom << " : " << (*c)["erreur"].s << "\n" << Ecran(s.tmux);
+        std::vector<std::string> attendu;
+        for (const auto& b : f.blocs) attendu.push_back(daisim::HexOctets(b));
+        EXPECT_EQ(OctetsRecus(*c), attendu) << f.nom;
+    }
 }
 
 }  // namespace

@@ -257,7 +257,7 @@ TEST_P(Dialogues, BlocsRefuses) {
         {"aucun fichier ouvert", PreparerJeu, {Load(1, "ZZZ"), Rblk()},
          {plat::Cp437("Aucun fichier ouvert : bloc refusé au DAI")}},
         {"fichier de données absent", [] { EcrireTOC({{77, 1, "JEU"}}); }, {Load(1, "JEU"), Rblk()},
-         {"Nom DOS : 00077", "Impossible d'ouvrir le fichier 00077 : " + plat::TexteErreur(ENOENT),
+         {"Nom DOS : 00077", plat::Cp437("Impossible d'ouvrir le fichier 00077 : " + plat::TexteErreur(ENOENT)),
           plat::Cp437("Aucun fichier ouvert : bloc refusé au DAI")}},
         {"fichier de données illisible",
          [] {
@@ -265,7 +265,7 @@ TEST_P(Dialogues, BlocsRefuses) {
              std::filesystem::create_directory("00042");
          },
          {Load(1, "JEU"), Rblk()},
-         {"Impossible d'ouvrir le fichier 00042 : " + plat::TexteErreur(EISDIR)}},
+         {plat::Cp437("Impossible d'ouvrir le fichier 00042 : " + plat::TexteErreur(EISDIR))}},
         {"bloc tronqué",
          [] {
              EcrireTOC({{42, 1, "JEU"}});

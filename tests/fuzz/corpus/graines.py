@@ -85,3 +85,9 @@ donnees = b'\x31' + bloc(b'TETE') + bloc(b'abc')
 open('service/load-rblk-eot', 'wb').write(service(cat, [donnees, None, None], load(1, b'JEU') + rblk(8) + eot))
 open('service/sans-nom', 'wb').write(service(cat, [donnees, None, None], load(1, b'') + rblk(3) + eot + load(1, b'')))
 open('service/sans-fichier', 'wb').write(service(cat, [None, None, None], load(1, b'JEU') + rblk(8) + eot))
+
+import os
+os.makedirs('depot', exist_ok=True)
+open('depot/basic', 'wb').write(b'0' + bloc(b'JEU') + bloc(b'10 PRINT 1\r') + bloc(b''))
+open('depot/binaire-sans-nom', 'wb').write(b'1' + bloc(b'\x01\x02') + bloc(bytes(range(40))))
+open('depot/type-lettre', 'wb').write(b'B' + bloc(b'X') + bloc(b'y'))

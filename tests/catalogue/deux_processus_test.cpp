@@ -58,30 +58,23 @@ protected:
     int reprise_ = -1;
 };
 
-// The child stays in the middle of a listing, holding a shared lock; it first ran a step nested
-// inside the listing, whose close must not have let go of the listing's lock.
-TEST_F(DeuxProcessus, PausedListingExcludesUpdatesButNotReads) {
+// The child stays at the pause of a listing; it first ran a step nested inside the listing. What
+// the listing shows was read before its first line, so the pause holds no lock: updates, reads
+// and appends of the other program go through at once.
+TEST_F(DeuxProcessus, PausedListingHoldsNoLock) {
     Catalogue(41);
     Curseur(2);
     LancerEnfant([] { cat::ListerTOC(cat::kVuesTombril); }, [] { cat::LectureTOC(0, cat::kVuesTombril); });
-    const Octets avant = LireFichier("TOC");
-    EXPECT_EQ(avant[6], 3) << "the nested step moved the cursor";
+    EXPECT_EQ(LireFichier("TOC")[6], 3) << "the nested step moved the cursor";
 
-    const double attente = Attente([] { cat::LectureTOC(0, cat::kVuesKestran); });
-    EXPECT_TRUE(Refus());
-    EXPECT_GE(attente, 2.0);
-    EXPECT_LT(attente, 2.5);
-    EXPECT_EQ(LireFichier("TOC"), avant);
-
-    doubles_ = &plat::InstallerDoubles();
-    doubles_->clavier.Taper(" ");
-    EXPECT_LT(Attente([] { cat::ListerTOC(cat::kVuesKestran); }), 1.0);
+    EXPECT_LT(Attente([] { cat::LectureTOC(0, cat::kVuesKestran); }), 1.0);
+    EXPECT_FALSE(Refus()) << Ecran();
+    EXPECT_EQ(Entete().PtrCour, 4);
+    cat::EnregTOC e = Entree(1, 1, "PENDANT");
+    EXPECT_TRUE(cat::AjouterEnreg(e)) << "an import during the pause is not refused";
     EXPECT_EQ(cat::RechercherEnreg(1, "C"), 4);
-    EXPECT_FALSE(Refus());
 
     EXPECT_EQ(Liberer(), 0);
-    cat::EnregTOC e = Entree(1, 1, "APRES");
-    EXPECT_TRUE(cat::AjouterEnreg(e)) << "the file is free again";
 }
 
 // The child is in the middle of a forward step, holding an exclusive lock.

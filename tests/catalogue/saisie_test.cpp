@@ -53,6 +53,16 @@ TEST(Saisie, BackspaceStepsBackOverAWrappedLine) {
     EXPECT_EQ(plat::TexteLigne(plat::P().ecran, 1, 2).substr(0, 2), "Z ");
 }
 
+// Back from the first cell of the second row: the last character of the first row goes too.
+TEST(Saisie, BackspaceAtTheStartOfTheSecondRowErasesTheFirstRowsLast) {
+    plat::Doubles& d = plat::InstallerDoubles();
+    d.clavier.Taper("ab\b\b");
+    d.clavier.Taper("\r");
+    EXPECT_EQ(plat::LireReponse(std::string(77, 'q')), "");
+    EXPECT_EQ(plat::TexteLigne(plat::P().ecran, 1, 1), std::string(77, 'q') + "?  ") << "the a is gone";
+    EXPECT_EQ(plat::TexteLigne(plat::P().ecran, 1, 2).substr(0, 2), "  ");
+}
+
 TEST(Saisie, WaitsBetweenPollsUntilEnter) {
     plat::Doubles& d = plat::InstallerDoubles();
     d.clavier.avantLecture = [](plat::FakeClavier& c, long lectures) {

@@ -2,7 +2,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <fstream>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -106,7 +109,63 @@ TEST_F(ImportTest, FichiersRefusesNeLaissentRien) {
     // Nothing at all was written: no data file, no catalogue.
     EXPECT_FALSE(std::filesystem::exists("TOC"));
     EXPECT_FALSE(std::filesystem::exists("00001"));
-    EXPECT_EQ(Import({F("absent.dai")}).err, "Refusé : absent.dai : lecture impossible : fichier introuvable\n");
+    EXPECT_EQ(Import({F("absent.dai")}).err, "Refusé : absent.dai : lecture impossible : fichier ou dossier introuvable\n");
+}
+
+// Refused before a byte is read: a FIFO must not hold open() and a huge sparse file must not be
+// loaded into memory.
+TEST_F(ImportTest, FichiersSpeciauxOuTropGrandsRefusesAvantLecture) {
+    ASSERT_EQ(::mkfifo("tube", 0644), 0);
+    std::filesystem::create_directory("dossier");
+    {
+        std::ofstream creux("creux", std::ios::binary);
+    }
+    std::filesystem::resize_file("creux", 100ull << 30);
+    const Octets juste =
+        FichierDAI('1', {std::string(65535, 'n'), std::string(65535, 'a'), std::string(65535, 'b')});
+    Octets trop = juste;
+    trop.push_back(0);
+    Ecrire("trop", trop);
+    struct Cas {
+        const char* chemin;
+        const char* raison;
+    };
+    const Cas cas[] = {
+        {"tube", "ce n'est pas un fichier ordinaire"},
+        {"/dev/null", "ce n'est pas un fichier ordinaire"},
+        {"dossier", "c'est un répertoire"},
+        {"creux", "fichier trop grand"},
+        {"trop", "fichier trop grand"},
+    };
+    for (const Cas& c : cas) {
+        const Sortie s = Import({F(c.chemin)});
+        EXPECT_EQ(s.code, 1) << c.chemin;
+        EXPECT_EQ(s.err, std::string("Refusé : ") + c.chemin + " : lecture impossible : " + c.raison + "\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists("TOC"));
+    EXPECT_FALSE(std::filesystem::exists("00001"));
+    // The largest file a DAI can save goes in.
+    Ecrire("juste", juste);
+    EXPECT_EQ(juste.size(), 196618u);
+    const Sortie s = Import({F("juste")});
+    EXPECT_EQ(s.code, 0) << s.err;
+}
+
+// The hidden file of an import killed before it could remove it goes at the next import; that of
+// a process still running stays.
+TEST_F(ImportTest, FichiersProvisoiresAbandonnesRetires) {
+    const pid_t mort = fork();
+    ASSERT_GE(mort, 0);
+    if (mort == 0) _exit(0);
+    ASSERT_EQ(waitpid(mort, nullptr, 0), mort);
+    const std::string abandonne = ".tombril-" + std::to_string(mort) + "-0";
+    const std::string vivant = ".tombril-" + std::to_string(getppid()) + "-0";
+    Ecrire(abandonne, {'x'});
+    Ecrire(vivant, {'y'});
+    Ecrire("a", FichierDAI('1', {"A"}));
+    EXPECT_EQ(Import({F("a")}).code, 0);
+    EXPECT_FALSE(std::filesystem::exists(abandonne));
+    EXPECT_TRUE(std::filesystem::exists(vivant));
 }
 
 TEST_F(ImportTest, NomEtTypeParDefautOuDonnes) {

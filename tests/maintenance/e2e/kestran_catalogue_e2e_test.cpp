@@ -77,10 +77,10 @@ TEST(KestranCatalogueE2e, ListStepBothWaysAndSearch) {
     ::close(maitre);
 }
 
-// tombril stays at the pause of a listing of 41 entries, holding TOC with a shared lock: kestran's
-// forward step (an update) waits about two seconds, says why it gave up and goes on; its listing
-// (a read) runs alongside.
-TEST(KestranCatalogueE2e, StepWaitsForTombrilsListingThenGivesUp) {
+// tombril stays at the pause of a listing of 41 entries: what it shows was read before the pause
+// and TOC let go, so kestran's forward step (an update) goes through at once and its listing runs
+// alongside.
+TEST(KestranCatalogueE2e, StepGoesThroughWhileTombrilsListingPauses) {
     if (!e2e::TmuxDisponible()) GTEST_SKIP() << "tmux absent";
     int maitre = -1;
     const std::string esclave = OuvrirPty(maitre);
@@ -111,13 +111,11 @@ TEST(KestranCatalogueE2e, StepWaitsForTombrilsListingThenGivesUp) {
     tombril.Taper("l");
     ASSERT_TRUE(tombril.Voir("Appuyer sur la touche ESPACE pour continuer")) << tombril.Ecran();
 
-    const auto debut = std::chrono::steady_clock::now();
     kestran.Taper("d");
-    ASSERT_TRUE(kestran.Voir("Le fichier TOC est utilisé par l'autre programme", 10)) << kestran.Ecran();
-    const double attente = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
-    EXPECT_GE(attente, 1.9);
-    EXPECT_LT(attente, 5.0);
-    EXPECT_EQ(LireFichier(tombril.dossier + "/TOC")[6], 2) << "the refused step changed nothing";
+    ASSERT_TRUE(kestran.Voir("    1     2     2     2     3 F2")) << kestran.Ecran();
+    for (int k = 0; k < 50 && LireFichier(tombril.dossier + "/TOC")[6] != 3; ++k) ::usleep(100000);
+    EXPECT_EQ(LireFichier(tombril.dossier + "/TOC")[6], 3) << "the step went through during the pause";
+    EXPECT_EQ(kestran.Ecran().find("autre programme"), std::string::npos) << kestran.Ecran();
 
     kestran.Taper("l");
     ASSERT_TRUE(kestran.Voir("    1    41     3    40    42 F41")) << kestran.Ecran();
@@ -125,9 +123,6 @@ TEST(KestranCatalogueE2e, StepWaitsForTombrilsListingThenGivesUp) {
 
     tombril.Taper("Space");
     ASSERT_TRUE(tombril.Voir("    1    42     3    41    42 F42")) << tombril.Ecran();
-    kestran.Taper("d");
-    for (int k = 0; k < 50 && LireFichier(tombril.dossier + "/TOC")[6] != 3; ++k) ::usleep(100000);
-    EXPECT_EQ(LireFichier(tombril.dossier + "/TOC")[6], 3) << "once tombril let go, the step went through";
     kestran.Taper("Escape");
     tombril.Taper("Escape");
     EXPECT_TRUE(kestran.Voir("FIN=0"));

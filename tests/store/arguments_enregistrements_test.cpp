@@ -42,6 +42,7 @@ TEST(ArgumentsEnregistrements, LignesRefusees) {
         {"export", "--frequence", "22050", "3", "a.wav"},
         {"export", "--inverse", "3", "a.dai"},
         {"export", "--mp3", "3", "a.mp3"},
+        {"export", "--wav", "3", "-"},  // a sound file is written by name, not to standard output
     };
     for (const auto& args : cas) {
         Commande cmd;

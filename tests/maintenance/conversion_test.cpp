@@ -1,6 +1,9 @@
 // Conversion of OLDTOC into TOC.
+#include <optional>
+
 #include "catalogue/vues.h"
 #include "maintenance/conversion.h"
+#include "platform/cp437.h"
 #include "tests/catalogue/outils.h"
 
 namespace essai {
@@ -44,6 +47,7 @@ TEST_F(Conversion, ThreeOldEntriesBecomeRecordsTwoToFourInOrder) {
     ASSERT_EQ(ligne.size(), 79u);
     const std::vector<std::string> attendu = {
         "Conversion de OLDTOC vers TOC",
+        plat::Cp437("L'ancien catalogue TOC est gardé dans TOC.bak"),
         "TypF. Index LgNom Nom De Fichier DAI",
         "===== ===== ===== ==================",
         "    1    12     3  ABC",
@@ -52,11 +56,11 @@ TEST_F(Conversion, ThreeOldEntriesBecomeRecordsTwoToFourInOrder) {
         "Fin de conversion de OLDTOC vers TOC",
     };
     EXPECT_EQ(Lignes(), attendu);
-    EXPECT_EQ(plat::TexteLigne(plat::P().ecran, 1, 4).substr(0, 79), ligne);
+    EXPECT_EQ(plat::TexteLigne(plat::P().ecran, 1, 5).substr(0, 79), ligne);
     const plat::Page& page = plat::PageMontree(plat::P().ecran);
     EXPECT_EQ(plat::CelluleDe(page, 1, 1).avant, 12);
     EXPECT_EQ(plat::CelluleDe(page, 2, 1).avant, 7);
-    EXPECT_EQ(plat::CelluleDe(page, 7, 1).avant, 12);
+    EXPECT_EQ(plat::CelluleDe(page, 8, 1).avant, 12);
     EXPECT_EQ(plat::P().ecran.avant, 7);
 
     cat::LectureTOC(0, cat::kVuesTombril);
@@ -64,12 +68,53 @@ TEST_F(Conversion, ThreeOldEntriesBecomeRecordsTwoToFourInOrder) {
     EXPECT_EQ(Entete().PtrCour, 2);
 }
 
-TEST_F(Conversion, MissingOldCatalogueGivesABlankOne) {
+// A missing or entry-less OLDTOC (a typo, the wrong folder) converts nothing and leaves TOC as
+// it was, byte for byte.
+TEST_F(Conversion, NothingToConvertChangesNothing) {
+    struct Cas {
+        const char* nom;
+        std::optional<Octets> ancien;
+        const char* ligne;
+    };
+    const Cas cas[] = {
+        {"missing", std::nullopt, "Rien à convertir : pas de fichier OLDTOC"},
+        {"empty", Octets{}, "Rien à convertir : OLDTOC ne contient aucune entrée"},
+        {"header only", Octets(66, 0xEE), "Rien à convertir : OLDTOC ne contient aucune entrée"},
+    };
     Catalogue(2);
-    tom::ConversionTOC();
+    const Octets avant = LireFichier("TOC");
+    for (const Cas& c : cas) {
+        std::filesystem::remove("OLDTOC");
+        if (c.ancien) EcrireFichier("OLDTOC", *c.ancien);
+        tom::ConversionTOC();
+        EXPECT_EQ(LireFichier("TOC"), avant) << c.nom;
+        EXPECT_EQ(Lignes(), (std::vector<std::string>{"Conversion de OLDTOC vers TOC", plat::Cp437(c.ligne)})) << c.nom;
+        EXPECT_EQ(std::filesystem::exists("OLDTOC"), c.ancien.has_value()) << c.nom;
+        EXPECT_FALSE(std::filesystem::exists("TOC.bak")) << c.nom;
+    }
+}
+
+// The catalogue that n or c replaces is kept as TOC.bak, its bytes as they were, and one line
+// says so; blanking a blank catalogue keeps the copy of the real one.
+TEST_F(Conversion, ReplacedCatalogueIsKeptAsTocBak) {
+    Catalogue(3);
+    const Octets avant = LireFichier("TOC");
+    tom::NouveauTOC();
+    EXPECT_EQ(LireFichier("TOC.bak"), avant);
+    EXPECT_EQ(Lignes().back(), plat::Cp437("L'ancien catalogue TOC est gardé dans TOC.bak"));
     EXPECT_EQ(Champs(Entete()), (std::vector<int>{2, 1, 1, 1, 0}));
-    EXPECT_EQ(Lignes().size(), 4u);
-    EXPECT_TRUE(std::filesystem::exists("OLDTOC"));
+    plat::EffacerPage(plat::P().ecran);
+    tom::NouveauTOC();
+    EXPECT_EQ(LireFichier("TOC.bak"), avant) << "a blank TOC is not worth a copy";
+    EXPECT_EQ(Lignes().size(), 0u);
+
+    Catalogue(2);
+    const Octets deux = LireFichier("TOC");
+    AncienCatalogue({Ancien(1, 12, "ABC")});
+    tom::ConversionTOC();
+    EXPECT_EQ(LireFichier("TOC.bak"), deux);
+    EXPECT_EQ(Entete().NbFic, 1);
+    EXPECT_FALSE(std::filesystem::exists("TOC.bak.tmp"));
 }
 
 TEST_F(Conversion, TrailingPartialRecordIsLeftAndSaidSo) {

@@ -1,0 +1,67 @@
+// List: the catalogue without the menu, in list order, as lines for a script or as JSON.
+#include <cstdio>
+
+#include "platform/fichier.h"
+#include "store/depot.h"
+#include "store/lecture_toc.h"
+
+namespace depot {
+
+namespace {
+
+// The data file's size, or -1 when it cannot be had.
+int64_t Taille(const std::string& nom) {
+    plat::Fichier f;
+    if (plat::OuvrirFichier(f, nom, plat::Acces::Lecture, false) != 0) return -1;
+    const int64_t taille = plat::TailleFichier(f);
+    plat::FermerFichier(f);
+    return taille;
+}
+
+std::string Json(const std::string& texte) {
+    std::string s = "\"";
+    for (const char c : texte) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            s += '\\';
+            s += c;
+        } else if (u < 0x20) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04x", u);
+            s += code;
+        } else {
+            s += c;
+        }
+    }
+    return s + "\"";
+}
+
+}  // namespace
+
+int Lister(bool json, std::ostream& out, std::ostream& err) {
+    const Catalogue c = LireCatalogue();
+    if (!c.erreur.empty() && !c.absent) {
+        err << "Liste impossible : " << c.erreur << "\n";
+        return 1;
+    }
+    if (json) out << "[";
+    bool premiere = true;
+    for (const EntreeCatalogue& e : c.entrees) {
+        const std::string donnees = NomDonnees(e.enreg.Index);
+        const int64_t taille = Taille(donnees);
+        const std::string nom = NomAffichable(e.enreg);
+        if (json) {
+            out << (premiere ? "\n" : ",\n") << "  {\"enregistrement\": " << e.numero << ", \"fichier\": " << Json(donnees)
+                << ", \"type\": " << e.enreg.TypF << ", \"nom\": " << Json(nom)
+                << ", \"taille\": " << (taille < 0 ? std::string("null") : std::to_string(taille)) << "}";
+        } else {
+            out << e.numero << "\t" << donnees << "\t" << e.enreg.TypF << "\t" << nom << "\t"
+                << (taille < 0 ? std::string("absent") : std::to_string(taille)) << "\n";
+        }
+        premiere = false;
+    }
+    if (json) out << (premiere ? "]\n" : "\n]\n");
+    return 0;
+}
+
+}  // namespace depot

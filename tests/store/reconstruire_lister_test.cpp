@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "catalogue/toc.h"
+#include "fabrique.h"
+#include "store/depot.h"
+#include "store/lecture_toc.h"
+
+namespace depot::test {
+namespace {
+
+struct Sortie {
+    int code;
+    std::string out, err;
+};
+
+template <typename F>
+Sortie Lancer(F mode) {
+    std::ostringstream out, err;
+    const int code = mode(out, err);
+    return {code, out.str(), err.str()};
+}
+
+Sortie Verif() { return Lancer([](auto& o, auto& e) { return Verifier(o, e); }); }
+Sortie Rebuild() { return Lancer([](auto& o, auto& e) { return Reconstruire(o, e); }); }
+
+// Three files imported (records 2 to 4, data files 00001 to 00003), one removed by hand.
+class Magasin : public DossierTemporaire {
+  protected:
+    void SetUp() override {
+        DossierTemporaire::SetUp();
+        fichiers = {FichierDAI('1', {"ALPHA", "aaaa"}), FichierDAI('0', {"BETA", std::string(500, 'b')}),
+                    FichierDAI('2', {"GAMMA", "g"})};
+        std::vector<FichierAImporter> liste;
+        for (size_t i = 0; i < fichiers.size(); ++i) {
+            const std::string nom = "f" + std::to_string(i);
+            Ecrire(nom, fichiers[i]);
+            liste.push_back(F(nom));
+        }
+        std::ostringstream out, err;
+        ASSERT_EQ(Importer(liste, out, err), 0) << err.str();
+    }
+    std::vector<Octets> fichiers;
+};
+
+TEST_F(Magasin, RebuildSansTOCDonneUnCatalogueQueVerifyAccepte) {
+    const Octets ancien = *Lire("TOC");
+    std::filesystem::remove("TOC");
+    const Sortie r = Rebuild();
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "TOC reconstruit : 3 entrée(s)\n");
+    EXPECT_FALSE(std::filesystem::exists("TOC.bak")) << "nothing to keep";
+    Octets attendu = ancien;
+    attendu[6] = 2;  // the cursor on the first entry
+    EXPECT_EQ(*Lire("TOC"), attendu) << "the same catalogue as the imports made";
+    const Sortie v = Verif();
+    EXPECT_EQ(v.code, 0) << v.out;
+}
+
+TEST_F(Magasin, RebuildEcarteUnFichierAbimeEtGardeLAncienTOC) {
+    const Octets ancien = *Lire("TOC");
+    Octets abime = fichiers[1];
+    abime[20] ^= 0x40;
+    Ecrire("00002", abime);
+    Ecrire("00007", FichierDAI('5', {std::string("\x01", 1), "x"}));  // a name block not printable
+    const Sortie r = Rebuild();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("Écarté : 00002 : bloc 2 (octet 10) : checksum du bloc erroné\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("L'ancien catalogue TOC est gardé dans TOC.bak\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("TOC reconstruit : 3 entrée(s), 1 fichier(s) de données écarté(s)"), std::string::npos);
+    EXPECT_EQ(Lire("TOC.bak"), ancien);
+    const Catalogue c = LireCatalogue();
+    ASSERT_EQ(c.entrees.size(), 3u) << c.erreur;
+    EXPECT_EQ(NomAffichable(c.entrees[0].enreg), "ALPHA");
+    EXPECT_EQ(c.entrees[1].enreg.Index, 3);
+    EXPECT_EQ(c.entrees[1].enreg.TypF, 2);
+    EXPECT_EQ(NomAffichable(c.entrees[2].enreg), "00007");
+    EXPECT_EQ(c.entrees[2].enreg.TypF, 5);
+    // Verify now sees only the damaged file, as an orphan.
+    const Sortie v = Verif();
+    EXPECT_NE(v.out.find("00002 orphelin"), std::string::npos) << v.out;
+}
+
+TEST_F(Magasin, ListeEnLignesOuEnJSON) {
+    std::filesystem::remove("00003");
+    const Sortie l = Lancer([](auto& o, auto& e) { return Lister(false, o, e); });
+    EXPECT_EQ(l.code, 0);
+    EXPECT_EQ(l.out, "2\t00001\t1\tALPHA\t18\n3\t00002\t0\tBETA\t513\n4\t00003\t2\tGAMMA\tabsent\n");
+    const Sortie j = Lancer([](auto& o, auto& e) { return Lister(true, o, e); });
+    EXPECT_EQ(j.code, 0);
+    EXPECT_EQ(j.out,
+              "[\n"
+              "  {\"enregistrement\": 2, \"fichier\": \"00001\", \"type\": 1, \"nom\": \"ALPHA\", \"taille\": 18},\n"
+              "  {\"enregistrement\": 3, \"fichier\": \"00002\", \"type\": 0, \"nom\": \"BETA\", \"taille\": 513},\n"
+              "  {\"enregistrement\": 4, \"fichier\": \"00003\", \"type\": 2, \"nom\": \"GAMMA\", \"taille\": null}\n"
+              "]\n");
+    std::filesystem::remove("TOC");
+    EXPECT_EQ(Lancer([](auto& o, auto& e) { return Lister(true, o, e); }).out, "[]\n");
+    EXPECT_FALSE(std::filesystem::exists("TOC"));
+}
+
+TEST_F(Magasin, ExportVersLaSortieStandardOuUnDossierAbsent) {
+    const Sortie s = Lancer([](auto& o, auto& e) { return Exporter("BETA", "-", o, e); });
+    EXPECT_EQ(s.code, 0) << s.err;
+    EXPECT_EQ(s.out, std::string(fichiers[1].begin(), fichiers[1].end()));
+    EXPECT_NE(s.err.find("→ la sortie standard (513 octets)"), std::string::npos) << s.err;
+    const Sortie d = Lancer([](auto& o, auto& e) { return Exporter("2", "absent/x.dai", o, e); });
+    EXPECT_EQ(d.code, 1);
+    EXPECT_EQ(d.err, "Export impossible : absent/x.dai : le dossier de destination n'existe pas\n");
+}
+
+TEST_F(Magasin, ImportDUnDoublonAvertitEtAjoute) {
+    Ecrire("encore", fichiers[0]);
+    const Sortie s = Lancer([](auto& o, auto& e) { return Importer({F("encore")}, o, e); });
+    EXPECT_EQ(s.code, 0);
+    EXPECT_EQ(s.err,
+              "Attention : encore : une entrée de même nom et de même type existe déjà (enregistrement 2) ; la "
+              "nouvelle est ajoutée quand même\n");
+    EXPECT_NE(s.out.find("enregistrement 5, fichier 00004"), std::string::npos) << s.out;
+    // The same name with another type is no duplicate.
+    Ecrire("autre", FichierDAI('2', {"ALPHA", "z"}));
+    EXPECT_EQ(Lancer([](auto& o, auto& e) { return Importer({F("autre")}, o, e); }).err, "");
+}
+
+TEST_F(Magasin, BlocDeNomToutBlancPrendLeNomDuFichier) {
+    Ecrire("blancs.dai", FichierDAI('1', {"      ", "x"}));
+    Ecrire("vide.dai", FichierDAI('1', {std::string("\0\0", 2), "x"}));
+    const Sortie s = Lancer([](auto& o, auto& e) { return Importer({F("blancs.dai"), F("vide.dai")}, o, e); });
+    EXPECT_EQ(s.code, 0) << s.err;
+    const Catalogue c = LireCatalogue();
+    ASSERT_EQ(c.entrees.size(), 5u);
+    EXPECT_EQ(NomAffichable(c.entrees[3].enreg), "blancs.dai");
+    EXPECT_EQ(NomAffichable(c.entrees[4].enreg), "vide.dai");
+}
+
+}  // namespace
+}  // namespace depot::test
