@@ -25,14 +25,6 @@ void Fermer() {
     t.lectureCoupee.clear();
 }
 
-// One line for a block whose file gave out under it; the file is closed, the service goes on.
-void FermerCoupe() {
-    EtatTransfert& t = Etat();
-    plat::AfficherLigne(plat::Cp437("Fichier " + t.fichier.nom + " coupé en plein bloc (" + t.lectureCoupee +
-                                    ") : bloc faussé, fichier fermé"));
-    Fermer();
-}
-
 // A data file that opens but cannot be read (a directory of that name) cannot be served either.
 int OuvrirDonnees(plat::Fichier& f, const std::string& nom) {
     if (const int err = plat::OuvrirFichier(f, nom, plat::Acces::Lecture, false)) return err;
@@ -144,6 +136,14 @@ int16_t FermerPourEOT() {
 }  // namespace
 
 const EtatTransfert& Transfert() { return Etat(); }
+
+// One line for a block whose file gave out under it; the file is closed, the service goes on.
+void FermerCoupe() {
+    EtatTransfert& t = Etat();
+    plat::AfficherLigne(plat::Cp437("Fichier " + t.fichier.nom + " coupé en plein bloc (" + t.lectureCoupee +
+                                    ") : bloc faussé, fichier fermé"));
+    Fermer();
+}
 
 std::string DefautBlocCourant() {
     std::string defaut = DefautBloc(false);

@@ -23,6 +23,8 @@ struct EtatTransfert {
 };
 
 const EtatTransfert& Transfert();
+// One line for a block whose file gave out under it; the file is closed, the service goes on.
+void FermerCoupe();
 // Why the block at the read position of the open data file cannot go to the DAI; "" when it can.
 // A block at fault marks the file refused, so that the DAI's next LOAD closes it and is served.
 std::string DefautBlocCourant();

@@ -29,12 +29,25 @@ int16_t ChecksumStocke(int16_t somme) {
     return Coupe() ? static_cast<int16_t>(somme ^ 0xFF) : stocke;
 }
 
+enum class Envoi { Aucun, SurACK, Flux };
+
+// Where the block's bytes go: nowhere (read and shown only), one on each of the DAI's ACKs, or
+// back to back for the fast loader; `envoyes` counts what left.
+struct Sortie {
+    Envoi envoi = Envoi::Aucun;
+    unsigned reprises = 0;
+    long envoyes = 0;
+};
+
 // False when the operator gave up waiting for the DAI, or when the line was lost since the block
 // began (`reprises`): the DAI behind the cable that came back is no longer in this block.
-bool Donner(bool envoi, int16_t octet, unsigned reprises) {
-    if (!envoi) return true;
-    if (dai::ReprisesLigne() != reprises || !AttendreACKouEchap(reprises)) return false;
+bool Donner(Sortie& s, int16_t octet) {
+    if (s.envoi == Envoi::Aucun) return true;
+    if (s.envoi == Envoi::SurACK &&
+        (dai::ReprisesLigne() != s.reprises || !AttendreACKouEchap(s.reprises)))
+        return false;
     dai::EnvoyerOctet(octet);
+    ++s.envoyes;
     return true;
 }
 
@@ -70,28 +83,26 @@ IssueBloc Abandon(bool dansBarre, unsigned reprises) {
     return IssueBloc::Abandonne;
 }
 
-}  // namespace
-
-IssueBloc PasserBloc(bool envoi) {
-    const unsigned reprises = dai::ReprisesLigne();
+IssueBloc Passer(Sortie& s) {
+    const unsigned reprises = s.reprises;
     const double debut = plat::P().horloge ? plat::P().horloge->Monotone() : 0.0;
     int16_t somme = CalculChecksum(0, 0, 0);
     const int16_t haut = OctetSuivant();
     somme = CalculChecksum(1, somme, haut);
-    if (!Donner(envoi, haut, reprises)) return Abandon(false, reprises);
+    if (!Donner(s, haut)) return Abandon(false, reprises);
     // Unsigned: a length of 32768 and more is shown as the count it is.
     const uint16_t longueur = static_cast<uint16_t>(haut * 256);
     plat::Afficher(con::Hexa2(haut));
 
     const int16_t bas = OctetSuivant();
     somme = CalculChecksum(1, somme, bas);
-    if (!Donner(envoi, bas, reprises)) return Abandon(false, reprises);
+    if (!Donner(s, bas)) return Abandon(false, reprises);
     const uint16_t lgBloc = static_cast<uint16_t>(longueur + bas);
     plat::Afficher(" " + con::Hexa2(bas));
     plat::AfficherLigne(" => Longueur de bloc = " + plat::FormeNombre(lgBloc));
 
     const int16_t checkLongueur = ChecksumStocke(somme);
-    if (!Donner(envoi, checkLongueur, reprises)) return Abandon(false, reprises);
+    if (!Donner(s, checkLongueur)) return Abandon(false, reprises);
     plat::AfficherLigne(con::Hexa2(checkLongueur) + "    => Checksum de la longueur de bloc");
     if (Coupe()) return IssueBloc::Coupe;
     VerifierChecksum(somme, checkLongueur, "de la longueur de bloc");
@@ -104,25 +115,39 @@ IssueBloc PasserBloc(bool envoi) {
         somme = CalculChecksum(1, somme, octet);
         ++nbOctets;
         BarreProgression(1, nbOctets, lgBloc);
-        if (!Donner(envoi, octet, reprises)) return Abandon(true, reprises);
+        if (!Donner(s, octet)) return Abandon(true, reprises);
     }
     QuitterBarre();
     plat::AfficherLigne("Nb octets lus dans le bloc = " + plat::FormeNombre(nbOctets));
 
     const int16_t checkBloc = ChecksumStocke(somme);
-    if (!Donner(envoi, checkBloc, reprises)) return Abandon(false, reprises);
-    if (envoi && plat::P().horloge) NoterDureeBloc(lgBloc, plat::P().horloge->Monotone() - debut);
+    if (!Donner(s, checkBloc)) return Abandon(false, reprises);
+    if (s.envoi == Envoi::SurACK && plat::P().horloge) NoterDureeBloc(lgBloc, plat::P().horloge->Monotone() - debut);
     plat::AfficherLigne(con::Hexa2(checkBloc) + "    => Checksum du bloc");
     if (Coupe()) return IssueBloc::Coupe;
     VerifierChecksum(somme, checkBloc, "du bloc");
     return IssueBloc::Passe;
 }
 
+}  // namespace
+
+IssueBloc PasserBloc(bool envoi) {
+    Sortie s{envoi ? Envoi::SurACK : Envoi::Aucun, dai::ReprisesLigne()};
+    return Passer(s);
+}
+
+IssueBloc DiffuserBloc(long& envoyes) {
+    Sortie s{Envoi::Flux, dai::ReprisesLigne()};
+    const IssueBloc issue = Passer(s);
+    envoyes = s.envoyes;
+    return issue;
+}
+
 IssueBloc RefuserBloc() {
-    const unsigned reprises = dai::ReprisesLigne();
+    Sortie s{Envoi::SurACK, dai::ReprisesLigne()};
     const int16_t somme = CalculChecksum(1, CalculChecksum(1, CalculChecksum(0, 0, 0), 0), 0);
     for (const int16_t octet : {int16_t{0}, int16_t{0}, static_cast<int16_t>(somme ^ 0xFF)}) {
-        if (!Donner(true, octet, reprises)) return Abandon(false, reprises);
+        if (!Donner(s, octet)) return Abandon(false, s.reprises);
     }
     return IssueBloc::Passe;
 }

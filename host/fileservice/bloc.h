@@ -14,6 +14,10 @@ enum class IssueBloc { Passe, Abandonne, Coupe };
 // filler bytes and a checksum that cannot match, at the length or at the end of the data.
 IssueBloc PasserBloc(bool envoi);
 
+// The same block for the fast loader: every byte sent at once, back to back, with the same lines,
+// bar, checks and cut-off handling; `envoyes` gets the count of bytes that left. Never Abandonne.
+IssueBloc DiffuserBloc(long& envoyes);
+
 // The answer to a block that cannot be served: the length 0 0 and a length checksum that does not
 // match, so that the DAI's loader fails the block at once and closes the dialogue.
 IssueBloc RefuserBloc();

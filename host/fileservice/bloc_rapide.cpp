@@ -4,10 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/console/ecrans.h"
 #include "host/fileservice/acces_fic.h"
-#include "host/fileservice/arret.h"
-#include "host/fileservice/barre.h"
+#include "host/fileservice/bloc.h"
 #include "host/fileservice/checksum.h"
 #include "host/link/primitives.h"
 #include "platform/cp437.h"
@@ -29,28 +27,6 @@ constexpr double kAttenteSI = 0.100;
 constexpr double kPasRemplissage = 0.020;
 constexpr int16_t kRemplissage = 0x00;  // neither ACK nor SI, whatever the DAI is waiting for
 
-int16_t OctetSuivant() { return AccesFic(2, 0, ""); }
-
-void VerifierChecksum(int16_t somme, int16_t stocke, const char* quoi) {
-    if (CalculChecksum(2, somme, stocke) == 0) {
-        plat::AfficherLigne("Checksum OK");
-        return;
-    }
-    plat::AfficherLigne(plat::Cp437("Checksum erroné"));
-    Arreter(plat::Cp437(std::string("checksum erroné ") + quoi + ", fichier de données " + Transfert().fichier.nom));
-}
-
-// As the per-byte block leaves the bar: the cursor goes to the row below it, the label line kept
-// out of the way meanwhile.
-void QuitterBarre() {
-    plat::Ecran& e = plat::P().ecran;
-    const bool touches = e.ligneTouchesVisible;
-    plat::MontrerLigneTouches(e, false);
-    plat::Localiser(e, plat::LigneCurseur(e) + 1, plat::ColonneCurseur(e));
-    plat::FinDeLigne();
-    plat::MontrerLigneTouches(e, touches);
-}
-
 // The block's bytes go out one after the other; the count says how long the line needs for them.
 struct Flux {
     double debut = 0;
@@ -70,39 +46,6 @@ void Refuser(Flux& f) {
     const int16_t somme = CalculChecksum(1, CalculChecksum(1, CalculChecksum(0, 0, 0), 0), 0);
     for (const int16_t octet : {int16_t{0}, int16_t{0}, static_cast<int16_t>(somme ^ 0xFF)})
         Envoyer(f, octet);
-}
-
-void Passer(Flux& f) {
-    int16_t somme = CalculChecksum(0, 0, 0);
-    const int16_t haut = OctetSuivant();
-    somme = CalculChecksum(1, somme, haut);
-    Envoyer(f, haut);
-    plat::Afficher(con::Hexa2(haut));
-    const int16_t bas = OctetSuivant();
-    somme = CalculChecksum(1, somme, bas);
-    Envoyer(f, bas);
-    const auto lgBloc = static_cast<uint16_t>(haut * 256 + bas);
-    plat::Afficher(" " + con::Hexa2(bas));
-    plat::AfficherLigne(" => Longueur de bloc = " + plat::FormeNombre(lgBloc));
-    const int16_t checkLongueur = OctetSuivant();
-    Envoyer(f, checkLongueur);
-    plat::AfficherLigne(con::Hexa2(checkLongueur) + "    => Checksum de la longueur de bloc");
-    VerifierChecksum(somme, checkLongueur, "de la longueur de bloc");
-
-    somme = CalculChecksum(0, 0, 0);
-    BarreProgression(0, 0, lgBloc);
-    for (uint32_t i = 0; i < lgBloc; ++i) {
-        const int16_t octet = OctetSuivant();
-        somme = CalculChecksum(1, somme, octet);
-        Envoyer(f, octet);
-        BarreProgression(1, static_cast<uint16_t>(i + 1), lgBloc);
-    }
-    QuitterBarre();
-    plat::AfficherLigne("Nb octets lus dans le bloc = " + plat::FormeNombre(lgBloc));
-    const int16_t checkBloc = OctetSuivant();
-    Envoyer(f, checkBloc);
-    plat::AfficherLigne(con::Hexa2(checkBloc) + "    => Checksum du bloc");
-    VerifierChecksum(somme, checkBloc, "du bloc");
 }
 
 // Waits, without reading it, for the byte that closes the dialogue. The wait starts when the
@@ -154,8 +97,11 @@ IssueRapide EnvoyerBlocRapide() {
     } else if (const std::string defaut = DefautBlocCourant(); !defaut.empty()) {
         plat::AfficherLigne(plat::Cp437("Bloc refusé au DAI : " + defaut));
         Refuser(f);
-    } else {
-        Passer(f);
+    } else if (DiffuserBloc(f.octets) == IssueBloc::Coupe) {
+        // The DAI gets a checksum that cannot match and fails the block by its own check.
+        const IssueRapide issue = AttendreSI(f, reprises);
+        if (Transfert().FicOuvert == 1) FermerCoupe();
+        return issue == IssueRapide::Passe ? IssueRapide::Incomplet : issue;
     }
     return AttendreSI(f, reprises);
 }

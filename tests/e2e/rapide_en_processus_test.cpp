@@ -254,5 +254,20 @@ TEST(RapideEnProcessus, UnOctetDeLongueurPerduFermeLeBlocTropTot) {
     EXPECT_EQ(e.pages.find(plat::Cp437("bloc rapide incomplet")), std::string::npos) << e.pages;
 }
 
+// A block the service refuses (here one more than the file holds) ends the DAI's load without
+// EOT, as with the normal build: the next LOAD is served, not taken for a broken protocol.
+TEST(RapideEnProcessus, ApresUnBlocRefuseLeLoadSuivantEstServi) {
+    Essai e(daisim::MagasinDemo());
+    e.Executer(true, "b",
+               {Charger({"1", "DAMIER", 3}), AttendreChargements(1), Charger({"2", "", 1}), AttendreChargements(2)});
+    EXPECT_EQ(e.fin.code, 0) << e.fin.message;
+    const auto charges = e.banc.De<daisim::RapportChargement>();
+    ASSERT_EQ(charges.size(), 2u);
+    EXPECT_FALSE(charges[0].reussi);
+    EXPECT_NE(e.pages.find(plat::Cp437("Bloc refusé au DAI : plus de bloc")), std::string::npos) << e.pages;
+    EXPECT_TRUE(charges[1].reussi) << charges[1].erreur;
+    EXPECT_EQ(Recus(charges[1]), BlocsDuFichier(e.dossier / "00003"));
+}
+
 }  // namespace
 }  // namespace e2e
