@@ -30,7 +30,7 @@ TEST(RepriseE2e, KestranAttendLeCableRebrancheServitLaSuitePuisEchapTermine) {
     ASSERT_EQ(erreur, "");
     s.Commande("send 41 42 43");  // captured at the menu, to be found intact at the end
     ASSERT_TRUE(s.Attendre("commande", 5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(s.AttendreTaille("FICDAI.TXT", 3, 20)) << "the bytes reach the capture";
     ASSERT_EQ(s.ServirApresBoot(), "");
 
     const std::string lien = s.dossier + "/dai";

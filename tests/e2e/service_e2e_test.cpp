@@ -11,8 +11,6 @@
 namespace e2e {
 namespace {
 
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 constexpr int kPtrCour = 3;  // header field of TOC
 
 TEST(ServiceE2e, ChargementsParNomSuivantRefusEtChecksumFaux) {
@@ -87,7 +85,7 @@ TEST(CaptureE2e, LesOctetsDuDaiAuMenuVontDansFicdai) {
     // Every byte value is captured as it is, 27 and control bytes included.
     s.Commande("send 41 42 00 FF 1B 0D 0A 06");
     ASSERT_TRUE(s.Attendre("commande", 5));
-    Pause(1000);
+    ASSERT_TRUE(s.AttendreTaille("FICDAI.TXT", 8, 20)) << "the bytes reach the capture";
     s.Touche("Escape");
     const auto fin = s.FinKestran(10);
     ASSERT_TRUE(fin) << Ecran(s.tmux);

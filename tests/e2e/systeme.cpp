@@ -50,14 +50,15 @@ Systeme::~Systeme() {
 }
 
 std::string Systeme::ServirApresBoot() {
+    // Keys wait in the terminal in order, so b may follow r at once; but the boot drops the keys
+    // it reads while it waits on the line, so g waits for the menu to be back.
     Touche("r");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Touche("b");
     const auto boot = Attendre("boot", 40);
     if (!boot || !(*boot)["verifie"].b) return "boot raté ; écran :\n" + Ecran(tmux);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (!AttendreTexte(tmux, "Affectation des touches", 20)) return "le menu ne revient pas :\n" + Ecran(tmux);
     Touche("g");
-    if (!AttendreTexte(tmux, "GererFichiers", 5)) return "le service ne démarre pas :\n" + Ecran(tmux);
+    if (!AttendreTexte(tmux, "GererFichiers", 20)) return "le service ne démarre pas :\n" + Ecran(tmux);
     return "";
 }
 
@@ -93,6 +94,15 @@ std::string Systeme::Lire(const std::string& fichier) const {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+bool Systeme::AttendreTaille(const std::string& fichier, size_t taille, double secondes) {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(secondes);
+    while (Lire(fichier).size() < taille) {
+        if (std::chrono::steady_clock::now() >= fin) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
 }
 
 std::vector<std::string> BlocsDuFichier(const std::string& chemin) {

@@ -36,6 +36,8 @@ struct Systeme {
     // kestran's exit status once it has ended, or nothing after `secondes`.
     std::optional<int> FinKestran(double secondes);
     std::string Lire(const std::string& fichier) const;
+    // Until `fichier` in the store's folder holds at least `taille` bytes, up to `secondes`.
+    bool AttendreTaille(const std::string& fichier, size_t taille, double secondes);
 };
 
 // The data blocks of a data file as it lies on disk (the type byte and the leading block passed
