@@ -10,6 +10,7 @@
 #include "platform/runtime.h"
 #include "platform/terminal.h"
 #include "store/depot.h"
+#include "version_kestran.h"
 
 namespace {
 constexpr int kErreurs = 2;
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
 
     // 1. The command line: a store mode, the help, or nothing at all.
+    if (version::AfficherSiDemandee(argc, argv, "tombril")) return 0;
     if (argc > 1) {
         if (const int etat = depot::ExecuterSousCommande(argc, argv); etat >= 0) return etat;
         const std::string mot = argv[1];

@@ -13,6 +13,7 @@
 #include "sim/machine.h"
 #include "sim/options.h"
 #include "sim/pty.h"
+#include "version_kestran.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ std::string Brancher(Cable& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (version::AfficherSiDemandee(argc, argv, "daisim")) return 0;
     const LectureOptions lues = LireOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!lues.ok) {
         std::fprintf(stderr, "daisim : %s\n%s", lues.erreur.c_str(), TexteAide().c_str());

@@ -12,6 +12,7 @@
 #include "platform/ports_serie.h"
 #include "platform/terminal.h"
 #include "platform/trace_ligne.h"
+#include "version_kestran.h"
 
 namespace {
 constexpr int kSortie = 1;
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
 
     // 1. The command line.
+    if (version::AfficherSiDemandee(argc, argv, "kestran")) return 0;
     const con::LectureOptions lu = con::LireOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!lu.erreur.empty()) {
         plat::EcrireMessage(kErreurs, lu.erreur);
