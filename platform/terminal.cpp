@@ -75,8 +75,8 @@ void MontrerTropPetit() {
     // Short lines, so that the message stays whole on a very small terminal.
     const std::string lignes[] = {
         "Terminal trop petit (" + std::to_string(COLS) + " x " + std::to_string(LINES) + ").",
-        "kestran a besoin de 80 colonnes",
-        "sur 25 lignes au moins.",
+        "Il faut au moins 80 colonnes",
+        "sur 25 lignes.",
         "Agrandissez la fenêtre.",
     };
     int y = 0;

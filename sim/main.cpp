@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     if (version::AfficherSiDemandee(argc, argv, "daisim")) return 0;
     const LectureOptions lues = LireOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!lues.ok) {
-        std::fprintf(stderr, "daisim : %s\n%s", lues.erreur.c_str(), TexteAide().c_str());
+        std::fprintf(stderr, "daisim : %s (daisim --help pour l'aide)\n", lues.erreur.c_str());
         return 2;
     }
     const Options& options = lues.options;

@@ -67,6 +67,7 @@ std::string TexteAide() {
            "  --cout-caractere MS    temps du BASIC par caractère tapé (défaut 20)\n"
            "  --cout-iteration MS    temps du BASIC par tour de boucle FOR (défaut 40)\n"
            "  --delai SECONDES       limite de chaque commande et de chaque ligne (défaut 30)\n"
+           "  --version              affiche la version\n"
            "Commandes sur l'entrée standard, une par ligne :\n"
            "  reset | load TYPE NOM [BLOCS] | send HEX... | unplug SECONDES | quit\n"
            "  (NOM \"\" : le fichier suivant de ce type)\n";

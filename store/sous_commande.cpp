@@ -30,6 +30,9 @@ std::string TexteAide() {
            "      L'entrée est désignée par son numéro d'enregistrement, sinon c'est la première\n"
            "      dont le nom commence par le texte donné.\n"
            "\n"
+           "  tombril --version\n"
+           "      Affiche la version.\n"
+           "\n"
            "Codes de sortie : 0 tout va bien, 1 refus ou problème trouvé, 2 ligne de commande erronée.\n";
 }
 
@@ -39,8 +42,7 @@ int ExecuterSousCommande(int argc, char** argv) {
     Commande cmd;
     std::string erreur;
     if (!AnalyserArguments(args, cmd, erreur)) {
-        std::cerr << "tombril " << args[0] << " : " << erreur << "\n(tombril " << args[0]
-                  << " --help pour l'aide)\n";
+        std::cerr << "tombril " << args[0] << " : " << erreur << " (tombril " << args[0] << " --help pour l'aide)\n";
         return 2;
     }
     const HorlogeEnPlace horloge;

@@ -8,6 +8,7 @@
 #include "host/console/reprise_ligne.h"
 #include "host/console/session.h"
 #include "platform/console_reelle.h"
+#include "platform/cp437.h"
 #include "platform/ligne_serie.h"
 #include "platform/ports_serie.h"
 #include "platform/terminal.h"
@@ -17,6 +18,9 @@
 namespace {
 constexpr int kSortie = 1;
 constexpr int kErreurs = 2;
+
+// Every message on standard error names the program first, as a shell user expects.
+void Erreur(const std::string& message) { plat::EcrireMessage(kErreurs, "kestran : " + message); }
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -28,8 +32,7 @@ int main(int argc, char** argv) {
     if (version::AfficherSiDemandee(argc, argv, "kestran")) return 0;
     const con::LectureOptions lu = con::LireOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!lu.erreur.empty()) {
-        plat::EcrireMessage(kErreurs, lu.erreur);
-        plat::EcrireMessage(kErreurs, con::UsageKestran());
+        Erreur(lu.erreur + " (kestran --help pour l'aide)");
         return 2;
     }
     if (lu.options.aide) {
@@ -44,7 +47,12 @@ int main(int argc, char** argv) {
     // 2. The serial device, before the screen is taken, so that its error is plainly readable.
     plat::LigneSerie ligne;
     if (const std::string erreur = plat::OuvrirLigneSerie(ligne, lu.options.port); !erreur.empty()) {
-        plat::EcrireMessage(kErreurs, erreur);
+        Erreur(erreur);
+        if (!lu.options.portDonne) {
+            Erreur(plat::Cp437(std::string(con::kPortParDefaut) +
+                               " est le port par défaut ; --port PÉRIPHÉRIQUE en choisit un autre, et "
+                               "kestran --list-ports liste ceux de cette machine."));
+        }
         return 1;
     }
     // An adapter that drops out is waited for, not the end of the run.
@@ -54,7 +62,7 @@ int main(int argc, char** argv) {
     plat::ConsoleReelle console;
     if (const std::string erreur = plat::OuvrirConsole(console, &ligne); !erreur.empty()) {
         plat::FermerLigneSerie(ligne);
-        plat::EcrireMessage(kErreurs, erreur);
+        Erreur(erreur);
         return 1;
     }
 
@@ -66,7 +74,7 @@ int main(int argc, char** argv) {
             !erreur.empty()) {
             plat::FermerConsole(console);
             plat::FermerLigneSerie(ligne);
-            plat::EcrireMessage(kErreurs, erreur);
+            Erreur(erreur);
             return 1;
         }
         uart = &trace;
@@ -84,7 +92,7 @@ int main(int argc, char** argv) {
     plat::FermerConsole(console);
     plat::FermerTrace(trace);
     plat::FermerLigneSerie(ligne);
-    if (!fin.message.empty()) plat::EcrireMessage(kErreurs, fin.message);
-    if (const std::string erreur = plat::ErreurTrace(trace); !erreur.empty()) plat::EcrireMessage(kErreurs, erreur);
+    if (!fin.message.empty()) Erreur(fin.message);
+    if (const std::string erreur = plat::ErreurTrace(trace); !erreur.empty()) Erreur(erreur);
     return fin.code;
 }

@@ -1,5 +1,7 @@
 #include "host/console/options.h"
 
+#include <set>
+
 #include "platform/cp437.h"
 
 namespace con {
@@ -21,6 +23,7 @@ const OptionValeur kOptionsValeur[] = {
 
 LectureOptions LireOptions(const std::vector<std::string>& arguments) {
     LectureOptions lu;
+    std::set<std::string> vues;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         if (a == "--help" || a == "-h") {
@@ -45,11 +48,21 @@ LectureOptions LireOptions(const std::vector<std::string>& arguments) {
                 lu.options.*o.champ = a.substr(nom.size() + 1);
                 pris = true;
             }
+            if (pris && !vues.insert(nom).second) {
+                lu.erreur = plat::Cp437("L'option " + nom + " est donnée deux fois.");
+                return lu;
+            }
+            if (pris) break;
         }
         if (!pris) {
             lu.erreur = plat::Cp437((a.rfind('-', 0) == 0 ? "Option inconnue : " : "Argument inattendu : ") + a);
             return lu;
         }
+    }
+    lu.options.portDonne = vues.count("--port") > 0;
+    // The list of ports opens no port and traces nothing: an option that would is a mistake.
+    if (!lu.options.aide && lu.options.listerPorts && !vues.empty()) {
+        lu.erreur = plat::Cp437("--list-ports ne se combine pas avec " + *vues.begin() + ".");
     }
     return lu;
 }
@@ -65,6 +78,7 @@ std::string UsageKestran() {
         "                       depuis le début, sens, valeur hexadécimale et signification (ENQ, ACK,\n"
         "                       SO, SI, LOAD, RBLK, EOT...), à joindre à un rapport d'erreur\n"
         "  --help               affiche cette aide\n"
+        "  --version            affiche la version\n"
         "Le programme travaille dans le dossier courant (FICDAI.TXT, TOC et les fichiers de données).\n"
         "Échap au menu termine le programme. Si la liaison est perdue (adaptateur débranché), le\n"
         "programme attend que le même périphérique revienne, puis reprend ; Échap pendant cette\n"

@@ -13,6 +13,7 @@ struct OptionsKestran {
     bool aide = false;
     bool listerPorts = false;
     std::string trace;  // file that the byte trace is appended to; empty: no trace
+    bool portDonne = false;  // --port was on the command line
 };
 
 struct LectureOptions {
