@@ -25,6 +25,7 @@ struct Plateforme {
     std::function<void(const Ecran&)> dessiner;
     double dernierDessin = -1.0;
     uint64_t versionDessinee = ~0ull;
+    std::string avisPageTravail;  // a notice about the terminal that heads the work page (code page 437)
 };
 
 Plateforme& P();
@@ -65,6 +66,7 @@ struct Pieces {
     Horloge* horloge = nullptr;
     SourceClavier* clavier = nullptr;
     std::function<void(const Ecran&)> dessiner;
+    std::string avisPageTravail = {};
 };
 struct FinExecution {
     int code = 0;

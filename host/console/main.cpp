@@ -86,6 +86,11 @@ int main(int argc, char** argv) {
     pieces.horloge = &console.horloge;
     pieces.clavier = &console.clavier;
     pieces.dessiner = [&console](const plat::Ecran& e) { plat::DessinerTerminal(console.terminal, e); };
+    if (!console.terminal.utf8) {
+        pieces.avisPageTravail = plat::Cp437(
+            "Terminal sans UTF-8 : accents et cadres simplifiés (é s'affiche e).\n"
+            "Pour l'écran complet, lancez-le avec LANG=C.UTF-8 : LANG=C.UTF-8 kestran");
+    }
     const con::FinKestran fin = con::ExecuterKestran(pieces);
 
     // 6. Everything given back, then the reason the run ended.

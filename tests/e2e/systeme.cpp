@@ -32,7 +32,7 @@ std::string Systeme::Demarrer(const std::vector<daisim::FichierDai>& fichiers, d
 
     // The pane keeps kestran's last screen after it ends, for the checks that follow.
     std::ofstream(dossier + "/tmux.conf") << "set -g alternate-screen off\nset -g remain-on-exit on\n";
-    std::string commande = "cd " + dossier + " && " + KESTRAN_BIN + " --port " + lien;
+    std::string commande = "cd " + dossier + " && " + environnementKestran + " " + KESTRAN_BIN + " --port " + lien;
     for (const std::string& o : optionsKestran) commande += " '" + o + "'";
     commande += " 2>kestran.err; echo $? >kestran.fin";
     if (!e2e::Demarrer(tmux, commande, dossier + "/tmux.conf")) return "tmux ne démarre pas";

@@ -19,6 +19,7 @@ struct Systeme {
     Tmux tmux;
     std::vector<Json> rapports;  // every report read so far, in order
     std::vector<std::string> optionsKestran;  // after --port, e.g. {"--trace", "trace.txt"}
+    std::string environnementKestran;         // before the program, e.g. "LANG=C LC_ALL=C"
 
     Systeme() = default;
     Systeme(const Systeme&) = delete;
