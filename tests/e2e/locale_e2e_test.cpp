@@ -3,29 +3,12 @@
 // once why and how to get the full screen.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
 
+#include "tests/e2e/attente.h"
 #include "tests/e2e/systeme.h"
 
 namespace e2e {
 namespace {
-
-bool AttendreQue(const std::function<bool()>& condition) {
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= fin) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-}
-
-size_t Occurrences(const std::string& texte, const std::string& morceau) {
-    size_t n = 0;
-    for (size_t i = texte.find(morceau); i != std::string::npos; i = texte.find(morceau, i + 1)) ++n;
-    return n;
-}
 
 TEST(LocaleE2e, SansUtf8LEcranResteCompletEtLeDitUneFois) {
     Systeme s;

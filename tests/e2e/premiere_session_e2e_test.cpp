@@ -11,9 +11,8 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/e2e/json_mini.h"
-#include "tests/e2e/processus.h"
-#include "tests/e2e/tmux.h"
+#include "tests/e2e/attente.h"
+#include "tests/e2e/systeme.h"
 
 namespace e2e {
 namespace {
@@ -79,21 +78,6 @@ std::vector<std::string> Mots(const std::string& texte) {
     return mots;
 }
 
-bool AttendreQue(const std::function<bool()>& condition, double secondes) {
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(secondes);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= fin) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-}
-
-size_t Occurrences(const std::string& texte, const std::string& morceau) {
-    size_t n = 0;
-    for (size_t i = texte.find(morceau); i != std::string::npos; i = texte.find(morceau, i + 1)) ++n;
-    return n;
-}
-
 struct Session {
     std::string dossier;
     Processus daisim;
@@ -103,17 +87,6 @@ struct Session {
         Arreter(tmux);
         if (daisim.pid > 0) e2e::Arreter(daisim, 5);
         if (!dossier.empty()) fs::remove_all(dossier);
-    }
-    // The next report of that kind from daisim.
-    std::optional<Json> Rapport(const std::string& evenement, double secondes) {
-        const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(secondes);
-        for (;;) {
-            const double reste = std::chrono::duration<double>(fin - std::chrono::steady_clock::now()).count();
-            std::string ligne;
-            if (reste <= 0 || !LireLigne(daisim, ligne, reste)) return std::nullopt;
-            Json j;
-            if (LireJson(ligne, j) && j["evenement"].s == evenement) return j;
-        }
     }
 };
 
@@ -145,11 +118,11 @@ TEST(PremiereSession, LeTableauDuReadmeSeJoueTelQuel) {
             ASSERT_TRUE(AttendreTexte(s.tmux, "Affectation des touches", 20)) << etape << "\n" << Ecran(s.tmux);
         } else if (e.ou == "daisim" && e.tape == "reset") {
             Ecrire(s.daisim, e.tape + "\n");
-            const auto r = s.Rapport("commande", 20);
+            const auto r = ProchainRapport(s.daisim, "commande", 20);
             ASSERT_TRUE(r && (*r)["ok"].b) << etape;
         } else if (e.ou == "daisim" && e.tape.rfind("load ", 0) == 0) {
             Ecrire(s.daisim, e.tape + "\n");
-            const auto c = s.Rapport("chargement", 30);
+            const auto c = ProchainRapport(s.daisim, "chargement", 30);
             ASSERT_TRUE(c) << etape << "\n" << Ecran(s.tmux);
             EXPECT_TRUE((*c)["reussi"].b) << etape << " : " << (*c)["erreur"].s;
         } else if (e.ou == "daisim" && e.tape == "quit") {
@@ -159,7 +132,7 @@ TEST(PremiereSession, LeTableauDuReadmeSeJoueTelQuel) {
             Touche(s.tmux, "r");  // its blank goes out at once; the next key waits in the terminal
         } else if (e.ou == "kestran" && (e.tape == "b" || e.tape == "B" || e.tape == "a")) {
             Touche(s.tmux, e.tape);
-            const auto boot = s.Rapport("boot", 60);
+            const auto boot = ProchainRapport(s.daisim, "boot", 60);
             ASSERT_TRUE(boot && (*boot)["verifie"].b) << etape << "\n" << Ecran(s.tmux);
             // The boot reads the keys while it waits on the line: the next one waits for the menu.
             ASSERT_TRUE(AttendreTexte(s.tmux, "Affectation des touches", 20)) << etape << "\n" << Ecran(s.tmux);

@@ -67,6 +67,11 @@ void Systeme::Commande(const std::string& ligne) { Ecrire(daisim, ligne + "\n");
 void Systeme::Touche(const std::string& touche) { e2e::Touche(tmux, touche); }
 
 std::optional<Json> Systeme::Attendre(const std::string& evenement, double secondes) {
+    return ProchainRapport(daisim, evenement, secondes, &rapports);
+}
+
+std::optional<Json> ProchainRapport(Processus& daisim, const std::string& evenement, double secondes,
+                                    std::vector<Json>* lus) {
     const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(secondes);
     for (;;) {
         const double reste = std::chrono::duration<double>(fin - std::chrono::steady_clock::now()).count();
@@ -74,7 +79,7 @@ std::optional<Json> Systeme::Attendre(const std::string& evenement, double secon
         if (reste <= 0 || !LireLigne(daisim, ligne, reste)) return std::nullopt;
         Json j;
         if (!LireJson(ligne, j)) continue;
-        rapports.push_back(j);
+        if (lus) lus->push_back(j);
         if (j["evenement"].s == evenement) return j;
     }
 }

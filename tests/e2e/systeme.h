@@ -41,6 +41,11 @@ struct Systeme {
     bool AttendreTaille(const std::string& fichier, size_t taille, double secondes);
 };
 
+// The next report of that kind from daisim's output, waiting up to `secondes`; every report read
+// on the way is added to `lus` when given.
+std::optional<Json> ProchainRapport(Processus& daisim, const std::string& evenement, double secondes,
+                                    std::vector<Json>* lus = nullptr);
+
 // The data blocks of a data file as it lies on disk (the type byte and the leading block passed
 // over), each as upper-case hex of its data bytes.
 std::vector<std::string> BlocsDuFichier(const std::string& chemin);
