@@ -1,12 +1,12 @@
 #include "host/console/options.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "tests/commun/executer.h"
 #include "tests/console/banc_test.h"
 
 #ifndef KESTRAN_BINAIRE
@@ -59,20 +59,9 @@ TEST(Options, LectureDeLaLigneDeCommande) {
 }
 
 // The program itself, up to the point where it would take the screen.
-struct Resultat {
-    int code;
-    std::string sortie;  // standard output and error together
-};
+using essai::Resultat;
 Resultat Executer(const std::string& arguments) {
-    Resultat r{-1, {}};
-    FILE* f = ::popen((std::string("'") + KESTRAN_BINAIRE + "' " + arguments + " 2>&1 </dev/null").c_str(), "r");
-    if (!f) return r;
-    char tampon[4096];
-    size_t n = 0;
-    while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0) r.sortie.append(tampon, n);
-    const int etat = ::pclose(f);
-    r.code = WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
-    return r;
+    return essai::Executer(std::string("'") + KESTRAN_BINAIRE + "' " + arguments);
 }
 
 TEST(Options, LeProgrammeRefuseAvantDePrendreLEcran) {

@@ -1,14 +1,13 @@
 // The store writer that the demo and the end-to-end tests use: its checksums and TOC layout.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "sim/magasin.h"
+#include "tests/commun/executer.h"
 
 namespace daisim {
 namespace {
@@ -37,20 +36,8 @@ TEST(Magasin, TocChaineLesEntreesDansLOrdre) {
 
 namespace {
 
-struct Sortie {
-    int code = -1;
-    std::string texte;  // standard output and error together
-};
-Sortie Executer(const std::string& arguments) {
-    Sortie r;
-    FILE* f = ::popen((std::string(DAISIM_MAGASIN_BIN) + " " + arguments + " 2>&1").c_str(), "r");
-    if (!f) return r;
-    char tampon[4096];
-    size_t n = 0;
-    while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0) r.texte.append(tampon, n);
-    const int etat = ::pclose(f);
-    r.code = WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
-    return r;
+essai::Resultat Executer(const std::string& arguments) {
+    return essai::Executer(std::string(DAISIM_MAGASIN_BIN) + " " + arguments);
 }
 
 // The program the README gives for a first store: it makes its folder, and never writes over a
@@ -59,25 +46,25 @@ TEST(Magasin, LeProgrammeCreeLeDossierEtNEcraseJamaisUnDepot) {
     char modele[] = "/tmp/magasin-XXXXXX";
     ASSERT_NE(::mkdtemp(modele), nullptr);
     const std::filesystem::path dossier = std::filesystem::path(modele) / "neuf";
-    const Sortie premier = Executer(dossier.string());
-    EXPECT_EQ(premier.code, 0) << premier.texte;
+    const essai::Resultat premier = Executer(dossier.string());
+    EXPECT_EQ(premier.code, 0) << premier.sortie;
     ASSERT_TRUE(std::filesystem::exists(dossier / "TOC"));
 
     std::ofstream(dossier / "TOC", std::ios::binary | std::ios::trunc) << "le mien";
-    const Sortie second = Executer(dossier.string());
+    const essai::Resultat second = Executer(dossier.string());
     EXPECT_EQ(second.code, 1);
-    EXPECT_EQ(second.texte.rfind("daisim-magasin : ", 0), 0u) << second.texte;
+    EXPECT_EQ(second.sortie.rfind("daisim-magasin : ", 0), 0u) << second.sortie;
     std::ifstream toc(dossier / "TOC", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(toc), {}), "le mien") << "the store is left as it was";
 
     for (const char* faux : {"", "--bavard", "a b"}) {
-        const Sortie s = Executer(faux);
+        const essai::Resultat s = Executer(faux);
         EXPECT_EQ(s.code, 2) << faux;
-        EXPECT_EQ(s.texte.rfind("daisim-magasin : ", 0), 0u) << s.texte;
-        EXPECT_NE(s.texte.find("(daisim-magasin --help pour l'aide)\n"), std::string::npos) << s.texte;
+        EXPECT_EQ(s.sortie.rfind("daisim-magasin : ", 0), 0u) << s.sortie;
+        EXPECT_NE(s.sortie.find("(daisim-magasin --help pour l'aide)\n"), std::string::npos) << s.sortie;
     }
     EXPECT_EQ(Executer("--help").code, 0);
-    EXPECT_EQ(Executer("--version").texte.rfind("daisim-magasin ", 0), 0u);
+    EXPECT_EQ(Executer("--version").sortie.rfind("daisim-magasin ", 0), 0u);
     std::filesystem::remove_all(modele);
 }
 
