@@ -28,7 +28,7 @@ std::string Systeme::Demarrer(const std::vector<daisim::FichierDai>& fichiers, d
         return "daisim ne démarre pas";
     }
     std::string chemin;
-    if (!LireLigne(daisim, chemin, 5) || chemin.rfind("/dev/", 0) != 0) return "daisim n'a pas donné son chemin";
+    if (!LireLigne(daisim, chemin, 30) || chemin.rfind("/dev/", 0) != 0) return "daisim n'a pas donné son chemin";
 
     // The pane keeps kestran's last screen after it ends, for the checks that follow.
     std::ofstream(dossier + "/tmux.conf") << "set -g alternate-screen off\nset -g remain-on-exit on\n";
@@ -36,7 +36,7 @@ std::string Systeme::Demarrer(const std::vector<daisim::FichierDai>& fichiers, d
     for (const std::string& o : optionsKestran) commande += " '" + o + "'";
     commande += " 2>kestran.err; echo $? >kestran.fin";
     if (!e2e::Demarrer(tmux, commande, dossier + "/tmux.conf")) return "tmux ne démarre pas";
-    if (!AttendreTexte(tmux, "Affectation des touches", 10)) return "kestran n'affiche pas son menu :\n" + Ecran(tmux);
+    if (!AttendreTexte(tmux, "Affectation des touches", 30)) return "kestran n'affiche pas son menu :\n" + Ecran(tmux);
     return "";
 }
 

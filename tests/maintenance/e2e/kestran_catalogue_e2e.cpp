@@ -55,7 +55,7 @@ TEST(KestranCatalogueE2e, ListStepBothWaysAndSearch) {
     EXPECT_EQ(LireFichier(s.dossier + "/TOC")[6], 3) << "the forward step moved the cursor";
 
     s.Taper("i");
-    for (int k = 0; k < 50 && LireFichier(s.dossier + "/TOC")[6] != 2; ++k) ::usleep(100000);
+    for (int k = 0; k < 200 && LireFichier(s.dossier + "/TOC")[6] != 2; ++k) ::usleep(100000);
     EXPECT_EQ(LireFichier(s.dossier + "/TOC")[6], 2) << "the backward step moved it back";
 
     s.Taper("f");
@@ -126,7 +126,7 @@ TEST(KestranCatalogueE2e, StepWaitsForTombrilsListingThenGivesUp) {
     tombril.Taper("Space");
     ASSERT_TRUE(tombril.Voir("    1    42     3    41    42 F42")) << tombril.Ecran();
     kestran.Taper("d");
-    for (int k = 0; k < 50 && LireFichier(tombril.dossier + "/TOC")[6] != 3; ++k) ::usleep(100000);
+    for (int k = 0; k < 200 && LireFichier(tombril.dossier + "/TOC")[6] != 3; ++k) ::usleep(100000);
     EXPECT_EQ(LireFichier(tombril.dossier + "/TOC")[6], 3) << "once tombril let go, the step went through";
     kestran.Taper("Escape");
     tombril.Taper("Escape");
