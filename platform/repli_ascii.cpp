@@ -6,6 +6,7 @@ namespace {
 
 // Bytes 0 to 31, then 127 to 255: what each glyph becomes; '\1' before a letter marks a
 // line-drawing one. ASCII 32 to 126 are themselves.
+// clang-format off
 constexpr const char* kBas[32] = {
     " ", "o", "o", "v", "\1`", "+", "+", "\1~", "\1~", "o", "o", "o", "o", "d", "d", "*",
     ">", "<", "|", "!", "P", "S", "_", "|", "^", "v", ">", "<", "L", "-", "^", "v",
@@ -29,6 +30,7 @@ constexpr const char* kHaut[129] = {
     // 240-255
     "=", "\1g", "\1z", "\1y", "|", "|", "/", "~", "\1f", "\1~", "\1~", "v", "n", "2", "\1~", " ",
 };
+// clang-format on
 
 Repli De(const char* texte) {
     if (texte[0] == '\1') return {0, texte[1]};

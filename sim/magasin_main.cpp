@@ -27,9 +27,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc != 2 || argv[1][0] == '-') {
-        const std::string erreur = argc < 2    ? "il manque le DOSSIER"
-                                   : argc > 2  ? "un seul DOSSIER"
-                                               : std::string("option inconnue : ") + argv[1];
+        const std::string erreur = argc < 2   ? "il manque le DOSSIER"
+                                   : argc > 2 ? "un seul DOSSIER"
+                                              : std::string("option inconnue : ") + argv[1];
         std::fprintf(stderr, "daisim-magasin : %s (daisim-magasin --help pour l'aide)\n", erreur.c_str());
         return 2;
     }
@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::create_directories(argv[1], ec);
     std::vector<std::string> noms = {"TOC"};
-    for (const auto& f : fichiers) noms.push_back(daisim::NomDonnees(f.index));
+    for (const auto& f : fichiers)
+        noms.push_back(daisim::NomDonnees(f.index));
     for (const std::string& nom : noms) {
         if (fs::symlink_status(fs::path(argv[1]) / nom, ec).type() != fs::file_type::not_found) {
             std::fprintf(stderr, "daisim-magasin : %s/%s existe déjà ; rien n'est écrit\n", argv[1], nom.c_str());

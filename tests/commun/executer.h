@@ -20,7 +20,8 @@ inline Resultat Executer(const std::string& commande) {
     if (!f) return r;
     char tampon[4096];
     size_t n = 0;
-    while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0) r.sortie.append(tampon, n);
+    while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0)
+        r.sortie.append(tampon, n);
     const int etat = ::pclose(f);
     r.code = WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
     return r;

@@ -20,7 +20,8 @@ inline bool AttendreQue(const std::function<bool()>& condition, double secondes 
 
 inline size_t Occurrences(const std::string& texte, const std::string& morceau) {
     size_t n = 0;
-    for (size_t i = texte.find(morceau); i != std::string::npos; i = texte.find(morceau, i + 1)) ++n;
+    for (size_t i = texte.find(morceau); i != std::string::npos; i = texte.find(morceau, i + 1))
+        ++n;
     return n;
 }
 

@@ -3,7 +3,6 @@
 // once why and how to get the full screen.
 #include <gtest/gtest.h>
 
-
 #include "tests/e2e/attente.h"
 #include "tests/e2e/systeme.h"
 
@@ -23,8 +22,9 @@ TEST(LocaleE2e, SansUtf8LEcranResteCompletEtLeDitUneFois) {
     // The work page, twice: the notice the first time only.
     for (int fois = 1; fois <= 2; ++fois) {
         s.Touche("g");
-        ASSERT_TRUE(AttendreQue([&] { return Occurrences(Ecran(s.tmux), "Debut GererFichiers") == static_cast<size_t>(fois); }))
-            << Ecran(s.tmux);
+        ASSERT_TRUE(AttendreQue([&] {
+            return Occurrences(Ecran(s.tmux), "Debut GererFichiers") == static_cast<size_t>(fois);
+        })) << Ecran(s.tmux);
         const std::string travail = Ecran(s.tmux);
         EXPECT_EQ(Occurrences(travail, "Terminal sans UTF-8 : accents et cadres simplifies (e s'affiche e)."), 1u)
             << travail;
@@ -43,8 +43,8 @@ TEST(LocaleE2e, SansUtf8LEcranResteCompletEtLeDitUneFois) {
     // The bar in the terminal's line drawing, whole (tmux keeps such cells as their VT100 letters
     // between SO and SI): its frame, 20 cells between the corners, filled with blocks.
     const std::string dessin = EcranAvecAttributs(s.tmux);
-    for (const std::string& rangee : {"l" + std::string(20, 'q') + "k", "x" + std::string(20, '0') + "x",
-                                      "m" + std::string(20, 'q') + "j"}) {
+    for (const std::string& rangee :
+         {"l" + std::string(20, 'q') + "k", "x" + std::string(20, '0') + "x", "m" + std::string(20, 'q') + "j"}) {
         EXPECT_NE(dessin.find("\016" + rangee + "\017"), std::string::npos) << rangee << "\n" << dessin;
     }
     EXPECT_EQ(travail.find("é"), std::string::npos) << "no glyph the locale cannot carry";

@@ -57,8 +57,10 @@ std::vector<Etape> EtapesDuReadme() {
 // The README's paths and program names, made the test's own.
 std::string Adapter(std::string texte, const std::string& dossier) {
     const std::pair<std::string, std::string> remplacements[] = {
-        {"~/dai", dossier + "/magasin"}, {"/tmp/dai", dossier + "/lien"},
-        {"daisim-magasin ", std::string(DAISIM_MAGASIN_BIN) + " "}, {"daisim ", std::string(DAISIM_BIN) + " "},
+        {"~/dai", dossier + "/magasin"},
+        {"/tmp/dai", dossier + "/lien"},
+        {"daisim-magasin ", std::string(DAISIM_MAGASIN_BIN) + " "},
+        {"daisim ", std::string(DAISIM_BIN) + " "},
         {"kestran ", std::string(KESTRAN_BIN) + " "},
     };
     for (const auto& [de, vers] : remplacements) {
@@ -74,7 +76,8 @@ std::string Adapter(std::string texte, const std::string& dossier) {
 std::vector<std::string> Mots(const std::string& texte) {
     std::vector<std::string> mots;
     std::istringstream s(texte);
-    for (std::string m; s >> m;) mots.push_back(m);
+    for (std::string m; s >> m;)
+        mots.push_back(m);
     return mots;
 }
 
@@ -111,8 +114,8 @@ TEST(PremiereSession, LeTableauDuReadmeSeJoueTelQuel) {
             ASSERT_TRUE(LireLigne(s.daisim, chemin, 10) && chemin.rfind("/dev/", 0) == 0) << etape << " : " << chemin;
         } else if (e.ou == "second shell" && e.tape.find("kestran --port") != std::string::npos) {
             std::ofstream(s.dossier + "/tmux.conf") << "set -g alternate-screen off\nset -g remain-on-exit on\n";
-            ASSERT_TRUE(Demarrer(s.tmux, commande + " 2>" + s.dossier + "/kestran.err; echo $? >" + s.dossier +
-                                             "/kestran.fin",
+            ASSERT_TRUE(Demarrer(s.tmux,
+                                 commande + " 2>" + s.dossier + "/kestran.err; echo $? >" + s.dossier + "/kestran.fin",
                                  s.dossier + "/tmux.conf"))
                 << etape;
             ASSERT_TRUE(AttendreTexte(s.tmux, "Affectation des touches", 20)) << etape << "\n" << Ecran(s.tmux);
@@ -147,8 +150,8 @@ TEST(PremiereSession, LeTableauDuReadmeSeJoueTelQuel) {
                 s.dansService = false;
             } else {
                 ASSERT_TRUE(AttendreQue([&] { return !Lire(s.dossier + "/kestran.fin").empty(); }, 20)) << etape;
-                EXPECT_EQ(std::atoi(Lire(s.dossier + "/kestran.fin").c_str()), 0) << etape << " "
-                                                                                  << Lire(s.dossier + "/kestran.err");
+                EXPECT_EQ(std::atoi(Lire(s.dossier + "/kestran.fin").c_str()), 0)
+                    << etape << " " << Lire(s.dossier + "/kestran.err");
             }
         } else {
             FAIL() << "the README gives a step this test does not know how to play: " << etape;
