@@ -7,9 +7,11 @@
 #include "maintenance/menu.h"
 #include "platform/console_reelle.h"
 #include "platform/cp437.h"
+#include "platform/prefixe_lignes.h"
 #include "platform/runtime.h"
 #include "platform/terminal.h"
 #include "store/depot.h"
+#include "version_kestran.h"
 
 namespace {
 constexpr int kErreurs = 2;
@@ -21,7 +23,10 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
 
     // 1. The command line: a store mode, the help, or nothing at all.
+    if (version::AfficherSiDemandee(argc, argv, "tombril")) return 0;
     if (argc > 1) {
+        // The store's messages name the program, as every message on standard error does.
+        const plat::PrefixeLignes prefixe(std::cerr, "tombril");
         if (const int etat = depot::ExecuterSousCommande(argc, argv); etat >= 0) return etat;
         const std::string mot = argv[1];
         if (mot == "--help" || mot == "-h") {
@@ -35,7 +40,7 @@ int main(int argc, char** argv) {
     // 2. The terminal, the keyboard and the clock; no serial line.
     plat::ConsoleReelle console;
     if (const std::string erreur = plat::OuvrirConsole(console, nullptr); !erreur.empty()) {
-        plat::EcrireMessage(kErreurs, erreur);
+        plat::EcrireMessage(kErreurs, "tombril : " + erreur);
         return 1;
     }
 
@@ -48,6 +53,6 @@ int main(int argc, char** argv) {
 
     // 4. The terminal given back, then the reason the run ended.
     plat::FermerConsole(console);
-    if (!fin.message.empty()) plat::EcrireMessage(kErreurs, fin.message);
+    if (!fin.message.empty()) plat::EcrireMessage(kErreurs, "tombril : " + fin.message);
     return fin.code;
 }

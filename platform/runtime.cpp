@@ -115,6 +115,7 @@ FinExecution ExecuterProgramme(const Pieces& pieces, const std::function<void()>
     p.horloge = pieces.horloge;
     p.clavier = pieces.clavier;
     p.dessiner = pieces.dessiner;
+    p.avisPageTravail = pieces.avisPageTravail;
     FinExecution fin;
     try {
         programme();

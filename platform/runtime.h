@@ -29,6 +29,7 @@ struct Plateforme {
     // negative when it wants none. Sleeps end by then.
     double entretienA = -1.0;
     bool enEntretien = false;  // the line's own handlers print, and printing serves
+    std::string avisPageTravail;  // a notice about the terminal that heads the work page (code page 437)
 };
 
 Plateforme& P();
@@ -70,6 +71,7 @@ struct Pieces {
     Horloge* horloge = nullptr;
     SourceClavier* clavier = nullptr;
     std::function<void(const Ecran&)> dessiner;
+    std::string avisPageTravail = {};
 };
 struct FinExecution {
     int code = 0;

@@ -5,10 +5,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <langinfo.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/repli_ascii.h"
 #include "platform/signaux.h"
 
 #ifndef NCURSES_WIDECHAR
@@ -39,7 +43,6 @@ void PreparerCouleurs(Terminal& t) {
 }
 
 void PoserCellule(const Terminal& t, int ligne, int colonne, const Cellule& c) {
-    const wchar_t texte[2] = {static_cast<wchar_t>(UnicodeDe(c.car)), 0};
     attr_t attributs = A_NORMAL;
     short paire = 0;
     if (t.couleurs) {
@@ -53,6 +56,14 @@ void PoserCellule(const Terminal& t, int ligne, int colonne, const Cellule& c) {
         if (c.fond != 0) attributs |= A_REVERSE;
         if (c.avant >= 8) attributs |= A_BOLD;
     }
+    if (!t.utf8) {
+        // The locale cannot carry the glyphs: the terminal's own line drawing, or plain letters.
+        const Repli r = RepliDe(c.car);
+        const chtype car = r.acs ? NCURSES_ACS(r.acs) : static_cast<chtype>(static_cast<unsigned char>(r.ascii));
+        mvwaddch(stdscr, ligne, colonne, car | attributs | static_cast<chtype>(COLOR_PAIR(paire)));
+        return;
+    }
+    const wchar_t texte[2] = {static_cast<wchar_t>(UnicodeDe(c.car)), 0};
     cchar_t cc{};
     setcchar(&cc, texte, attributs, paire, nullptr);
     // The lower right cell reports an error (the cursor cannot move past it) but is drawn.
@@ -70,19 +81,22 @@ void SuivreTaille() {
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) resizeterm(ws.ws_row, ws.ws_col);
 }
 
-void MontrerTropPetit() {
+void MontrerTropPetit(const Terminal& t) {
     erase();
     // Short lines, so that the message stays whole on a very small terminal.
     const std::string lignes[] = {
         "Terminal trop petit (" + std::to_string(COLS) + " x " + std::to_string(LINES) + ").",
-        "kestran a besoin de 80 colonnes",
-        "sur 25 lignes au moins.",
+        "Il faut au moins 80 colonnes",
+        "sur 25 lignes.",
         "Agrandissez la fenêtre.",
     };
     int y = 0;
     for (const std::string& ligne : lignes) {
         std::wstring large;
-        for (char c : Cp437(ligne)) large.push_back(static_cast<wchar_t>(UnicodeDe(static_cast<uint8_t>(c))));
+        for (char c : Cp437(ligne)) {
+            const auto octet = static_cast<uint8_t>(c);
+            large.push_back(static_cast<wchar_t>(t.utf8 ? UnicodeDe(octet) : RepliDe(octet).ascii));
+        }
         mvaddwstr(y++, 0, large.c_str());
     }
 }
@@ -129,6 +143,7 @@ std::string OuvrirTerminal(Terminal& t) {
     }
     t = Terminal{};
     t.ecran = ecran;
+    t.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     cbreak();
     noecho();
     nonl();
@@ -151,7 +166,7 @@ void DessinerTerminal(Terminal& t, const Ecran& e) {
         clearok(curscr, TRUE);
     }
     if (LINES < kLignes || COLS < kColonnes) {
-        if (!t.tropPetit) MontrerTropPetit();
+        if (!t.tropPetit) MontrerTropPetit(t);
         t.tropPetit = true;
         t.valide = false;
         refresh();

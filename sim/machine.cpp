@@ -1,7 +1,6 @@
 #include "sim/machine.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace daisim {
@@ -64,8 +63,6 @@ void DemarrerAppel(Machine& m, uint16_t adresse, Registres entree, Ns limite) {
 }
 
 namespace {
-
-constexpr Ns kJamais = std::numeric_limits<Ns>::max();
 
 void FinirAppel(Machine& m, bool delaiDepasse) {
     m.appel.sortie = LireRegistres(m.cpu);

@@ -18,6 +18,7 @@
 #include "sim/machine.h"
 #include "sim/options.h"
 #include "sim/secondes.h"
+#include "version_kestran.h"
 
 namespace {
 
@@ -143,9 +144,10 @@ void Executer(Session& s) {
 
 int main(int argc, char** argv) {
     // 1. The command line.
+    if (version::AfficherSiDemandee(argc, argv, "daisim")) return 0;
     const LectureOptions lues = LireOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!lues.ok) {
-        std::fprintf(stderr, "daisim : %s\n%s", lues.erreur.c_str(), TexteAide().c_str());
+        std::fprintf(stderr, "daisim : %s (daisim --help pour l'aide)\n", lues.erreur.c_str());
         return 2;
     }
     const Options& options = lues.options;

@@ -90,6 +90,7 @@ std::string TexteAide() {
            "                         comme par les interruptions du clavier et de l'horloge (défaut 0)\n"
            "  --latence MS           minuterie de latence d'un adaptateur USB-série vers le PC\n"
            "                         (défaut 0 ; 16 pour un FTDI réglé d'usine)\n"
+           "  --version              affiche la version\n"
            "Commandes sur l'entrée standard, une par ligne :\n"
            "  reset | load TYPE NOM [BLOCS] | send HEX... | unplug SECONDES | drop N | quit\n"
            "  (NOM \"\" : le fichier suivant de ce type ; drop N : le N-ième octet reçu du PC est\n"

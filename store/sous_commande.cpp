@@ -53,6 +53,9 @@ std::string TexteAide() {
            "      un magnétophone ou la sortie ligne du PC (16 bits mono, 44100 Hz par défaut, polarité\n"
            "      d'un vrai DAI ; --inverse pour l'autre, celle des émulateurs).\n"
            "\n"
+           "  tombril --version\n"
+           "      Affiche la version.\n"
+           "\n"
            "Codes de sortie : 0 tout va bien, 1 refus ou problème trouvé, 2 ligne de commande erronée.\n";
 }
 
@@ -62,8 +65,7 @@ int ExecuterSousCommande(int argc, char** argv) {
     Commande cmd;
     std::string erreur;
     if (!AnalyserArguments(args, cmd, erreur)) {
-        std::cerr << "tombril " << args[0] << " : " << erreur << "\n(tombril " << args[0]
-                  << " --help pour l'aide)\n";
+        std::cerr << "tombril " << args[0] << " : " << erreur << " (tombril " << args[0] << " --help pour l'aide)\n";
         return 2;
     }
     const HorlogeEnPlace horloge;

@@ -1,5 +1,8 @@
 #include "host/console/kestran.h"
 
+#include <algorithm>
+#include <string>
+
 #include "host/console/commandes.h"
 #include "host/console/ecrans.h"
 #include "host/fileservice/gerer_fichiers.h"
@@ -28,10 +31,16 @@ void Initialisation() {
     // 5-6. Function keys and the menu.
     ArmerTouchesFonction();
     DessinerMenu();
-    // 7. Page 2, the work page, cleared.
+    // 7. Page 2, the work page, cleared; a notice about the terminal, if any, heads it once.
     PageTravail();
     plat::Couleurs(kJaune, kNoir);
     plat::EffacerPage(e);
+    const std::string avis = plat::P().avisPageTravail;
+    for (size_t debut = 0; debut < avis.size();) {
+        const size_t fin = std::min(avis.find('\n', debut), avis.size());
+        plat::AfficherLigne(avis.substr(debut, fin - debut));
+        debut = fin + 1;
+    }
 }
 
 namespace {

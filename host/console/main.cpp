@@ -18,6 +18,7 @@
 #include "platform/ports_serie.h"
 #include "platform/terminal.h"
 #include "platform/trace_ligne.h"
+#include "version_kestran.h"
 
 namespace {
 constexpr int kSortie = 1;
@@ -32,6 +33,9 @@ int Diagnostic(const std::string& port, bool boucle) {
     plat::EcrireMessage(kSortie, rapport);
     return code;
 }
+
+// Every message on standard error names the program first, as a shell user expects.
+void Erreur(const std::string& message) { plat::EcrireMessage(kErreurs, "kestran : " + message); }
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,10 +44,10 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
 
     // 1. The command line.
+    if (version::AfficherSiDemandee(argc, argv, "kestran")) return 0;
     const con::LectureOptions lu = con::LireOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!lu.erreur.empty()) {
-        plat::EcrireMessage(kErreurs, lu.erreur);
-        plat::EcrireMessage(kErreurs, con::UsageKestran());
+        Erreur(lu.erreur + " (kestran --help pour l'aide)");
         return 2;
     }
     if (lu.options.aide) {
@@ -56,8 +60,7 @@ int main(int argc, char** argv) {
     }
     const std::string port = plat::PortAOuvrir(lu.options.port);
     if (port != lu.options.port) {
-        plat::EcrireMessage(kErreurs, plat::Cp437(lu.options.port + " est ouvert sous le nom " + port +
-                                                  ", qui n'attend pas la porteuse."));
+        Erreur(plat::Cp437(lu.options.port + " est ouvert sous le nom " + port + ", qui n'attend pas la porteuse."));
     }
     if (lu.options.diagnostic) return Diagnostic(port, lu.options.boucle);
 
@@ -66,7 +69,12 @@ int main(int argc, char** argv) {
     // 2. The serial device, before the screen is taken, so that its error is plainly readable.
     plat::LigneSerie ligne;
     if (const std::string erreur = plat::OuvrirLigneSerie(ligne, port); !erreur.empty()) {
-        plat::EcrireMessage(kErreurs, erreur);
+        Erreur(erreur);
+        if (!lu.options.portDonne) {
+            Erreur(plat::Cp437(std::string(con::kPortParDefaut) +
+                               " est le port par défaut ; --port PÉRIPHÉRIQUE en choisit un autre, et "
+                               "kestran --list-ports liste ceux de cette machine."));
+        }
         return 1;
     }
     // An adapter that drops out is waited for, not the end of the run.
@@ -76,7 +84,7 @@ int main(int argc, char** argv) {
     plat::ConsoleReelle console;
     if (const std::string erreur = plat::OuvrirConsole(console, &ligne); !erreur.empty()) {
         plat::FermerLigneSerie(ligne);
-        plat::EcrireMessage(kErreurs, erreur);
+        Erreur(erreur);
         return 1;
     }
 
@@ -88,7 +96,7 @@ int main(int argc, char** argv) {
             !erreur.empty()) {
             plat::FermerConsole(console);
             plat::FermerLigneSerie(ligne);
-            plat::EcrireMessage(kErreurs, erreur);
+            Erreur(erreur);
             return 1;
         }
         uart = &trace;
@@ -100,6 +108,11 @@ int main(int argc, char** argv) {
     pieces.horloge = &console.horloge;
     pieces.clavier = &console.clavier;
     pieces.dessiner = [&console](const plat::Ecran& e) { plat::DessinerTerminal(console.terminal, e); };
+    if (!console.terminal.utf8) {
+        pieces.avisPageTravail = plat::Cp437(
+            "Terminal sans UTF-8 : accents et cadres simplifiés (é s'affiche e).\n"
+            "Pour l'écran complet, lancez-le avec LANG=C.UTF-8 : LANG=C.UTF-8 kestran");
+    }
     const con::FinKestran fin = con::ExecuterKestran(
         pieces, con::kFichierCapture, plat::AvisMinuterieLatence(port, plat::LireMinuterieLatence(port)));
 
@@ -107,7 +120,7 @@ int main(int argc, char** argv) {
     plat::FermerConsole(console);
     plat::FermerTrace(trace);
     plat::FermerLigneSerie(ligne);
-    if (!fin.message.empty()) plat::EcrireMessage(kErreurs, fin.message);
-    if (const std::string erreur = plat::ErreurTrace(trace); !erreur.empty()) plat::EcrireMessage(kErreurs, erreur);
+    if (!fin.message.empty()) Erreur(fin.message);
+    if (const std::string erreur = plat::ErreurTrace(trace); !erreur.empty()) Erreur(erreur);
     return fin.code;
 }

@@ -1,5 +1,7 @@
 #include "host/console/options.h"
 
+#include <set>
+
 #include "platform/cp437.h"
 
 namespace con {
@@ -21,6 +23,7 @@ const OptionValeur kOptionsValeur[] = {
 
 LectureOptions LireOptions(const std::vector<std::string>& arguments) {
     LectureOptions lu;
+    std::set<std::string> vues;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         if (a == "--help" || a == "-h") {
@@ -54,11 +57,23 @@ LectureOptions LireOptions(const std::vector<std::string>& arguments) {
                 lu.options.*o.champ = a.substr(nom.size() + 1);
                 pris = true;
             }
+            if (pris && !vues.insert(nom).second) {
+                lu.erreur = plat::Cp437("L'option " + nom + " est donnée deux fois.");
+                return lu;
+            }
+            if (pris) break;
         }
         if (!pris) {
             lu.erreur = plat::Cp437((a.rfind('-', 0) == 0 ? "Option inconnue : " : "Argument inattendu : ") + a);
             return lu;
         }
+    }
+    lu.options.portDonne = vues.count("--port") > 0;
+    // The list of ports opens no port and traces nothing: an option that would is a mistake.
+    if (!lu.options.aide && lu.options.listerPorts) {
+        if (!vues.empty()) lu.erreur = plat::Cp437("--list-ports ne se combine pas avec " + *vues.begin() + ".");
+        if (lu.options.diagnostic) lu.erreur = plat::Cp437("--list-ports ne se combine pas avec --diagnostic.");
+        if (lu.options.rapide) lu.erreur = plat::Cp437("--list-ports ne se combine pas avec --rapide.");
     }
     return lu;
 }
@@ -80,6 +95,7 @@ std::string UsageKestran() {
         "  --rapide             b, B et a (F5-F7) envoient le chargeur rapide : chaque bloc passe d'un\n"
         "                       seul trait, sans ACK par octet (adaptateurs USB, gros programmes)\n"
         "  --help               affiche cette aide\n"
+        "  --version            affiche la version\n"
         "Le programme travaille dans le dossier courant (FICDAI.TXT, TOC et les fichiers de données).\n"
         "Échap au menu termine le programme. Si la liaison est perdue (adaptateur débranché), le\n"
         "programme attend que le même périphérique revienne, puis reprend ; Échap pendant cette\n"

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <thread>
 
@@ -58,12 +59,26 @@ struct BoutEnBout : ::testing::Test {
     // The screen once it shows `texte` (bounded wait).
     std::string Attendre(const std::string& texte) {
         std::string ecran;
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 400; ++i) {
             ecran = Ecran();
             if (ecran.find(texte) != std::string::npos) return ecran;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         ADD_FAILURE() << "never shown: " << texte << "\n" << ecran;
+        return ecran;
+    }
+    // Polls `condition` for up to 20 s: generous on a loaded machine, short next to ctest's limit.
+    static bool AttendreQue(const std::function<bool()>& condition) {
+        for (int i = 0; i < 400; ++i) {
+            if (condition()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return condition();
+    }
+    // The screen once it is exactly `attendu`, or the last one seen.
+    std::string AttendreEcran(const std::string& attendu) {
+        std::string ecran;
+        AttendreQue([&] { return (ecran = Ecran()) == attendu; });
         return ecran;
     }
     pid_t PidKestran() {
@@ -95,13 +110,17 @@ TEST_F(BoutEnBout, MenuEtLigneDesTouchesPuisEchapRendLeTerminal) {
     EXPECT_NE(couleurs.find("\x1b[30m\x1b[47mGesFic"), std::string::npos) << couleurs;
     EXPECT_TRUE(couleurs.find("\x1b[93m") != std::string::npos || couleurs.find("\x1b[1m\x1b[33m") != std::string::npos)
         << couleurs;
+    // r (a blank sent to the DAI, then the menu again) comes after the keys under test: once its
+    // blank is on the line, kestran has read every key before it, in order.
     Touches("m");
     Touches("F1");
     Touches("x");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(Ecran(), kMenu) << "m, F1 and a letter without a command change nothing visible";
+    Touches("r");
+    EXPECT_EQ(serie.Lire(20000), std::vector<uint8_t>{' '}) << "r was served as a menu command";
+    EXPECT_EQ(AttendreEcran(kMenu), kMenu) << "m, F1 and a letter without a command change nothing visible";
     serie.Ecrire(essai::Octets0a255());
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(AttendreQue([&] { return essai::LireFichier(dossier.chemin / "FICDAI.TXT").size() == 256; }))
+        << "the bytes are captured";
     EXPECT_EQ(Ecran(), kMenu) << "captured bytes are not shown";
     Touches("Escape");
     const std::string fin = Attendre("FIN 0");

@@ -60,7 +60,7 @@ struct SessionPty {
         });
     }
     bool AttendreEcran(const std::string& utf8) {
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 2000; ++i) {  // 20 s: generous on a loaded machine
             {
                 const std::lock_guard<std::mutex> garde(verrouEcran);
                 if (ecran.find(plat::Cp437(utf8)) != std::string::npos) return true;
@@ -73,7 +73,7 @@ struct SessionPty {
     }
     // Bounded waits, so that a fault fails the test instead of hanging it.
     static bool AttendreDebut(const std::vector<uint8_t>& debut) {
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 2000; ++i) {  // 20 s: generous on a loaded machine
             const auto contenu = essai::LireFichier(con::kFichierCapture);
             if (contenu.size() >= debut.size() && std::equal(debut.begin(), debut.end(), contenu.begin())) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

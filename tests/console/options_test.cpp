@@ -1,10 +1,12 @@
 #include "host/console/options.h"
 
-#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "tests/commun/executer.h"
 #include "tests/console/banc_test.h"
 
 #ifndef KESTRAN_BINAIRE
@@ -41,6 +43,11 @@ TEST(Options, LectureDeLaLigneDeCommande) {
         {{"--list-port"}, "/dev/ttyS1", false, "Option inconnue : --list-port"},
         {{"--rapide", "--port", "/dev/x"}, "/dev/x", false, "", false, "", true},
         {{"--rapide=1"}, "/dev/ttyS1", false, "Option inconnue : --rapide=1"},
+        {{"--list-ports", "--port", "/dev/x"}, "", false, "--list-ports ne se combine pas avec --port."},
+        {{"--trace=t", "--list-ports"}, "", false, "--list-ports ne se combine pas avec --trace."},
+        {{"--port", "/dev/x", "--port=/dev/y"}, "", false, "L'option --port est donnée deux fois."},
+        {{"--help", "--list-ports", "--port", "/dev/x"}, "/dev/x", true, "", true},
+        {{"--list-ports", "--diagnostic"}, "/dev/ttyS1", false, "--list-ports ne se combine pas avec --diagnostic."},
     };
     const con::LectureOptions diagnostic = con::LireOptions({"--boucle", "--port", "/dev/x"});
     EXPECT_TRUE(diagnostic.options.diagnostic && diagnostic.options.boucle);
@@ -61,20 +68,9 @@ TEST(Options, LectureDeLaLigneDeCommande) {
 }
 
 // The program itself, up to the point where it would take the screen.
-struct Resultat {
-    int code;
-    std::string sortie;  // standard output and error together
-};
+using essai::Resultat;
 Resultat Executer(const std::string& arguments) {
-    Resultat r{-1, {}};
-    FILE* f = ::popen((std::string("'") + KESTRAN_BINAIRE + "' " + arguments + " 2>&1 </dev/null").c_str(), "r");
-    if (!f) return r;
-    char tampon[4096];
-    size_t n = 0;
-    while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0) r.sortie.append(tampon, n);
-    const int etat = ::pclose(f);
-    r.code = WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
-    return r;
+    return essai::Executer(std::string("'") + KESTRAN_BINAIRE + "' " + arguments);
 }
 
 TEST(Options, LeProgrammeRefuseAvantDePrendreLEcran) {
@@ -88,20 +84,25 @@ TEST(Options, LeProgrammeRefuseAvantDePrendreLEcran) {
     }
 
     // The list of ports needs no device and never takes the screen.
-    const Resultat ports = Executer("--list-ports --port /dev/nexiste-pas");
+    const Resultat ports = Executer("--list-ports");
     EXPECT_EQ(ports.code, 0);
     EXPECT_EQ(ports.sortie.find("Impossible d'ouvrir"), std::string::npos) << ports.sortie;
     EXPECT_EQ(ports.sortie.find("\x1b["), std::string::npos) << ports.sortie;
 
-    const Resultat inconnue = Executer("--bavard");
-    EXPECT_EQ(inconnue.code, 2);
-    EXPECT_NE(inconnue.sortie.find("Option inconnue : --bavard"), std::string::npos) << inconnue.sortie;
-    EXPECT_NE(inconnue.sortie.find("Usage : kestran"), std::string::npos) << inconnue.sortie;
+    // A wrong command line: one line naming the program, with the way to the help.
+    for (const char* ligne : {"--bavard", "--list-ports --port /dev/x", "--port"}) {
+        const Resultat faux = Executer(ligne);
+        EXPECT_EQ(faux.code, 2) << ligne;
+        EXPECT_EQ(faux.sortie.rfind("kestran : ", 0), 0u) << faux.sortie;
+        EXPECT_EQ(std::count(faux.sortie.begin(), faux.sortie.end(), '\n'), 1) << faux.sortie;
+        EXPECT_NE(faux.sortie.find("(kestran --help pour l'aide)"), std::string::npos) << faux.sortie;
+    }
 
     const Resultat absent = Executer("--port /dev/nexiste-pas");
     EXPECT_EQ(absent.code, 1);
-    EXPECT_NE(absent.sortie.find("Impossible d'ouvrir le port série /dev/nexiste-pas : "), std::string::npos)
+    EXPECT_EQ(absent.sortie.rfind("kestran : Impossible d'ouvrir le port série /dev/nexiste-pas : ", 0), 0u)
         << absent.sortie;
+    EXPECT_EQ(absent.sortie.find("--list-ports"), std::string::npos) << "a port the user chose needs no hint";
     EXPECT_EQ(absent.sortie.find("\x1b["), std::string::npos) << "the screen was never taken";
 
     // The diagnostic needs no screen either; its status says whether anything is wrong.
@@ -110,6 +111,18 @@ TEST(Options, LeProgrammeRefuseAvantDePrendreLEcran) {
     EXPECT_NE(diagnostic.sortie.find("[ÉCHEC] Le périphérique /dev/nexiste-pas n'existe pas."), std::string::npos)
         << diagnostic.sortie;
     EXPECT_EQ(diagnostic.sortie.find("\x1b["), std::string::npos) << diagnostic.sortie;
+
+    // The default port, where this machine has none, points to the options that choose one.
+    if (::access(con::kPortParDefaut, F_OK) != 0) {
+        const Resultat defaut = Executer("");
+        EXPECT_EQ(defaut.code, 1);
+        EXPECT_NE(defaut.sortie.find("--port PÉRIPHÉRIQUE en choisit un autre"), std::string::npos) << defaut.sortie;
+        EXPECT_NE(defaut.sortie.find("kestran --list-ports"), std::string::npos) << defaut.sortie;
+    }
+
+    const Resultat version = Executer("--version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.sortie.rfind("kestran ", 0), 0u) << version.sortie;
 }
 
 }  // namespace

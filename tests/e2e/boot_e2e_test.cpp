@@ -25,10 +25,8 @@ TEST_P(BootE2e, LeDaiRapporteUneInstallationConforme) {
     const std::string erreur = s.Demarrer(daisim::MagasinDemo());
     if (erreur == "tmux absent") GTEST_SKIP() << erreur;
     ASSERT_EQ(erreur, "");
-    for (const std::string& t : GetParam().touches) {
-        s.Touche(t);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
+    // The keys wait in the terminal in order: the boot's key follows the reset's at once.
+    for (const std::string& t : GetParam().touches) s.Touche(t);
     const auto boot = s.Attendre("boot", 40);
     ASSERT_TRUE(boot) << "pas de boot ; écran de kestran :\n" << Ecran(s.tmux);
     const Json& b = *boot;

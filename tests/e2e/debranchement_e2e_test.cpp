@@ -45,20 +45,20 @@ TEST(DebranchementE2e, LeLienMeneAUnNouveauPtyApresLeDelai) {
     Processus d;
     ASSERT_TRUE(Lancer(d, {DAISIM_BIN, "--link", lien, "--json"}, dossier + "/daisim.err"));
     std::string premier;
-    ASSERT_TRUE(LireLigne(d, premier, 5));
+    ASSERT_TRUE(LireLigne(d, premier, 30));
     EXPECT_EQ(std::filesystem::read_symlink(lien).string(), premier);
     const int avant = OuvrirPc(lien);
     ASSERT_GE(avant, 0);
 
     Ecrire(d, "unplug 0.5\n");
-    ASSERT_TRUE(Rapport(d, "unplug", 5));
+    ASSERT_TRUE(Rapport(d, "unplug", 30));
     // The PC's end of the old cable hangs up.
     pollfd f{avant, POLLIN, 0};
     ASSERT_EQ(poll(&f, 1, 2000), 1);
     EXPECT_NE(f.revents & (POLLHUP | POLLERR), 0);
     close(avant);
 
-    const auto rebranche = Rapport(d, "replug", 5);
+    const auto rebranche = Rapport(d, "replug", 30);
     ASSERT_TRUE(rebranche);
     EXPECT_TRUE((*rebranche)["ok"].b);
     const std::string nouveau = (*rebranche)["message"].s;
@@ -72,7 +72,7 @@ TEST(DebranchementE2e, LeLienMeneAUnNouveauPtyApresLeDelai) {
         ASSERT_EQ(write(apres, &c, 1), 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
-    const auto execute = Rapport(d, "ligne", 5);
+    const auto execute = Rapport(d, "ligne", 30);
     ASSERT_TRUE(execute);
     EXPECT_EQ((*execute)["texte"].s, "POKE #FF06,65");
     char recu = 0;

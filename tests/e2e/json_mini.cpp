@@ -67,7 +67,8 @@ struct Lecteur {
                 if (i >= t.size() || t[i++] != ':') return false;
                 Json membre;
                 if (!Valeur(membre)) return false;
-                v.membres.emplace_back(std::move(cle), std::move(membre));
+                v.cles.push_back(std::move(cle));
+                v.valeurs.push_back(std::move(membre));
                 Blancs();
                 if (i < t.size() && t[i] == ',') {
                     ++i;
@@ -112,8 +113,8 @@ struct Lecteur {
 }  // namespace
 
 const Json& Json::operator[](const std::string& cle) const {
-    for (const auto& [k, v] : membres) {
-        if (k == cle) return v;
+    for (size_t i = 0; i < cles.size(); ++i) {
+        if (cles[i] == cle) return valeurs[i];
     }
     return kNul;
 }

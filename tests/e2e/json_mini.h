@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -14,12 +13,15 @@ struct Json {
     double n = 0;
     std::string s;
     std::vector<Json> elements;
-    std::vector<std::pair<std::string, Json>> membres;
+    // An object's members as two lists side by side: a pair holding Json cannot be formed while
+    // Json is still incomplete (clang with libstdc++ refuses it), a vector of it can.
+    std::vector<std::string> cles;
+    std::vector<Json> valeurs;
 
     // A missing member reads as null.
     const Json& operator[](const std::string& cle) const;
     const Json& operator[](size_t i) const { return elements.at(i); }
-    size_t size() const { return genre == Genre::Tableau ? elements.size() : membres.size(); }
+    size_t size() const { return genre == Genre::Tableau ? elements.size() : valeurs.size(); }
 };
 
 // False when `texte` is not one JSON value.

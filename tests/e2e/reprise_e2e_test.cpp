@@ -29,15 +29,15 @@ TEST(RepriseE2e, KestranAttendLeCableRebrancheServitLaSuitePuisEchapTermine) {
     if (erreur == "tmux absent") GTEST_SKIP() << erreur;
     ASSERT_EQ(erreur, "");
     s.Commande("send 41 42 43");  // captured at the menu, to be found intact at the end
-    ASSERT_TRUE(s.Attendre("commande", 5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(s.Attendre("commande", 30));
+    ASSERT_TRUE(s.AttendreTaille("FICDAI.TXT", 3, 20)) << "the bytes reach the capture";
     ASSERT_EQ(s.ServirApresBoot(), "");
 
     const std::string lien = s.dossier + "/dai";
     s.Commande("unplug 1.5");
-    ASSERT_TRUE(AttendreApres(s.tmux, "", "En attente du retour de " + lien, 10)) << Ecran(s.tmux);
+    ASSERT_TRUE(AttendreApres(s.tmux, "", "En attente du retour de " + lien, 30)) << Ecran(s.tmux);
     EXPECT_NE(Ecran(s.tmux).find("Liaison série perdue sur " + lien), std::string::npos) << Ecran(s.tmux);
-    ASSERT_TRUE(AttendreApres(s.tmux, "", "Liaison série rétablie sur " + lien + ".", 10)) << Ecran(s.tmux);
+    ASSERT_TRUE(AttendreApres(s.tmux, "", "Liaison série rétablie sur " + lien + ".", 30)) << Ecran(s.tmux);
 
     s.Commande("load 1 BONJOUR");
     const auto c = s.Attendre("chargement", 30);
@@ -46,9 +46,9 @@ TEST(RepriseE2e, KestranAttendLeCableRebrancheServitLaSuitePuisEchapTermine) {
     EXPECT_EQ(OctetsRecus(*c), BlocsDuFichier(s.dossier + "/00001"));
 
     s.Commande("unplug 60");
-    ASSERT_TRUE(AttendreApres(s.tmux, "<-- EOT", "En attente du retour de " + lien, 10)) << Ecran(s.tmux);
+    ASSERT_TRUE(AttendreApres(s.tmux, "<-- EOT", "En attente du retour de " + lien, 30)) << Ecran(s.tmux);
     s.Touche("Escape");
-    const auto fin = s.FinKestran(10);
+    const auto fin = s.FinKestran(30);
     ASSERT_TRUE(fin) << Ecran(s.tmux);
     EXPECT_EQ(*fin, 1);
     const std::string message = s.Lire("kestran.err");

@@ -11,8 +11,6 @@
 namespace e2e {
 namespace {
 
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 constexpr int kPtrCour = 3;  // header field of TOC
 
 TEST(ServiceE2e, ChargementsParNomSuivantRefusEtChecksumFaux) {
@@ -70,7 +68,7 @@ TEST(ServiceE2e, ChargementsParNomSuivantRefusEtChecksumFaux) {
     ASSERT_EQ((*c)["blocs"].size(), 1u);
     EXPECT_FALSE((*c)["blocs"][0]["checksum_bloc_ok"].b);
     EXPECT_EQ((*c)["blocs"][0]["octets"].s, daisim::HexOctets(daisim::Texte("DONNEES ABIMEES")));
-    const auto fin = s.FinKestran(5);
+    const auto fin = s.FinKestran(30);
     ASSERT_TRUE(fin);
     EXPECT_NE(*fin, 0);
     // The stop notice, as kestran leaves it on its standard error once the screen is closed.
@@ -86,10 +84,10 @@ TEST(CaptureE2e, LesOctetsDuDaiAuMenuVontDansFicdai) {
     ASSERT_EQ(erreur, "");
     // Every byte value is captured as it is, 27 and control bytes included.
     s.Commande("send 41 42 00 FF 1B 0D 0A 06");
-    ASSERT_TRUE(s.Attendre("commande", 5));
-    Pause(1000);
+    ASSERT_TRUE(s.Attendre("commande", 30));
+    ASSERT_TRUE(s.AttendreTaille("FICDAI.TXT", 8, 20)) << "the bytes reach the capture";
     s.Touche("Escape");
-    const auto fin = s.FinKestran(10);
+    const auto fin = s.FinKestran(30);
     ASSERT_TRUE(fin) << Ecran(s.tmux);
     EXPECT_EQ(*fin, 0);
     EXPECT_EQ(s.Lire("FICDAI.TXT"), std::string("AB\x00\xFF\x1B\r\n\x06", 8));

@@ -29,15 +29,15 @@ std::string Systeme::Demarrer(const std::vector<daisim::FichierDai>& fichiers, d
         return "daisim ne démarre pas";
     }
     std::string chemin;
-    if (!LireLigne(daisim, chemin, 5) || chemin.rfind("/dev/", 0) != 0) return "daisim n'a pas donné son chemin";
+    if (!LireLigne(daisim, chemin, 30) || chemin.rfind("/dev/", 0) != 0) return "daisim n'a pas donné son chemin";
 
     // The pane keeps kestran's last screen after it ends, for the checks that follow.
     std::ofstream(dossier + "/tmux.conf") << "set -g alternate-screen off\nset -g remain-on-exit on\n";
-    std::string commande = "cd " + dossier + " && " + KESTRAN_BIN + " --port " + lien;
+    std::string commande = "cd " + dossier + " && " + environnementKestran + " " + KESTRAN_BIN + " --port " + lien;
     for (const std::string& o : optionsKestran) commande += " '" + o + "'";
     commande += " 2>kestran.err; echo $? >kestran.fin";
     if (!e2e::Demarrer(tmux, commande, dossier + "/tmux.conf")) return "tmux ne démarre pas";
-    if (!AttendreTexte(tmux, "Affectation des touches", 10)) return "kestran n'affiche pas son menu :\n" + Ecran(tmux);
+    if (!AttendreTexte(tmux, "Affectation des touches", 30)) return "kestran n'affiche pas son menu :\n" + Ecran(tmux);
     return "";
 }
 
@@ -51,14 +51,15 @@ Systeme::~Systeme() {
 }
 
 std::string Systeme::ServirApresBoot(const std::string& lettre) {
+    // Keys wait in the terminal in order, so the boot letter may follow r at once; but the boot drops the keys
+    // it reads while it waits on the line, so g waits for the menu to be back.
     Touche("r");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Touche(lettre);
     const auto boot = Attendre("boot", 40);
     if (!boot || !(*boot)["verifie"].b) return "boot raté ; écran :\n" + Ecran(tmux);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (!AttendreTexte(tmux, "Affectation des touches", 20)) return "le menu ne revient pas :\n" + Ecran(tmux);
     Touche("g");
-    if (!AttendreTexte(tmux, "GererFichiers", 5)) return "le service ne démarre pas :\n" + Ecran(tmux);
+    if (!AttendreTexte(tmux, "GererFichiers", 20)) return "le service ne démarre pas :\n" + Ecran(tmux);
     return "";
 }
 
@@ -67,6 +68,11 @@ void Systeme::Commande(const std::string& ligne) { Ecrire(daisim, ligne + "\n");
 void Systeme::Touche(const std::string& touche) { e2e::Touche(tmux, touche); }
 
 std::optional<Json> Systeme::Attendre(const std::string& evenement, double secondes) {
+    return ProchainRapport(daisim, evenement, secondes, &rapports);
+}
+
+std::optional<Json> ProchainRapport(Processus& daisim, const std::string& evenement, double secondes,
+                                    std::vector<Json>* lus) {
     const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(secondes);
     for (;;) {
         const double reste = std::chrono::duration<double>(fin - std::chrono::steady_clock::now()).count();
@@ -74,7 +80,7 @@ std::optional<Json> Systeme::Attendre(const std::string& evenement, double secon
         if (reste <= 0 || !LireLigne(daisim, ligne, reste)) return std::nullopt;
         Json j;
         if (!LireJson(ligne, j)) continue;
-        rapports.push_back(j);
+        if (lus) lus->push_back(j);
         if (j["evenement"].s == evenement) return j;
     }
 }
@@ -94,6 +100,15 @@ std::string Systeme::Lire(const std::string& fichier) const {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+bool Systeme::AttendreTaille(const std::string& fichier, size_t taille, double secondes) {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(secondes);
+    while (Lire(fichier).size() < taille) {
+        if (std::chrono::steady_clock::now() >= fin) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
 }
 
 std::vector<std::string> BlocsDuFichier(const std::string& chemin) {

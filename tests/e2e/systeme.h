@@ -20,6 +20,7 @@ struct Systeme {
     std::vector<Json> rapports;  // every report read so far, in order
     std::vector<std::string> optionsKestran;  // after --port, e.g. {"--trace", "trace.txt"}
     std::vector<std::string> optionsDaisim;   // after daisim's own, e.g. {"--interruptions", "500"}
+    std::string environnementKestran;         // before the program, e.g. "LANG=C LC_ALL=C"
 
     Systeme() = default;
     Systeme(const Systeme&) = delete;
@@ -37,7 +38,14 @@ struct Systeme {
     // kestran's exit status once it has ended, or nothing after `secondes`.
     std::optional<int> FinKestran(double secondes);
     std::string Lire(const std::string& fichier) const;
+    // Until `fichier` in the store's folder holds at least `taille` bytes, up to `secondes`.
+    bool AttendreTaille(const std::string& fichier, size_t taille, double secondes);
 };
+
+// The next report of that kind from daisim's output, waiting up to `secondes`; every report read
+// on the way is added to `lus` when given.
+std::optional<Json> ProchainRapport(Processus& daisim, const std::string& evenement, double secondes,
+                                    std::vector<Json>* lus = nullptr);
 
 // The data blocks of a data file as it lies on disk (the type byte and the leading block passed
 // over), each as upper-case hex of its data bytes.

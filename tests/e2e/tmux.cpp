@@ -54,6 +54,7 @@ void Touche(Tmux& t, const std::string& touche) {
 }
 
 std::string Ecran(Tmux& t) { return Sortie(Base(t) + "capture-pane -p -t k 2>/dev/null"); }
+std::string EcranAvecAttributs(Tmux& t) { return Sortie(Base(t) + "capture-pane -p -e -t k 2>/dev/null"); }
 
 bool AttendreTexte(Tmux& t, const std::string& texte, double secondes) {
     const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(secondes);

@@ -16,6 +16,8 @@ bool TmuxDisponible();
 bool Demarrer(Tmux& t, const std::string& commande, const std::string& conf);
 void Touche(Tmux& t, const std::string& touche);  // a tmux key name: r, F4, Escape
 std::string Ecran(Tmux& t);
+// The screen with its attributes as escape sequences; line-drawing cells stand between SO and SI.
+std::string EcranAvecAttributs(Tmux& t);
 bool AttendreTexte(Tmux& t, const std::string& texte, double secondes);
 void Arreter(Tmux& t);
 

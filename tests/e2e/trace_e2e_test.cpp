@@ -43,9 +43,9 @@ TEST(TraceE2e, UnChargementLaisseChaqueOctetDansLOrdreAvecSonSens) {
     ASSERT_TRUE(c);
     ASSERT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;
     s.Touche("Escape");  // out of the service
-    ASSERT_TRUE(AttendreTexte(s.tmux, "Affectation des touches", 5));
+    ASSERT_TRUE(AttendreTexte(s.tmux, "Affectation des touches", 30));
     s.Touche("Escape");
-    ASSERT_EQ(s.FinKestran(10), 0);
+    ASSERT_EQ(s.FinKestran(30), 0);
 
     // The data block as it lies in the data file: after the type byte and the name block.
     const std::string donnees = s.Lire("00001");

@@ -238,8 +238,9 @@ TEST_F(KestranEnFaute, FichierDeDonneesIlliblePourLeServiceLeDitEtContinue) {
     ligne.Ecrire(Octets{15});
     EXPECT_TRUE(AttendreOctet(ligne, kACK, 5));
     EXPECT_TRUE(AttendreSortie(kestran, "Aucun fichier ouvert", 5, depuis));
+    const size_t avantMenu = TailleSortie(kestran);
     Taper(kestran, "\x1b");  // leaves the service (the menu page comes back)
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(AttendreSortie(kestran, "Affectation", 20, avantMenu));
     Taper(kestran, "\x1b");
     ASSERT_TRUE(AttendreFin(kestran, 10));
     EXPECT_TRUE(WIFEXITED(kestran.statut));

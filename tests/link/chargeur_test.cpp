@@ -19,9 +19,19 @@ std::set<int> PositionsDifferentes(const ImageChargeur& a, const ImageChargeur& 
     return positions;
 }
 
+// The offsets of the 50 address words, written out here from the loader's listing rather than
+// taken from the table the code relocates with: a wrong offset there shows as a difference here.
+constexpr int kOffsetsListing[] = {
+    0x006, 0x010, 0x018, 0x01E, 0x022, 0x026, 0x02E, 0x031, 0x037, 0x03D,  //
+    0x043, 0x061, 0x066, 0x06A, 0x072, 0x078, 0x07C, 0x081, 0x086, 0x08D,  //
+    0x092, 0x097, 0x09C, 0x09F, 0x0A6, 0x0A9, 0x0B0, 0x0B3, 0x0B6, 0x0BA,  //
+    0x0BF, 0x0C2, 0x0CD, 0x0D0, 0x0D3, 0x0D6, 0x0DA, 0x0DE, 0x0E4, 0x0E9,  //
+    0x0EC, 0x0FA, 0x105, 0x10E, 0x113, 0x11C, 0x121, 0x126, 0x12D, 0x132,  //
+};
+
 TEST(Chargeur, LesBuildsNeDifferentQueParLesMotsReloges) {
     std::set<int> mots, hauts;
-    for (uint16_t offset : dai::kMotsReloges) {
+    for (int offset : kOffsetsListing) {
         mots.insert({offset, offset + 1});
         hauts.insert(offset + 1);
     }
@@ -32,6 +42,10 @@ TEST(Chargeur, LesBuildsNeDifferentQueParLesMotsReloges) {
     // 0x2000 and 0xA000 are 0x8000 apart: the low bytes of the words agree.
     EXPECT_EQ(PositionsDifferentes(dai::kChargeur2000, dai::kChargeurA000), hauts);
     EXPECT_EQ(hauts.size(), 50u);
+    for (int offset : kOffsetsListing) {
+        EXPECT_EQ(Mot(dai::kChargeur2000, offset), Mot(dai::kChargeur02EC, offset) + 0x1D14) << "offset " << offset;
+        EXPECT_EQ(Mot(dai::kChargeurA000, offset), Mot(dai::kChargeur02EC, offset) + 0x9D14) << "offset " << offset;
+    }
 }
 
 TEST(Chargeur, ChaqueMotRelogePointeDansLeProgramme) {

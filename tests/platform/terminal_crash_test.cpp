@@ -11,6 +11,7 @@
 #include <pty.h>
 #endif
 
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/terminal.h"
@@ -30,17 +31,27 @@ TEST(TerminalAuCrash, UnArretSurFauteRendLesReglagesDuShell) {
         if (!plat::OuvrirTerminal(t).empty()) ::_exit(3);
         ::abort();
     }
-    // Drain what the child draws so that it never blocks on a full pty.
+    // Drain what the child draws so that it never blocks on a full pty. Once its side is closed
+    // the pty reads as hung up at once, so from then on the loop only waits for the child. A
+    // generous bound: dying with a core dump on a loaded machine can take seconds.
     int statut = 0;
-    for (int essais = 0; essais < 200; ++essais) {
+    bool fini = false;
+    bool ouvert = true;
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fini && std::chrono::steady_clock::now() < limite) {
         pollfd p{maitre, POLLIN, 0};
-        if (::poll(&p, 1, 20) > 0) {
+        if (ouvert && ::poll(&p, 1, 20) > 0) {
             char tampon[512];
-            if (::read(maitre, tampon, sizeof tampon) <= 0) {
-                // the child's side closed
-            }
+            ouvert = ::read(maitre, tampon, sizeof tampon) > 0;
+        } else if (!ouvert) {
+            ::usleep(20000);
         }
-        if (::waitpid(pid, &statut, WNOHANG) == pid) break;
+        fini = ::waitpid(pid, &statut, WNOHANG) == pid;
+    }
+    if (!fini) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &statut, 0);
+        FAIL() << "the child did not die within 60 s";
     }
     ASSERT_TRUE(WIFSIGNALED(statut)) << "the fault still ends the program";
     EXPECT_EQ(WTERMSIG(statut), SIGABRT);

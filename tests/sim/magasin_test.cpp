@@ -1,7 +1,13 @@
 // The store writer that the demo and the end-to-end tests use: its checksums and TOC layout.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "sim/magasin.h"
+#include "tests/commun/executer.h"
 
 namespace daisim {
 namespace {
@@ -27,3 +33,39 @@ TEST(Magasin, TocChaineLesEntreesDansLOrdre) {
 
 }  // namespace
 }  // namespace daisim
+
+namespace {
+
+essai::Resultat Executer(const std::string& arguments) {
+    return essai::Executer(std::string(DAISIM_MAGASIN_BIN) + " " + arguments);
+}
+
+// The program the README gives for a first store: it makes its folder, and never writes over a
+// store that is there already.
+TEST(Magasin, LeProgrammeCreeLeDossierEtNEcraseJamaisUnDepot) {
+    char modele[] = "/tmp/magasin-XXXXXX";
+    ASSERT_NE(::mkdtemp(modele), nullptr);
+    const std::filesystem::path dossier = std::filesystem::path(modele) / "neuf";
+    const essai::Resultat premier = Executer(dossier.string());
+    EXPECT_EQ(premier.code, 0) << premier.sortie;
+    ASSERT_TRUE(std::filesystem::exists(dossier / "TOC"));
+
+    std::ofstream(dossier / "TOC", std::ios::binary | std::ios::trunc) << "le mien";
+    const essai::Resultat second = Executer(dossier.string());
+    EXPECT_EQ(second.code, 1);
+    EXPECT_EQ(second.sortie.rfind("daisim-magasin : ", 0), 0u) << second.sortie;
+    std::ifstream toc(dossier / "TOC", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(toc), {}), "le mien") << "the store is left as it was";
+
+    for (const char* faux : {"", "--bavard", "a b"}) {
+        const essai::Resultat s = Executer(faux);
+        EXPECT_EQ(s.code, 2) << faux;
+        EXPECT_EQ(s.sortie.rfind("daisim-magasin : ", 0), 0u) << s.sortie;
+        EXPECT_NE(s.sortie.find("(daisim-magasin --help pour l'aide)\n"), std::string::npos) << s.sortie;
+    }
+    EXPECT_EQ(Executer("--help").code, 0);
+    EXPECT_EQ(Executer("--version").sortie.rfind("daisim-magasin ", 0), 0u);
+    std::filesystem::remove_all(modele);
+}
+
+}  // namespace

@@ -60,14 +60,7 @@ TEST(Endurance, CinqCentsChargementsSansFuiteNiRedemarrage) {
     const pid_t pid = PidKestran(s.dossier);
     ASSERT_GT(pid, 0);
 
-    s.Touche("r");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    s.Touche("b");
-    const auto boot = s.Attendre("boot", 40);
-    ASSERT_TRUE(boot && (*boot)["verifie"].b) << Ecran(s.tmux);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    s.Touche("g");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(s.ServirApresBoot(), "");
 
     Mesure repere;
     for (int i = 1; i <= kCycles; ++i) {

@@ -16,7 +16,7 @@ struct Scene {
     // shows its exit status as "FIN=<status>".
     bool Lancer(const std::string& commande);
     // Waits for `texte` (UTF-8) on the pane.
-    bool Voir(const std::string& texte, double secondes = 5.0);
+    bool Voir(const std::string& texte, double secondes = 20.0);
     void Taper(const std::string& touches) { e2e::Touche(tmux, touches); }
     std::string Ecran() { return e2e::Ecran(tmux); }
 };

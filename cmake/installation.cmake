@@ -1,0 +1,36 @@
+# `cmake --install`: the four programs, their man pages, bash completion, the README and the
+# licence; and the Debian package CPack makes from the same rules (`cpack -G DEB`).
+include(GNUInstallDirs)
+
+foreach(programme kestran tombril daisim daisim-magasin)
+  if(TARGET ${programme})
+    install(TARGETS ${programme} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+  # The pages are kept in man/ and only get the release written into them.
+  configure_file(${CMAKE_SOURCE_DIR}/man/${programme}.1.in ${CMAKE_BINARY_DIR}/man/${programme}.1 @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/man/${programme}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # bash-completion loads a command's completion from a file named after the command.
+  install(FILES ${CMAKE_SOURCE_DIR}/completion/kestran.bash
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${programme})
+endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_PACKAGE_NAME kestran)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION "kestran boots a DAI over its RS-232 line and serves its tape loads from a \
+store of files; tombril keeps the store's catalogue; daisim is a simulated DAI on a pseudo-terminal.")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGE_CONTACT "kestran maintainers <kestran@localhost>" CACHE STRING "The package's Maintainer field")
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The libraries the programs load, as dpkg-shlibdeps finds them (libz80ex is linked in); where
+# it is missing, the ones this code links against on Debian 12.
+find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6")
+endif()
+set(CPACK_GENERATOR DEB)
+include(CPack)
