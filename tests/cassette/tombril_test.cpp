@@ -225,7 +225,7 @@ TEST_F(Tombril, EntreesMauvaisesRefuseesSansRienEcrire) {
     for (const Cas& k : cas) {
         const Sortie s = Lancer(std::string("import ") + k.fichier);
         EXPECT_EQ(s.code, 1) << k.fichier;
-        EXPECT_EQ(s.err.rfind(k.message, 0), 0u) << k.fichier << " : " << s.err;
+        EXPECT_EQ(s.err.rfind("tombril : " + std::string(k.message), 0), 0u) << k.fichier << " : " << s.err;
         EXPECT_EQ(s.out.find("Importé"), std::string::npos) << k.fichier << " : " << s.out;
         EXPECT_TRUE(Depot().empty()) << k.fichier;
     }

@@ -1,12 +1,17 @@
 #include "tests/e2e/tmux.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 namespace e2e {
 
@@ -37,6 +42,47 @@ std::string Sortie(const std::string& commande) {
     return r;
 }
 
+// The processes below `racine` (not `racine` itself), from the parent of each in /proc.
+std::vector<pid_t> Descendants(pid_t racine) {
+    std::vector<std::pair<pid_t, pid_t>> parents;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string nom = e.path().filename();
+        if (nom.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream f(e.path() / "stat");
+        std::string ligne;
+        if (!std::getline(f, ligne)) continue;
+        const size_t fin = ligne.rfind(')');  // the command's name may hold blanks
+        if (fin == std::string::npos) continue;
+        std::istringstream reste(ligne.substr(fin + 1));
+        char etat;
+        pid_t parent;
+        if (reste >> etat >> parent) parents.push_back({static_cast<pid_t>(std::stoi(nom)), parent});
+    }
+    std::vector<pid_t> r;
+    std::vector<pid_t> a_voir = {racine};
+    while (!a_voir.empty()) {
+        const pid_t p = a_voir.back();
+        a_voir.pop_back();
+        for (const auto& [enfant, parent] : parents) {
+            if (parent != p) continue;
+            r.push_back(enfant);
+            a_voir.push_back(enfant);
+        }
+    }
+    return r;
+}
+
+// Running, or stopped: neither gone nor a zombie that only waits for its parent.
+bool Vivant(pid_t p) {
+    if (::kill(p, 0) != 0) return false;
+    std::ifstream f("/proc/" + std::to_string(p) + "/stat");
+    std::string ligne;
+    if (!std::getline(f, ligne)) return false;
+    const size_t fin = ligne.rfind(')');
+    return fin == std::string::npos || fin + 2 >= ligne.size() || ligne[fin + 2] != 'Z';
+}
+
 }  // namespace
 
 bool TmuxDisponible() { return std::string(TMUX_BIN).find('/') != std::string::npos && access(TMUX_BIN, X_OK) == 0; }
@@ -65,9 +111,25 @@ bool AttendreTexte(Tmux& t, const std::string& texte, double secondes) {
     return false;
 }
 
+// The pane's programs get the hang-up of the closed terminal; one that has not ended after a
+// generous delay is killed, so that no test leaves a process behind to load the machine (a
+// sanitizer build's exit-time leak check has been seen to spin for ever after such a hang-up).
 void Arreter(Tmux& t) {
-    if (t.actif) std::system((Base(t) + "kill-server 2>/dev/null").c_str());
+    if (!t.actif) return;
+    std::vector<pid_t> programmes;
+    std::istringstream panneaux(Sortie(Base(t) + "list-panes -a -F '#{pane_pid}' 2>/dev/null"));
+    for (pid_t p; panneaux >> p;) {
+        programmes.push_back(p);
+        for (pid_t d : Descendants(p)) programmes.push_back(d);
+    }
+    std::system((Base(t) + "kill-server 2>/dev/null").c_str());
     t.actif = false;
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (pid_t p : programmes) {
+        while (Vivant(p) && std::chrono::steady_clock::now() < fin)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (Vivant(p)) ::kill(p, SIGKILL);
+    }
 }
 
 }  // namespace e2e
