@@ -22,9 +22,7 @@ plat::Acces AccesDe(Mode mode) {
 
 double Maintenant() { return plat::P().horloge ? plat::P().horloge->Monotone() : 0.0; }
 
-Resultat Erreur(const std::string& nom, int err) {
-    return {Raison::ErreurSysteme, err, TexteErreurFichier(nom, err)};
-}
+Resultat Erreur(const std::string& nom, int err) { return {Raison::ErreurSysteme, err, TexteErreurFichier(nom, err)}; }
 
 }  // namespace
 

@@ -35,7 +35,8 @@ Resultat AjouterDans(FichierEnreg& fe, EnregTOC& entree) {
     }
     // Entries all lie below IndexLibre: one that does not would have an entry overwritten.
     if (n < 2 || n > kDernierEnreg || f >= n) {
-        return Refus(Raison::Endommage, "Catalogue TOC endommagé : index libre " + std::to_string(n) + ", ajout refusé");
+        return Refus(Raison::Endommage,
+                     "Catalogue TOC endommagé : index libre " + std::to_string(n) + ", ajout refusé");
     }
     EnregTOC dernier;
     if (f != 1) {
@@ -174,7 +175,8 @@ Resultat Rechercher(int16_t type, const std::string& nom, int16_t& trouve) {
 }
 
 Resultat RechercherType(int16_t type, int16_t& trouve) {
-    return Chercher(false, [&](const EnregTOC& e) { return e.TypF == type; }, trouve);
+    return Chercher(
+        false, [&](const EnregTOC& e) { return e.TypF == type; }, trouve);
 }
 
 Resultat Parcourir(FichierEnreg& fe, const EnteteTOC& h, std::vector<EntreeListe>& entrees) {

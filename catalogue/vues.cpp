@@ -14,8 +14,9 @@ const char* const kFormatTetes = "\\   \\ \\   \\ \\   \\ \\   \\ \\   \\ \\    
 
 void AfficherEntree(const EnregTOC& e, int largeurNom) {
     const std::string format = "##### ##### ##### ##### ##### " + plat::ChampTexte(largeurNom);
-    plat::AfficherLigne(plat::Formater(format, {long{e.TypF}, long{e.Index}, long{e.LgNom}, long{e.PtrPrec},
-                                                long{e.PtrSuiv}, std::string(e.NomFichier.begin(), e.NomFichier.end())}));
+    plat::AfficherLigne(
+        plat::Formater(format, {long{e.TypF}, long{e.Index}, long{e.LgNom}, long{e.PtrPrec}, long{e.PtrSuiv},
+                                std::string(e.NomFichier.begin(), e.NomFichier.end())}));
 }
 
 void PasDeFichier() { plat::AfficherLigne(plat::Cp437("Pas de fichier dans ce répertoire")); }
@@ -81,12 +82,12 @@ struct CoupureF8 {
 }  // namespace
 
 void EnTetesColonnes() {
-    plat::AfficherLigne(plat::Formater(kFormatTetes, {std::string("TypF."), std::string("Index"), std::string("LgNom"),
-                                                      std::string("PtrPrec"), std::string("PtrSuiv"),
-                                                      std::string("Nom De Fichier DAI")}));
-    plat::AfficherLigne(plat::Formater(kFormatTetes, {std::string("====="), std::string("====="), std::string("====="),
-                                                      std::string("======="), std::string("======="),
-                                                      std::string("==================")}));
+    plat::AfficherLigne(plat::Formater(
+        kFormatTetes, {std::string("TypF."), std::string("Index"), std::string("LgNom"), std::string("PtrPrec"),
+                       std::string("PtrSuiv"), std::string("Nom De Fichier DAI")}));
+    plat::AfficherLigne(plat::Formater(
+        kFormatTetes, {std::string("====="), std::string("====="), std::string("====="), std::string("======="),
+                       std::string("======="), std::string("==================")}));
 }
 
 void LectureTOC(int16_t Sens, const LargeursVues& largeurs) {

@@ -21,7 +21,8 @@ void LigneRouge(const char* texte) {
 }
 
 void TetesConversion(const char* a, const char* b, const char* c, const char* d) {
-    plat::AfficherLigne(plat::Formater("\\   \\ \\   \\ \\   \\ &", {std::string(a), std::string(b), std::string(c), std::string(d)}));
+    plat::AfficherLigne(
+        plat::Formater("\\   \\ \\   \\ \\   \\ &", {std::string(a), std::string(b), std::string(c), std::string(d)}));
 }
 
 // Converts records 2 to the end; stops at the first entry that cannot be appended, since going
@@ -39,8 +40,8 @@ void ConvertirEntrees(cat::FichierEnreg& ancien) {
         e.LgNom = o.LgNom;
         e.NomFichier = o.nom;
         if (!cat::AjouterEnreg(e)) {
-            plat::AfficherLigne(plat::Cp437("Conversion interrompue à l'enregistrement " + std::to_string(k) +
-                                            " de OLDTOC"));
+            plat::AfficherLigne(
+                plat::Cp437("Conversion interrompue à l'enregistrement " + std::to_string(k) + " de OLDTOC"));
             return;
         }
     }
@@ -68,8 +69,8 @@ void ConversionTOC() {
     plat::EffacerPage(plat::P().ecran);
     LigneRouge("Conversion de OLDTOC vers TOC");
     cat::FichierEnreg ancien;
-    if (!cat::Signaler(cat::OuvrirEnreg(ancien, cat::kFichierOldTOC, cat::kLongueurEnregOldTOC, cat::Mode::Lecture,
-                                        false)))
+    if (!cat::Signaler(
+            cat::OuvrirEnreg(ancien, cat::kFichierOldTOC, cat::kLongueurEnregOldTOC, cat::Mode::Lecture, false)))
         return;
     // A missing OLDTOC (a typo, the wrong folder) must not cost the catalogue that is there.
     if (cat::NombreEnreg(ancien) < 2) {

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
             std::cout << depot::TexteAide();
             return 0;
         }
-        plat::EcrireMessage(kErreurs, plat::Cp437("tombril : argument inconnu « " + mot + " » (tombril --help pour l'aide)"));
+        plat::EcrireMessage(kErreurs,
+                            plat::Cp437("tombril : argument inconnu « " + mot + " » (tombril --help pour l'aide)"));
         return 2;
     }
 

@@ -57,7 +57,8 @@ void AfficherMenuTOC() {
         "Appuyer sur s pour supprimer un enregistrement dans la TOC",
         "",
     };
-    for (const char* ligne : kLignes) plat::AfficherLigne(plat::Cp437(ligne));
+    for (const char* ligne : kLignes)
+        plat::AfficherLigne(plat::Cp437(ligne));
 }
 
 void CommandeTOC(std::string& derniereTouche) {

@@ -31,9 +31,7 @@ ChampBloc ChampSuivantNu(AnnotateurLigne& a, uint8_t octet) {
             a.resteDonnees |= octet;
             a.champ = ChampBloc::SommeLongueur;
             break;
-        case ChampBloc::SommeLongueur:
-            a.champ = a.resteDonnees > 0 ? ChampBloc::Donnees : ChampBloc::SommeBloc;
-            break;
+        case ChampBloc::SommeLongueur: a.champ = a.resteDonnees > 0 ? ChampBloc::Donnees : ChampBloc::SommeBloc; break;
         case ChampBloc::Donnees:
             if (--a.resteDonnees == 0) a.champ = ChampBloc::SommeBloc;
             break;

@@ -12,8 +12,8 @@ namespace plat {
 enum class Sens { Recu, Envoye };  // received from the DAI, sent to the DAI
 
 struct Annotation {
-    std::string_view sens;   // "DAI->PC" or "PC->DAI"
-    std::string_view texte;  // the byte's meaning, empty where the protocol gives none
+    std::string_view sens;     // "DAI->PC" or "PC->DAI"
+    std::string_view texte;    // the byte's meaning, empty where the protocol gives none
     bool finDialogue = false;  // the PC's ACK after the DAI's SI: one dialogue is complete
 };
 

@@ -12,9 +12,26 @@ inline constexpr char kEchap = 27;
 
 // Scan codes of the keys without a character.
 enum class Scan : uint8_t {
-    F1 = 59, F2, F3, F4, F5, F6, F7, F8, F9, F10,
-    Haut = 72, Gauche = 75, Droite = 77, Bas = 80,
-    Origine = 71, Fin = 79, PageHaut = 73, PageBas = 81, Inser = 82, Suppr = 83,
+    F1 = 59,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    Haut = 72,
+    Gauche = 75,
+    Droite = 77,
+    Bas = 80,
+    Origine = 71,
+    Fin = 79,
+    PageHaut = 73,
+    PageBas = 81,
+    Inser = 82,
+    Suppr = 83,
 };
 
 inline std::string ToucheEtendue(Scan s) { return std::string(1, '\0') + static_cast<char>(s); }

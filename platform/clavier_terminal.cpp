@@ -28,7 +28,8 @@ void ClavierTerminal::LireTerminal() {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) return;
         if (n <= 0) Terminer(1, Cp437("Le terminal a été fermé."));
-        for (ssize_t k = 0; k < n; ++k) decodeur_.Ajouter(tampon[k]);
+        for (ssize_t k = 0; k < n; ++k)
+            decodeur_.Ajouter(tampon[k]);
         repere_ = monotone_();
         if (n < static_cast<ssize_t>(sizeof tampon)) return;
     }

@@ -33,14 +33,24 @@ std::string ToucheFinale(char finale) {
 // "ESC [ n ~" (vt220, rxvt, Linux console).
 std::string ToucheTilde(int n) {
     switch (n) {
-        case 1: case 7: return Etendue(Scan::Origine);
+        case 1:
+        case 7: return Etendue(Scan::Origine);
         case 2: return Etendue(Scan::Inser);
         case 3: return Etendue(Scan::Suppr);
-        case 4: case 8: return Etendue(Scan::Fin);
+        case 4:
+        case 8: return Etendue(Scan::Fin);
         case 5: return Etendue(Scan::PageHaut);
         case 6: return Etendue(Scan::PageBas);
-        case 11: case 12: case 13: case 14: case 15: return ToucheFonction(n - 10);
-        case 17: case 18: case 19: case 20: case 21: return ToucheFonction(n - 11);
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15: return ToucheFonction(n - 10);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21: return ToucheFonction(n - 11);
         default: return {};
     }
 }
@@ -96,8 +106,10 @@ void DecodeurTouches::Ecoule(int ms) {
 
 void DecodeurTouches::Simple(unsigned char c) {
     switch (c) {
-        case 127: case 8: Emettre(std::string(1, 8)); break;
-        case 10: case 13: Emettre(std::string(1, 13)); break;
+        case 127:
+        case 8: Emettre(std::string(1, 8)); break;
+        case 10:
+        case 13: Emettre(std::string(1, 13)); break;
         default: Emettre(std::string(1, static_cast<char>(c))); break;
     }
 }
@@ -140,7 +152,8 @@ bool DecodeurTouches::Csi() {
         return true;
     }
     size_t i = 2;
-    while (i < enCours_.size() && enCours_[i] >= 0x20 && enCours_[i] <= 0x3F) ++i;
+    while (i < enCours_.size() && enCours_[i] >= 0x20 && enCours_[i] <= 0x3F)
+        ++i;
     if (i == enCours_.size()) {
         if (enCours_.size() >= kSequenceMax) enCours_.clear();
         return enCours_.empty();
@@ -162,7 +175,8 @@ bool DecodeurTouches::Csi() {
 
 bool DecodeurTouches::Ss3() {
     size_t i = 2;
-    while (i < enCours_.size() && enCours_[i] >= '0' && enCours_[i] <= '9') ++i;  // old modifier form
+    while (i < enCours_.size() && enCours_[i] >= '0' && enCours_[i] <= '9')
+        ++i;  // old modifier form
     if (i == enCours_.size()) return false;
     const char finale = enCours_[i];
     enCours_.erase(0, i + 1);

@@ -7,9 +7,7 @@ namespace plat {
 Page& PageCourante(Ecran& e) { return e.pages[e.page - 1]; }
 const Page& PageMontree(const Ecran& e) { return e.pages[e.page - 1]; }
 
-Cellule& CelluleDe(Page& p, int ligne, int colonne) {
-    return p.cellules[(ligne - 1) * kColonnes + (colonne - 1)];
-}
+Cellule& CelluleDe(Page& p, int ligne, int colonne) { return p.cellules[(ligne - 1) * kColonnes + (colonne - 1)]; }
 const Cellule& CelluleDe(const Page& p, int ligne, int colonne) {
     return p.cellules[(ligne - 1) * kColonnes + (colonne - 1)];
 }
@@ -99,11 +97,13 @@ std::string TexteLigne(const Ecran& e, int page, int ligne) {
     std::string s;
     if (ligne == kLignes) {
         if (!e.ligneTouchesVisible) return std::string(kColonnes, ' ');
-        for (const Cellule& c : e.ligneTouches) s.push_back(static_cast<char>(c.car));
+        for (const Cellule& c : e.ligneTouches)
+            s.push_back(static_cast<char>(c.car));
         return s;
     }
     const Page& p = e.pages[page - 1];
-    for (int col = 1; col <= kColonnes; ++col) s.push_back(static_cast<char>(CelluleDe(p, ligne, col).car));
+    for (int col = 1; col <= kColonnes; ++col)
+        s.push_back(static_cast<char>(CelluleDe(p, ligne, col).car));
     return s;
 }
 

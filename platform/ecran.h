@@ -15,9 +15,9 @@ inline constexpr int kLignesTexte = 24;  // rows 1-24 take text and scroll; row 
 inline constexpr int kLignes = 25;
 
 struct Cellule {
-    uint8_t car = ' ';   // code page 437
-    uint8_t avant = 7;   // foreground 0-15
-    uint8_t fond = 0;    // background 0-7 (a value above 7 is stored modulo 8)
+    uint8_t car = ' ';  // code page 437
+    uint8_t avant = 7;  // foreground 0-15
+    uint8_t fond = 0;   // background 0-7 (a value above 7 is stored modulo 8)
     bool operator==(const Cellule&) const = default;
 };
 

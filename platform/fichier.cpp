@@ -129,9 +129,7 @@ void FermerFichier(Fichier& f) {
 
 int SupprimerFichier(const std::string& nom) { return ::unlink(nom.c_str()) == 0 ? 0 : errno; }
 
-int Lier(const std::string& de, const std::string& vers) {
-    return ::link(de.c_str(), vers.c_str()) == 0 ? 0 : errno;
-}
+int Lier(const std::string& de, const std::string& vers) { return ::link(de.c_str(), vers.c_str()) == 0 ? 0 : errno; }
 
 namespace {
 
@@ -149,7 +147,8 @@ void RetirerProvisoiresAbandonnes() {
         if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) abandonnes.push_back(nom);
     }
     ::closedir(d);
-    for (const std::string& nom : abandonnes) ::unlink(nom.c_str());
+    for (const std::string& nom : abandonnes)
+        ::unlink(nom.c_str());
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ std::string Formater(std::string_view format, const std::vector<ValeurFormat>& v
         const char c = format[i];
         if (c == '#') {
             size_t fin = i;
-            while (fin < format.size() && format[fin] == '#') ++fin;
+            while (fin < format.size() && format[fin] == '#')
+                ++fin;
             if (suivante >= valeurs.size()) break;
             ligne += Nombre(valeurs[suivante++], fin - i);
             i = fin;

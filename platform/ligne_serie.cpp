@@ -209,20 +209,19 @@ double LigneSerie::Entretenir(double maintenant) {
 
 std::string MessageOuverture(const std::string& chemin, EtapeOuverture etape, int err) {
     switch (etape) {
-        case EtapeOuverture::PasUnTerminal:
-            return Cp437(chemin + " n'est pas un port série.");
+        case EtapeOuverture::PasUnTerminal: return Cp437(chemin + " n'est pas un port série.");
         case EtapeOuverture::Verrou:
             if (err == EWOULDBLOCK) return Cp437("Le port série " + chemin + " est utilisé par un autre programme.");
             return Cp437("Impossible de réserver le port série " + chemin + " : " + TexteErreur(err) + ".");
         case EtapeOuverture::Reglage:
             return Cp437("Impossible de régler le port série " + chemin + " : " + TexteErreur(err) + ".");
-        case EtapeOuverture::Ouverture:
-            break;
+        case EtapeOuverture::Ouverture: break;
     }
     std::string message = "Impossible d'ouvrir le port série " + chemin + " : " + TexteErreur(err) + ".";
     if (err == EACCES) {
-        message += " Votre compte doit avoir le droit d'utiliser les ports série"
-                   " (par exemple en étant membre du groupe dialout).";
+        message +=
+            " Votre compte doit avoir le droit d'utiliser les ports série"
+            " (par exemple en étant membre du groupe dialout).";
     }
     return Cp437(message);
 }

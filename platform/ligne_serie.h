@@ -34,8 +34,8 @@ struct LigneSerie : Uart {
     std::string chemin;
     bool reglagesSauves = false;
     termios anciens{};
-    int lu = -1;         // byte read ahead from the device, waiting in the "data register"
-    int aEmettre = -1;   // byte in the "holding register" that the kernel had no room for yet
+    int lu = -1;        // byte read ahead from the device, waiting in the "data register"
+    int aEmettre = -1;  // byte in the "holding register" that the kernel had no room for yet
     uint8_t modem = 0;
     uint8_t interruptions = 0;
     // The modem lines (TIOCM_DTR, TIOCM_RTS) last asked of the kernel on the open device, whether

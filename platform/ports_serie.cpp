@@ -83,7 +83,8 @@ std::vector<fs::path> Peripheriques(const fs::path& racine, const Famille& famil
     }
     std::sort(trouves.begin(), trouves.end());
     std::vector<fs::path> chemins;
-    for (auto& t : trouves) chemins.push_back(std::move(t.second));
+    for (auto& t : trouves)
+        chemins.push_back(std::move(t.second));
     return chemins;
 }
 
@@ -107,7 +108,8 @@ std::vector<PortSerie> TrouverPortsSerie(const std::string& racineDev) {
     const fs::path racine(racineDev);
     std::vector<PortSerie> ports = NomsStables(racine);
     std::set<std::string> dejaVus;
-    for (const PortSerie& p : ports) dejaVus.insert(p.cible);
+    for (const PortSerie& p : ports)
+        dejaVus.insert(p.cible);
     for (const Famille& famille : kFamilles) {
         for (const fs::path& p : Peripheriques(racine, famille)) {
             if (dejaVus.count(p.lexically_normal().string()) == 0) ports.push_back({p.string(), {}});

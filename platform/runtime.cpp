@@ -54,7 +54,8 @@ void Servir() {
     }
     if (RedimensionEnAttente()) p.versionDessinee = ~0ull;
     if (p.clavier) {
-        while (auto touche = p.clavier->Lire()) RecevoirTouche(p.touches, *touche);
+        while (auto touche = p.clavier->Lire())
+            RecevoirTouche(p.touches, *touche);
     }
     // After the keys, so that the line's handlers see what was typed; before the function keys,
     // so that a command they start finds the line as it now is.

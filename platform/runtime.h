@@ -28,7 +28,7 @@ struct Plateforme {
     // When the line wants its next servicing pass (Uart::Entretenir), on the monotone clock;
     // negative when it wants none. Sleeps end by then.
     double entretienA = -1.0;
-    bool enEntretien = false;  // the line's own handlers print, and printing serves
+    bool enEntretien = false;     // the line's own handlers print, and printing serves
     std::string avisPageTravail;  // a notice about the terminal that heads the work page (code page 437)
 };
 

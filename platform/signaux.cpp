@@ -41,7 +41,8 @@ bool InstallerSignaux() {
     action.sa_handler = Noter;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH}) ::sigaction(s, &action, nullptr);
+    for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH})
+        ::sigaction(s, &action, nullptr);
     return true;
 }
 
@@ -76,7 +77,8 @@ const char* NomSignal(int signal) {
 SignauxDifferes::SignauxDifferes() {
     sigset_t fin;
     sigemptyset(&fin);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&fin, sig);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        sigaddset(&fin, sig);
     ::sigprocmask(SIG_BLOCK, &fin, &ancien_);
 }
 

@@ -1,11 +1,10 @@
 #include "platform/terminal.h"
 
+#include <langinfo.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <langinfo.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,8 +23,8 @@ namespace plat {
 
 namespace {
 
-constexpr short kCursesDe[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
-                                COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+constexpr short kCursesDe[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 short Paire(int avant, int fond) { return static_cast<short>(1 + avant * 8 + fond); }
 
@@ -78,7 +77,8 @@ Cellule CelluleMontree(const Ecran& e, int ligne, int colonne) {
 
 void SuivreTaille() {
     winsize ws{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) resizeterm(ws.ws_row, ws.ws_col);
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+        resizeterm(ws.ws_row, ws.ws_col);
 }
 
 void MontrerTropPetit(const Terminal& t) {
@@ -125,7 +125,8 @@ void PreparerRetourAuCrash() {
     action.sa_handler = RendreTerminalAuCrash;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::sigaction(s, &action, nullptr);
+    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        ::sigaction(s, &action, nullptr);
 #endif
 }
 

@@ -15,9 +15,9 @@ struct Terminal {
     void* ecran = nullptr;       // the ncurses screen
     bool seizeCouleurs = false;  // bright foregrounds as colours of their own, not as bold
     bool couleurs = false;
-    bool valide = false;         // `dessine` is what the terminal shows
-    bool tropPetit = false;      // the size message is shown instead of the screen
-    bool utf8 = true;            // the locale's characters are UTF-8: every glyph can be shown
+    bool valide = false;     // `dessine` is what the terminal shows
+    bool tropPetit = false;  // the size message is shown instead of the screen
+    bool utf8 = true;        // the locale's characters are UTF-8: every glyph can be shown
     std::array<Cellule, kColonnes * kLignes> dessine{};
 };
 

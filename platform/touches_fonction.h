@@ -13,12 +13,12 @@ namespace plat {
 enum class Trappe { Arret, Marche, Suspendu };
 
 struct ServiceTouches {
-    bool arme = false;  // the program traps F1-F10 (kestran); otherwise they are ordinary keys
-    std::array<Trappe, 11> etat{};           // index 1..10
-    std::array<bool, 11> enAttente{};        // pressed, to run at the next check
-    std::array<bool, 11> memorise{};         // pressed while held
+    bool arme = false;                 // the program traps F1-F10 (kestran); otherwise they are ordinary keys
+    std::array<Trappe, 11> etat{};     // index 1..10
+    std::array<bool, 11> enAttente{};  // pressed, to run at the next check
+    std::array<bool, 11> memorise{};   // pressed while held
     std::array<std::function<void()>, 11> gestionnaire;
-    std::deque<std::string> tampon;          // keys waiting for a keyboard read
+    std::deque<std::string> tampon;  // keys waiting for a keyboard read
 };
 
 // Takes one decoded key into the service: a trapped function key is noted, any other key is

@@ -52,7 +52,8 @@ void AjouterLigneTrace(std::string& sortie, double millisecondes, const Annotati
     constexpr std::string_view kHexa = "0123456789ABCDEF";
     char ligne[96];
     char ms[24];
-    const size_t chiffres = static_cast<size_t>(std::to_chars(ms, ms + sizeof ms, std::llround(millisecondes)).ptr - ms);
+    const size_t chiffres =
+        static_cast<size_t>(std::to_chars(ms, ms + sizeof ms, std::llround(millisecondes)).ptr - ms);
     size_t n = chiffres < 8 ? 8 - chiffres : 0;
     std::memset(ligne, ' ', n);
     std::memcpy(ligne + n, ms, chiffres);

@@ -7,7 +7,7 @@
 
 namespace plat {
 
-inline constexpr int kRegDonnees = 0;       // RBR on read, THR on write
+inline constexpr int kRegDonnees = 0;        // RBR on read, THR on write
 inline constexpr int kRegInterruptions = 1;  // IER
 inline constexpr int kRegModem = 4;          // MCR
 inline constexpr int kRegEtatLigne = 5;      // LSR

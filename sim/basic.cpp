@@ -30,8 +30,7 @@ double EnMsOuRien(Ns ecart) { return ecart < 0 ? -1.0 : EnMs(ecart); }
 long Evaluer(Machine& m, const Expression& e) {
     Basic& b = m.basic;
     switch (e.genre) {
-        case Expression::Genre::Nombre:
-            return e.valeur;
+        case Expression::Genre::Nombre: return e.valeur;
         case Expression::Genre::Variable: {
             const auto it = b.variables.find(e.nom);
             return it == b.variables.end() ? 0 : it->second;
@@ -44,10 +43,8 @@ long Evaluer(Machine& m, const Expression& e) {
             }
             return m.Lire(adresse);
         }
-        case Expression::Genre::Plus:
-            return Evaluer(m, e.operandes[0]) + Evaluer(m, e.operandes[1]);
-        case Expression::Genre::Moins:
-            return Evaluer(m, e.operandes[0]) - Evaluer(m, e.operandes[1]);
+        case Expression::Genre::Plus: return Evaluer(m, e.operandes[0]) + Evaluer(m, e.operandes[1]);
+        case Expression::Genre::Moins: return Evaluer(m, e.operandes[0]) - Evaluer(m, e.operandes[1]);
     }
     return 0;
 }
@@ -157,7 +154,8 @@ Ns Instruire(Machine& m) {
         }
         case Instruction::Genre::Next: {
             if (!ins.variable.empty()) {
-                while (!b.boucles.empty() && b.boucles.back().variable != ins.variable) b.boucles.pop_back();
+                while (!b.boucles.empty() && b.boucles.back().variable != ins.variable)
+                    b.boucles.pop_back();
             }
             if (b.boucles.empty()) {
                 FinirLigne(m, false, "NEXT sans FOR");
@@ -261,10 +259,8 @@ Ns PasBasic(Machine& m) {
                 NouvelleLigne(m);
             }
             return m.maintenant;
-        case Basic::Etat::Saisie:
-            return PasSaisie(m);
-        case Basic::Etat::Execution:
-            return PasExecution(m);
+        case Basic::Etat::Saisie: return PasSaisie(m);
+        case Basic::Etat::Execution: return PasExecution(m);
     }
     return kJamais;
 }

@@ -15,7 +15,8 @@ struct Lecteur {
     std::string erreur;
 
     void Blancs() {
-        while (pos < s.size() && s[pos] == ' ') ++pos;
+        while (pos < s.size() && s[pos] == ' ')
+            ++pos;
     }
     bool Fin() {
         Blancs();
@@ -50,7 +51,8 @@ struct Lecteur {
             return std::nullopt;
         }
         const size_t debut = pos++;
-        while (pos < s.size() && std::isalnum(static_cast<unsigned char>(s[pos])) && !MotCle()) ++pos;
+        while (pos < s.size() && std::isalnum(static_cast<unsigned char>(s[pos])) && !MotCle())
+            ++pos;
         return std::string(s.substr(debut, pos - debut));
     }
     bool Echec(const std::string& quoi) {

@@ -20,8 +20,8 @@ struct Expression {
 struct Instruction {
     enum class Genre { Poke, For, Next, WaitMem, Callm };
     Genre genre = Genre::Poke;
-    std::string variable;             // FOR, NEXT (empty for a bare NEXT)
-    std::vector<Expression> args;     // POKE a,v; FOR start,end; WAIT MEM a,and[,xor]; CALLM a
+    std::string variable;          // FOR, NEXT (empty for a bare NEXT)
+    std::vector<Expression> args;  // POKE a,v; FOR start,end; WAIT MEM a,and[,xor]; CALLM a
 };
 
 struct Analyse {

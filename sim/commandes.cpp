@@ -25,7 +25,8 @@ bool Decouper(std::string_view s, std::vector<std::string>& mots) {
             mot = std::string(s.substr(i + 1, fin - i - 1));
             i = fin + 1;
         } else {
-            while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i]))) mot.push_back(s[i++]);
+            while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i])))
+                mot.push_back(s[i++]);
         }
         mots.push_back(std::move(mot));
     }
@@ -78,8 +79,10 @@ Commande LireCommande(std::string_view ligne) {
     }
     if (verbe == "send") {
         std::string chiffres;
-        for (size_t i = 1; i < mots.size(); ++i) chiffres += mots[i];
-        if (chiffres.empty() || chiffres.size() % 2 != 0) return Invalide("usage : send HEX... (deux chiffres par octet)");
+        for (size_t i = 1; i < mots.size(); ++i)
+            chiffres += mots[i];
+        if (chiffres.empty() || chiffres.size() % 2 != 0)
+            return Invalide("usage : send HEX... (deux chiffres par octet)");
         for (size_t i = 0; i < chiffres.size(); i += 2) {
             const int h = Chiffre(chiffres[i]);
             const int l = Chiffre(chiffres[i + 1]);
@@ -112,24 +115,21 @@ void Appliquer(Machine& m, const Commande& c) {
             Reinitialiser(m);
             m.evenements.push_back(RapportCommande{"reset", true, "DAI réinitialisé"});
             return;
-        case Commande::Genre::Load:
-            DemanderChargement(m, c.chargement);
-            return;
+        case Commande::Genre::Load: DemanderChargement(m, c.chargement); return;
         case Commande::Genre::Send:
-            for (uint8_t o : c.octets) Emettre(m.ligne, o, m.maintenant);
-            m.evenements.push_back(RapportCommande{"send", true, std::to_string(c.octets.size()) + " octet(s) envoyé(s)"});
+            for (uint8_t o : c.octets)
+                Emettre(m.ligne, o, m.maintenant);
+            m.evenements.push_back(
+                RapportCommande{"send", true, std::to_string(c.octets.size()) + " octet(s) envoyé(s)"});
             return;
         case Commande::Genre::Drop:
             InjecterPerte(m.ligne, c.rang);
             m.evenements.push_back(RapportCommande{"drop", true, "octet " + std::to_string(c.rang) + " à venir perdu"});
             return;
-        case Commande::Genre::Invalide:
-            m.evenements.push_back(RapportCommande{"?", false, c.erreur});
-            return;
+        case Commande::Genre::Invalide: m.evenements.push_back(RapportCommande{"?", false, c.erreur}); return;
         case Commande::Genre::Vide:
         case Commande::Genre::Unplug:
-        case Commande::Genre::Quit:
-            return;
+        case Commande::Genre::Quit: return;
     }
 }
 

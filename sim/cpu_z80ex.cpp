@@ -25,8 +25,8 @@ Z80EX_BYTE LireVecteurInterruption(Z80EX_CONTEXT*, void*) { return 0xFF; }
 }  // namespace
 
 Cpu::Cpu(Bus& bus) : etat(std::make_unique<EtatCpu>()) {
-    etat->ctx = z80ex_create(LireMemoire, &bus, EcrireMemoire, &bus, LirePort, nullptr, EcrirePort,
-                             nullptr, LireVecteurInterruption, nullptr);
+    etat->ctx = z80ex_create(LireMemoire, &bus, EcrireMemoire, &bus, LirePort, nullptr, EcrirePort, nullptr,
+                             LireVecteurInterruption, nullptr);
 }
 
 Cpu::~Cpu() {

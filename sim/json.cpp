@@ -76,8 +76,7 @@ struct Rendu {
     std::string operator()(const RapportBoot& b) const {
         return "{\"evenement\":\"boot\",\"verifie\":" + Booleen(b.verifie) + ",\"raison\":" + Chaine(b.raison) +
                ",\"origine\":" + Chaine(Hex4(b.origine)) + ",\"entree\":" + Chaine(Hex4(b.entree)) +
-               ",\"controles\":" + Controles(b.controles) +
-               ",\"ecart_min_frappe_ms\":" + Ms(b.ecartMinFrappeMs) +
+               ",\"controles\":" + Controles(b.controles) + ",\"ecart_min_frappe_ms\":" + Ms(b.ecartMinFrappeMs) +
                ",\"ecart_min_premier_etage_ms\":" + Ms(b.ecartMinPremierEtageMs) +
                ",\"caracteres_tapes\":" + std::to_string(b.caracteresTapes) +
                ",\"octets_premier_etage\":" + std::to_string(b.octetsPremierEtage) +

@@ -27,16 +27,16 @@ struct OctetDate {
 };
 
 struct Ligne {
-    std::deque<OctetDate> cable;   // written by the PC, not yet across the wire
-    Ns filLibre = 0;               // when the wire can start the next byte
+    std::deque<OctetDate> cable;  // written by the PC, not yet across the wire
+    Ns filLibre = 0;              // when the wire can start the next byte
     bool recuPlein = false;
     uint8_t recu = 0;
-    Ns recuA = 0;                  // arrival of the byte in the register
+    Ns recuA = 0;  // arrival of the byte in the register
     long debordements = 0;
-    bool debordement = false;      // the overrun bit
-    long perteDans = 0;            // > 0: the byte that many arrivals ahead is lost (injected)
-    Ns emetteurLibre = 0;          // when the DAI's transmitter can take the next byte
-    std::vector<OctetDate> emis;   // sent by the DAI, for the PC
+    bool debordement = false;     // the overrun bit
+    long perteDans = 0;           // > 0: the byte that many arrivals ahead is lost (injected)
+    Ns emetteurLibre = 0;         // when the DAI's transmitter can take the next byte
+    std::vector<OctetDate> emis;  // sent by the DAI, for the PC
 };
 
 // The PC has written a byte at time t.

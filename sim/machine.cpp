@@ -76,7 +76,8 @@ void FinirAppel(Machine& m, bool delaiDepasse) {
 void Interrompre(Machine& m) {
     if (m.parametres.interruption <= 0 || m.maintenant < m.prochaineInterruption) return;
     m.maintenant += m.parametres.interruption;
-    while (m.prochaineInterruption <= m.maintenant) m.prochaineInterruption += kPeriodeInterruption;
+    while (m.prochaineInterruption <= m.maintenant)
+        m.prochaineInterruption += kPeriodeInterruption;
     AvancerLigne(m.ligne, m.maintenant);
 }
 
@@ -128,7 +129,8 @@ std::vector<OctetDate> PrendreEmis(Machine& m) {
     std::vector<OctetDate> prets;
     auto& emis = m.ligne.emis;
     auto it = emis.begin();
-    while (it != emis.end() && it->t <= m.maintenant) prets.push_back(*it++);
+    while (it != emis.end() && it->t <= m.maintenant)
+        prets.push_back(*it++);
     emis.erase(emis.begin(), it);
     return prets;
 }

@@ -27,9 +27,9 @@ namespace daisim {
 
 // Model assumptions, not facts about the DAI: how long its BASIC takes over what it reads.
 struct Parametres {
-    Ns coutCaractere = Ms(20);   // per character typed into a line
-    Ns coutIteration = Ms(40);   // per pass of a FOR loop
-    Ns delai = Ms(30'000);       // bound on each command and each typed line, so nothing hangs
+    Ns coutCaractere = Ms(20);  // per character typed into a line
+    Ns coutIteration = Ms(40);  // per pass of a FOR loop
+    Ns delai = Ms(30'000);      // bound on each command and each typed line, so nothing hangs
     // The DAI's keyboard and clock interrupts take the processor away from machine code for this
     // long every kPeriodeInterruption (daisim --interruptions); 0: not modelled.
     Ns interruption = 0;
@@ -37,15 +37,15 @@ struct Parametres {
 inline constexpr Ns kPeriodeInterruption = Ms(16);
 
 // Fixed places of the firmware that the loader and daisim's firmware model use.
-inline constexpr uint16_t kControleSerie = 0x0296;    // non-zero: the PC's bytes are typed input
-inline constexpr uint16_t kMotDisposition = 0x029D;   // read by the loader's installer
+inline constexpr uint16_t kControleSerie = 0x0296;   // non-zero: the PC's bytes are typed input
+inline constexpr uint16_t kMotDisposition = 0x029D;  // read by the loader's installer
 inline constexpr uint16_t kValeurDisposition = 0x0100;
 inline constexpr uint16_t kRoutineFirmware = 0xDEB8;  // a RET here
 inline constexpr uint16_t kVecteurLoad = 0x02CF;
 inline constexpr uint16_t kVecteurRblk = 0x02D2;
 inline constexpr uint16_t kVecteurEot = 0x02D5;
 inline constexpr uint16_t kPile = 0x2F00;
-inline constexpr uint16_t kSentinelle = 0xFFF0;       // return address of every call from outside
+inline constexpr uint16_t kSentinelle = 0xFFF0;  // return address of every call from outside
 inline constexpr uint16_t kTamponNom = 0x0500;
 inline constexpr uint16_t kTamponBloc = 0x3000;
 
@@ -56,8 +56,8 @@ struct Appel {
     bool delaiDepasse = false;
     Ns limite = 0;
     Registres sortie;
-    std::vector<uint8_t> lus;    // bytes read from the receive register during the call
-    std::vector<uint8_t> emis;   // bytes written to the transmit register during the call
+    std::vector<uint8_t> lus;   // bytes read from the receive register during the call
+    std::vector<uint8_t> emis;  // bytes written to the transmit register during the call
     bool routineFirmwareAppelee = false;
 };
 

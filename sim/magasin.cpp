@@ -22,7 +22,8 @@ std::vector<uint8_t> Bloc(const std::vector<uint8_t>& donnees) {
     b.push_back(longueur[0]);
     b.push_back(longueur[1]);
     b.push_back(ChecksumDai(longueur));
-    for (uint8_t o : donnees) b.push_back(o);
+    for (uint8_t o : donnees)
+        b.push_back(o);
     b.push_back(ChecksumDai(donnees));
     return b;
 }
@@ -100,7 +101,8 @@ std::string EcrireMagasin(const std::string& dossier, const std::vector<FichierD
 
 std::vector<FichierDai> MagasinDemo() {
     std::vector<uint8_t> grand;
-    for (int i = 0; i < 300; ++i) grand.push_back(static_cast<uint8_t>(i * 7));
+    for (int i = 0; i < 300; ++i)
+        grand.push_back(static_cast<uint8_t>(i * 7));
     return {
         {"BONJOUR", 1, 1, {Texte("10 PRINT \"BONJOUR DU PC\"\r")}, false},
         {"DAMIER", 1, 2, {Texte("10 MODE 5\r20 FOR I=1 TO 8\r"), grand}, false},

@@ -18,10 +18,10 @@ std::vector<uint8_t> Bloc(const std::vector<uint8_t>& donnees);
 
 struct FichierDai {
     std::string nom;
-    int type = 1;                                // TypF; the DAI sends it as the character '0' + type
-    int index = 1;                               // the data file is this number in five digits
-    std::vector<std::vector<uint8_t>> blocs;     // data blocks, served one per RBLK
-    bool checksumFaux = false;                   // the last block's checksum is off by one
+    int type = 1;                             // TypF; the DAI sends it as the character '0' + type
+    int index = 1;                            // the data file is this number in five digits
+    std::vector<std::vector<uint8_t>> blocs;  // data blocks, served one per RBLK
+    bool checksumFaux = false;                // the last block's checksum is off by one
 };
 
 // The data file's bytes: the type byte, a leading block (the name), then the data blocks.

@@ -23,7 +23,8 @@ void Terminer(Machine& m) {
     RapportChargement& r = f.rapport;
     r.debordements = m.ligne.debordements - f.debordementsAuDebut;
     r.dureeMs = EnMs(m.maintenant - f.debut);
-    const bool controles = std::all_of(r.controles.begin(), r.controles.end(), [](const Controle& c) { return c.Ok(); });
+    const bool controles =
+        std::all_of(r.controles.begin(), r.controles.end(), [](const Controle& c) { return c.Ok(); });
     r.reussi = r.erreur.empty() && controles && r.eot;
     m.evenements.push_back(r);
     f.enCours = false;
@@ -54,7 +55,8 @@ void Lancer(Machine& m) {
             const std::string& nom = f.requete.nom;
             const size_t n = std::min<size_t>(nom.size(), 255);
             m.memoire[kTamponNom] = static_cast<uint8_t>(n);
-            for (size_t i = 0; i < n; ++i) m.memoire[kTamponNom + 1 + i] = static_cast<uint8_t>(nom[i]);
+            for (size_t i = 0; i < n; ++i)
+                m.memoire[kTamponNom + 1 + i] = static_cast<uint8_t>(nom[i]);
             Registres r;
             r.af = 0x00D7;
             r.bc = static_cast<uint16_t>((CodeType(f.requete) << 8) | 0x77);
@@ -70,8 +72,7 @@ void Lancer(Machine& m) {
             r.hl = kTamponBloc;
             return Appeler(m, kVecteurRblk, r);
         }
-        case Micrologiciel::Phase::Eot:
-            return Appeler(m, kVecteurEot, Registres{});
+        case Micrologiciel::Phase::Eot: return Appeler(m, kVecteurEot, Registres{});
     }
 }
 
@@ -104,14 +105,16 @@ void Recevoir(Machine& m) {
             RelireBloc(b);
             if (a.delaiDepasse) {
                 // What the loader stored so far: HL has not moved since the last data byte.
-                for (uint16_t p = kTamponBloc; s.hl > kTamponBloc && p != s.hl; ++p) b.octets.push_back(m.memoire[p]);
+                for (uint16_t p = kTamponBloc; s.hl > kTamponBloc && p != s.hl; ++p)
+                    b.octets.push_back(m.memoire[p]);
                 f.rapport.blocs.push_back(b);
                 return Echouer(m, "délai dépassé dans RBLK (bloc " + std::to_string(b.numero) + ")");
             }
             b.reussi = s.Retenue();
             b.a = s.A();
             const size_t longueur = static_cast<uint16_t>(s.hl - kTamponBloc);
-            for (size_t i = 0; i < longueur; ++i) b.octets.push_back(m.memoire[static_cast<uint16_t>(kTamponBloc + i)]);
+            for (size_t i = 0; i < longueur; ++i)
+                b.octets.push_back(m.memoire[static_cast<uint16_t>(kTamponBloc + i)]);
             b.controles = {{"BC rendu", kBcBloc, s.bc}, {"DE rendu", kDeBloc, s.de}};
             if (!b.reussi) b.controles.push_back({"A = 2 en cas d'échec", 2, b.a});
             f.rapport.blocs.push_back(b);

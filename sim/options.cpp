@@ -32,7 +32,10 @@ const std::vector<Option>& Table() {
         {"--cout-iteration", {}, {}, [](Options& o, double x) { o.parametres.coutIteration = Ms(x); }},
         {"--delai", {}, {}, [](Options& o, double x) { o.parametres.delai = Ms(x * 1000); }},
         {"--latence", {}, {}, [](Options& o, double x) { o.latence = Ms(x); }},
-        {"--interruptions", {}, {}, [](Options& o, double x) { o.parametres.interruption = static_cast<Ns>(x * 1000); }},
+        {"--interruptions",
+         {},
+         {},
+         [](Options& o, double x) { o.parametres.interruption = static_cast<Ns>(x * 1000); }},
     };
     return table;
 }

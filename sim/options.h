@@ -9,9 +9,9 @@
 namespace daisim {
 
 struct Options {
-    std::string lien;       // --link PATH: a symbolic link to the PC's end of the cable
-    std::string journal;    // --journal FILE: every report also appended there as JSON
-    bool json = false;      // --json: JSON on standard output even on a terminal
+    std::string lien;     // --link PATH: a symbolic link to the PC's end of the cable
+    std::string journal;  // --journal FILE: every report also appended there as JSON
+    bool json = false;    // --json: JSON on standard output even on a terminal
     bool aide = false;
     Ns latence = 0;  // --latence MS: the adapter's latency timer towards the PC
     Parametres parametres;

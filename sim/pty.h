@@ -10,8 +10,8 @@ namespace daisim {
 
 struct Pty {
     int maitre = -1;
-    int esclave = -1;     // held open so that the master keeps working while no PC is connected
-    std::string chemin;   // the PC's end, e.g. /dev/pts/4
+    int esclave = -1;    // held open so that the master keeps working while no PC is connected
+    std::string chemin;  // the PC's end, e.g. /dev/pts/4
 };
 
 // Each returns an error text, empty on success.

@@ -35,18 +35,18 @@ struct RapportBoot {
     double ecartMinPremierEtageMs = -1;  // between bytes that the line's PEEK(#FF00) read
     int caracteresTapes = 0;
     int octetsPremierEtage = 0;
-    long debordements = 0;               // from the first typed character to the end of the line
-    bool controleRendu = false;          // the line gave the keyboard back (POKE #296,0)
-    std::vector<uint8_t> emis;           // what the DAI sent while the line ran
+    long debordements = 0;       // from the first typed character to the end of the line
+    bool controleRendu = false;  // the line gave the keyboard back (POKE #296,0)
+    std::vector<uint8_t> emis;   // what the DAI sent while the line ran
 };
 
 struct RapportBloc {
     int numero = 0;
-    bool reussi = false;             // carry set on return
+    bool reussi = false;  // carry set on return
     uint8_t a = 0;
-    std::vector<uint8_t> octets;     // stored by the loader, from the buffer to HL on return
-    std::vector<uint8_t> recus;      // every byte that the loader read from the line in the call
-    std::vector<Controle> controles; // BC and DE given back
+    std::vector<uint8_t> octets;      // stored by the loader, from the buffer to HL on return
+    std::vector<uint8_t> recus;       // every byte that the loader read from the line in the call
+    std::vector<Controle> controles;  // BC and DE given back
     // The same checks redone on `recus` by daisim, so that a block whose dialogue never closed
     // (the PC stopped before its last ACK) still shows what the DAI received: 1 matched,
     // 0 did not, -1 not received.
@@ -56,12 +56,12 @@ struct RapportBloc {
 };
 
 struct RapportChargement {
-    std::string type;                // the type digit as typed
+    std::string type;  // the type digit as typed
     std::string nom;
     bool reussi = false;
     std::string erreur;
-    std::vector<uint8_t> requete;    // what the DAI sent in its LOAD dialogue
-    std::vector<Controle> controles; // what the LOAD routine returned
+    std::vector<uint8_t> requete;     // what the DAI sent in its LOAD dialogue
+    std::vector<Controle> controles;  // what the LOAD routine returned
     std::vector<RapportBloc> blocs;
     bool eot = false;
     long debordements = 0;

@@ -19,9 +19,7 @@ std::string Ms(double ms) {
     return s;
 }
 
-std::string Pluriel(size_t n, const std::string& mot) {
-    return std::to_string(n) + " " + mot + (n > 1 ? "s" : "");
-}
+std::string Pluriel(size_t n, const std::string& mot) { return std::to_string(n) + " " + mot + (n > 1 ? "s" : ""); }
 
 std::string Echecs(const std::vector<Controle>& cs) {
     std::string r;
@@ -81,9 +79,7 @@ struct Rendu {
              " ; débordements : " + std::to_string(c.debordements) + " ; durée : " + Ms(c.dureeMs);
         return r;
     }
-    std::string operator()(const RapportCommande& c) const {
-        return (c.ok ? "" : "Commande refusée : ") + c.message;
-    }
+    std::string operator()(const RapportCommande& c) const { return (c.ok ? "" : "Commande refusée : ") + c.message; }
 };
 
 }  // namespace

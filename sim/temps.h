@@ -9,7 +9,7 @@ namespace daisim {
 using Ns = int64_t;
 
 inline constexpr Ns kNsParMs = 1'000'000;
-inline constexpr Ns kNsParCycle = 500;                 // 8080 at 2 MHz
+inline constexpr Ns kNsParCycle = 500;                        // 8080 at 2 MHz
 inline constexpr Ns kDureeCaractere = 10'000'000'000 / 9600;  // start, 8 data bits, stop: 1.04 ms
 
 inline constexpr Ns Ms(double ms) { return static_cast<Ns>(ms * kNsParMs); }

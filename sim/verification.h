@@ -12,12 +12,11 @@ namespace daisim {
 
 struct Installation {
     uint16_t origine = 0;
-    Registres avant;       // at the CALLM
-    Registres apres;       // on return
+    Registres avant;  // at the CALLM
+    Registres apres;  // on return
     bool routineFirmwareAppelee = false;
 };
 
-std::vector<Controle> VerifierInstallation(const std::array<uint8_t, 65536>& memoire,
-                                           const Installation& i);
+std::vector<Controle> VerifierInstallation(const std::array<uint8_t, 65536>& memoire, const Installation& i);
 
 }  // namespace daisim

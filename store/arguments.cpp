@@ -17,8 +17,8 @@ bool LireType(const std::string& texte, int16_t& type) {
 }
 
 // "--name X" or "--name=X": true when `args[i]` is the option, with its value in `valeur`.
-bool Option(const std::vector<std::string>& args, size_t& i, const std::string& nom,
-            std::string& valeur, std::string& erreur) {
+bool Option(const std::vector<std::string>& args, size_t& i, const std::string& nom, std::string& valeur,
+            std::string& erreur) {
     const std::string& a = args[i];
     if (a.rfind(nom + "=", 0) == 0) {
         valeur = a.substr(nom.size() + 1);

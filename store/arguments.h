@@ -14,8 +14,8 @@ enum class Mode { Importer, Verifier, Exporter, Reconstruire, Lister, Aide };
 
 struct FichierAImporter {
     std::string chemin;
-    std::optional<std::string> nom;   // --name, UTF-8 as typed
-    std::optional<int16_t> type;      // --type
+    std::optional<std::string> nom;  // --name, UTF-8 as typed
+    std::optional<int16_t> type;     // --type
 };
 
 // import --essai, --canal: for the whole command (the options of each file are in importer.h).
@@ -36,10 +36,10 @@ struct Commande {
     Mode mode = Mode::Aide;
     std::vector<FichierAImporter> fichiers;  // import
     OptionsCommandeImport import;
-    std::string designation;                 // export: record number or name
-    std::string sortie;                      // export: the file to write, "-" for standard output
+    std::string designation;  // export: record number or name
+    std::string sortie;       // export: the file to write, "-" for standard output
     OptionsExport exportation;
-    bool json = false;                       // list --json
+    bool json = false;  // list --json
 };
 
 // `args` starts with the mode word (import, verify, export, rebuild or reconstruire, list). False

@@ -17,7 +17,8 @@ ControleListe ControlerListe(const cat::EnteteTOC& h, const std::vector<cat::Enr
     const int libre = cat::IndexLibreDe(h);
     const int total = static_cast<int>(enregs.size());
     const int nb = h.NbFic;
-    if (libre < 2 || libre > cat::kDernierEnreg + 1) probleme("en-tête : IndexLibre " + std::to_string(libre) + " hors de 2 à 32768");
+    if (libre < 2 || libre > cat::kDernierEnreg + 1)
+        probleme("en-tête : IndexLibre " + std::to_string(libre) + " hors de 2 à 32768");
     if (nb < 0 || nb > libre - 2)
         probleme("en-tête : NbFic " + std::to_string(nb) + " impossible avec IndexLibre " + std::to_string(libre));
     if (nb <= 0) {
@@ -28,8 +29,11 @@ ControleListe ControlerListe(const cat::EnteteTOC& h, const std::vector<cat::Enr
     // An entry lies in records 2 to IndexLibre - 1, and in the file.
     auto dansFichier = [&](int n) { return n >= 2 && n <= total; };
     auto valide = [&](int n) { return dansFichier(n) && n < libre; };
-    for (const auto& [nom, p] : {std::pair<const char*, int>{"PtrDeb", h.PtrDeb}, {"PtrFin", h.PtrFin}, {"PtrCour", h.PtrCour}}) {
-        if (!valide(p)) probleme(std::string("en-tête : ") + nom + " " + std::to_string(p) + " n'est pas un enregistrement d'entrée");
+    for (const auto& [nom, p] :
+         {std::pair<const char*, int>{"PtrDeb", h.PtrDeb}, {"PtrFin", h.PtrFin}, {"PtrCour", h.PtrCour}}) {
+        if (!valide(p))
+            probleme(std::string("en-tête : ") + nom + " " + std::to_string(p) +
+                     " n'est pas un enregistrement d'entrée");
     }
 
     // The walk goes on past NbFic to the end it finds, so that a count too low shows as such.
@@ -39,7 +43,8 @@ ControleListe ControlerListe(const cat::EnteteTOC& h, const std::vector<cat::Enr
     bool fin = false;
     while (valide(p)) {
         if (!vus.insert(p).second) {
-            probleme(Enreg(precedent) + " : PtrSuiv " + std::to_string(p) + " revient sur une entrée déjà vue (boucle)");
+            probleme(Enreg(precedent) + " : PtrSuiv " + std::to_string(p) +
+                     " revient sur une entrée déjà vue (boucle)");
             break;
         }
         const cat::EnregTOC& e = enregs[static_cast<size_t>(p - 1)];
@@ -66,14 +71,16 @@ ControleListe ControlerListe(const cat::EnteteTOC& h, const std::vector<cat::Enr
     if (!fin && !valide(p) && !c.entrees.empty()) {
         const int dernier = c.entrees.back().numero;
         std::string pourquoi = " n'est pas un enregistrement du fichier";
-        if (p == libre && dansFichier(p)) pourquoi = " pointe sur l'index libre (ajout interrompu)";
-        else if (dansFichier(p)) pourquoi = " est au-delà de l'index libre " + std::to_string(libre);
+        if (p == libre && dansFichier(p))
+            pourquoi = " pointe sur l'index libre (ajout interrompu)";
+        else if (dansFichier(p))
+            pourquoi = " est au-delà de l'index libre " + std::to_string(libre);
         probleme(Enreg(dernier) + " : PtrSuiv " + std::to_string(p) + pourquoi);
     }
     const int atteintes = static_cast<int>(c.entrees.size());
     if (fin && atteintes < nb) {
-        probleme("liste du catalogue rompue : elle s'arrête après " + std::to_string(atteintes) + " entrées au lieu de " +
-                 std::to_string(nb) + " (NbFic trop grand)");
+        probleme("liste du catalogue rompue : elle s'arrête après " + std::to_string(atteintes) +
+                 " entrées au lieu de " + std::to_string(nb) + " (NbFic trop grand)");
     }
     if (fin && atteintes > nb) {
         probleme("en-tête : NbFic " + std::to_string(nb) + " alors que la liste compte " + std::to_string(atteintes) +

@@ -11,7 +11,7 @@
 namespace depot {
 
 struct ControleListe {
-    std::vector<std::string> problemes;     // French, one line each, naming the record
+    std::vector<std::string> problemes;  // French, one line each, naming the record
     // Harmless traces, French: the last entry of the list still pointing to the record of an
     // append cut off before its header (every walk ends at PtrFin; the next append rewrites it).
     std::vector<std::string> avis;

@@ -4,12 +4,12 @@
 
 #include "cassette/fichier_dai.h"
 #include "platform/cp437.h"
+#include "platform/fichier.h"
 #include "store/depot.h"
 #include "store/enregistrements.h"
 #include "store/format_dai.h"
-#include "store/lecture_toc.h"
-#include "platform/fichier.h"
 #include "store/lecture_fichier.h"
+#include "store/lecture_toc.h"
 
 namespace depot {
 
@@ -64,8 +64,8 @@ int Exporter(const std::string& designation, const std::string& sortie, const Op
         return 1;
     }
     const std::string donnees = NomDonnees(e->enreg.Index);
-    const std::string entree = "l'enregistrement " + std::to_string(e->numero) + " (« " +
-                               NomAffichable(e->enreg) + " », type " + std::to_string(e->enreg.TypF) + ")";
+    const std::string entree = "l'enregistrement " + std::to_string(e->numero) + " (« " + NomAffichable(e->enreg) +
+                               " », type " + std::to_string(e->enreg.TypF) + ")";
     std::vector<uint8_t> octets;
     if (int er = LireFichierDAI(donnees, octets)) {
         err << "Export impossible : fichier de données " << donnees << " de " << entree << " : "

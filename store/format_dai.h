@@ -27,14 +27,14 @@ enum class Defaut {
 };
 
 struct BlocDAI {
-    size_t debut = 0;     // offset of the first length byte in the file
+    size_t debut = 0;  // offset of the first length byte in the file
     uint16_t longueur = 0;
 };
 
 struct Analyse {
     Defaut defaut = Defaut::Aucun;
-    int bloc = 0;         // the faulty block, 1 = the leading block; 0 when none
-    size_t position = 0;  // offset in the file where the fault starts
+    int bloc = 0;                // the faulty block, 1 = the leading block; 0 when none
+    size_t position = 0;         // offset in the file where the fault starts
     std::vector<BlocDAI> blocs;  // the good blocks, in file order
     bool Bon() const { return defaut == Defaut::Aucun; }
 };

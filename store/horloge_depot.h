@@ -13,7 +13,7 @@ struct HorlogeEnPlace {
     HorlogeEnPlace(const HorlogeEnPlace&) = delete;
     HorlogeEnPlace& operator=(const HorlogeEnPlace&) = delete;
 
-  private:
+private:
     plat::Horloge* precedente = nullptr;
 };
 

@@ -35,9 +35,12 @@ struct Choix {
 bool Choisir(const OptionsImport& o, const std::vector<uint8_t>& octets, const Analyse& a, Choix& c,
              std::string& raison) {
     const std::string enTete = TexteBlocEnTete(octets, a);
-    if (o.nom) c.nom = plat::Cp437(*o.nom);
-    else if (NomImprimable(enTete)) c.nom = enTete;
-    else c.nom = plat::Cp437(o.nomSource);
+    if (o.nom)
+        c.nom = plat::Cp437(*o.nom);
+    else if (NomImprimable(enTete))
+        c.nom = enTete;
+    else
+        c.nom = plat::Cp437(o.nomSource);
     if (o.type) {
         c.type = *o.type;
         return true;
@@ -108,7 +111,8 @@ BilanImport Inscrire(cat::FichierEnreg& toc, const std::string& provisoire, cons
         return Echec(Issue::Arret, erreur + " ; lancer tombril verify");
 
     std::set<int> pris;
-    for (const cat::EntreeListe& e : liste.entrees) pris.insert(e.enreg.Index);
+    for (const cat::EntreeListe& e : liste.entrees)
+        pris.insert(e.enreg.Index);
     BilanImport b;
     b.avertissement = Doublon(liste.entrees, choix);
     int numero = 0;
@@ -130,8 +134,8 @@ BilanImport Inscrire(cat::FichierEnreg& toc, const std::string& provisoire, cons
     if (!r.Bon()) {
         const std::string pourquoi = " (" + NomAffichable(r.texte) + ")";
         if (r.ecrit) {
-            return Echec(Issue::Arret, "le catalogue TOC n'a peut-être pas été écrit sur le disque" + pourquoi +
-                                           " ; " + donnees + " est gardé : lancer tombril verify");
+            return Echec(Issue::Arret, "le catalogue TOC n'a peut-être pas été écrit sur le disque" + pourquoi + " ; " +
+                                           donnees + " est gardé : lancer tombril verify");
         }
         plat::SupprimerFichier(donnees);
         return Echec(Issue::Arret,
@@ -149,7 +153,8 @@ BilanImport Inscrire(cat::FichierEnreg& toc, const std::string& provisoire, cons
 }  // namespace
 
 BilanImport ImporterOctets(const std::vector<uint8_t>& octets, const OptionsImport& options) {
-    if (static_cast<int64_t>(octets.size()) > kTailleMaxDAI) return Echec(Issue::Refuse, plat::TexteErreur(plat::kTropGrand));
+    if (static_cast<int64_t>(octets.size()) > kTailleMaxDAI)
+        return Echec(Issue::Refuse, plat::TexteErreur(plat::kTropGrand));
     const Analyse a = AnalyserFichierDAI(octets);
     if (!a.Bon()) return Echec(Issue::Refuse, TexteDefaut(a));
     Choix choix;
@@ -165,8 +170,7 @@ BilanImport ImporterOctets(const std::vector<uint8_t>& octets, const OptionsImpo
         const plat::SignauxDifferes differes;
         cat::FichierEnreg toc;
         const cat::Resultat ouvert = cat::OuvrirTOC(toc, cat::Mode::MiseAJour, true);
-        b = ouvert.Bon() ? Inscrire(toc, provisoire, choix)
-                         : Echec(Issue::Arret, NomAffichable(ouvert.texte));
+        b = ouvert.Bon() ? Inscrire(toc, provisoire, choix) : Echec(Issue::Arret, NomAffichable(ouvert.texte));
     }
     plat::SupprimerFichier(provisoire);
     return b;

@@ -11,9 +11,9 @@
 namespace depot {
 
 struct OptionsImport {
-    std::optional<std::string> nom;   // the DAI name, UTF-8 (--name); else the leading block's text
-    std::optional<int16_t> type;      // the type (--type); else the digit of the type byte
-    std::string nomSource;            // the name when the leading block is not printable (UTF-8)
+    std::optional<std::string> nom;  // the DAI name, UTF-8 (--name); else the leading block's text
+    std::optional<int16_t> type;     // the type (--type); else the digit of the type byte
+    std::string nomSource;           // the name when the leading block is not printable (UTF-8)
 };
 
 enum class Issue {

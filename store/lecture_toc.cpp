@@ -16,8 +16,8 @@ std::string ErreurListe(const cat::Resultat& lu, const cat::ListeTOC& liste) {
     for (int i = 0; i + 1 < lues; ++i) {
         const EntreeCatalogue& e = liste.entrees[static_cast<size_t>(i)];
         if (e.enreg.PtrSuiv == e.numero) {
-            return "liste du catalogue rompue : elle s'arrête après " + std::to_string(i + 1) +
-                   " entrées au lieu de " + std::to_string(nb);
+            return "liste du catalogue rompue : elle s'arrête après " + std::to_string(i + 1) + " entrées au lieu de " +
+                   std::to_string(nb);
         }
     }
     return {};

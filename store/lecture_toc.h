@@ -14,10 +14,10 @@ namespace depot {
 using EntreeCatalogue = cat::EntreeListe;
 
 struct Catalogue {
-    bool absent = false;       // no TOC file at all
+    bool absent = false;  // no TOC file at all
     cat::EnteteTOC entete;
     std::vector<EntreeCatalogue> entrees;  // the list from PtrDeb, at most NbFic entries
-    std::string erreur;        // French; not empty when TOC could not be read or its list is broken
+    std::string erreur;                    // French; not empty when TOC could not be read or its list is broken
 };
 
 // The list walked from PtrDeb along PtrSuiv for NbFic entries; `erreur` says where it broke: a

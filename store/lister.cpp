@@ -51,8 +51,8 @@ int Lister(bool json, std::ostream& out, std::ostream& err) {
         const int64_t taille = Taille(donnees);
         const std::string nom = NomAffichable(e.enreg);
         if (json) {
-            out << (premiere ? "\n" : ",\n") << "  {\"enregistrement\": " << e.numero << ", \"fichier\": " << Json(donnees)
-                << ", \"type\": " << e.enreg.TypF << ", \"nom\": " << Json(nom)
+            out << (premiere ? "\n" : ",\n") << "  {\"enregistrement\": " << e.numero
+                << ", \"fichier\": " << Json(donnees) << ", \"type\": " << e.enreg.TypF << ", \"nom\": " << Json(nom)
                 << ", \"taille\": " << (taille < 0 ? std::string("null") : std::to_string(taille)) << "}";
         } else {
             out << e.numero << "\t" << donnees << "\t" << e.enreg.TypF << "\t" << nom << "\t"

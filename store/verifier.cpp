@@ -40,9 +40,11 @@ int Verifier(std::ostream& out, std::ostream& err) {
     std::vector<cat::EnregTOC> enregs;
     const cat::Resultat lu = cat::LireTout(liste, enregs);
     std::string impossible;
-    if (!lu.Bon()) impossible = lu.raison == cat::Raison::Occupe ? "TOC est occupé par un autre programme"
-                                                                 : NomAffichable(lu.texte);
-    else if (liste.absent) impossible = "TOC est absent";
+    if (!lu.Bon())
+        impossible =
+            lu.raison == cat::Raison::Occupe ? "TOC est occupé par un autre programme" : NomAffichable(lu.texte);
+    else if (liste.absent)
+        impossible = "TOC est absent";
     else if (liste.taille < cat::kLongueurEnregTOC)
         impossible = liste.taille == 0 ? "TOC est vide (aucun en-tête)" : "TOC est trop court pour un en-tête";
     if (!impossible.empty()) {
@@ -50,8 +52,10 @@ int Verifier(std::ostream& out, std::ostream& err) {
         return 1;
     }
     const ControleListe c = ControlerListe(liste.entete, enregs);
-    for (const std::string& p : c.problemes) out << "Problème : " << p << "\n";
-    for (const std::string& a : c.avis) out << "Avis : " << a << "\n";
+    for (const std::string& p : c.problemes)
+        out << "Problème : " << p << "\n";
+    for (const std::string& a : c.avis)
+        out << "Avis : " << a << "\n";
     size_t enDefaut = 0;
     std::set<int> nommes;
     for (const EntreeCatalogue& e : c.entrees) {

@@ -24,8 +24,16 @@ struct ToucheMenu {
     const char* lettre;
 };
 constexpr std::array<ToucheMenu, 10> kTouches = {{
-    {"MENU", "m"}, {"GesFic", "g"}, {"Recherche", "f"}, {"CtrDAI", "r"}, {"Boot1", "b"},
-    {"Boot2", "B"}, {"Boot3", "a"}, {"DIR", "l"}, {"Prec", "i"}, {"Suiv", "d"},
+    {"MENU", "m"},
+    {"GesFic", "g"},
+    {"Recherche", "f"},
+    {"CtrDAI", "r"},
+    {"Boot1", "b"},
+    {"Boot2", "B"},
+    {"Boot3", "a"},
+    {"DIR", "l"},
+    {"Prec", "i"},
+    {"Suiv", "d"},
 }};
 
 constexpr uint8_t kGrisClair = 7;
@@ -42,16 +50,19 @@ void ArmerTouchesFonction() {
         if (col < cellules.size()) cellules[col++] = plat::Cellule{static_cast<uint8_t>(c), avant, fond};
     };
     for (int n = 1; n <= 10; ++n) {
-        for (char c : std::to_string(n)) poser(c, p.ecran.avant, p.ecran.fond);
+        for (char c : std::to_string(n))
+            poser(c, p.ecran.avant, p.ecran.fond);
         const std::string libelle = kTouches[n - 1].libelle;
         const size_t largeur = n == 10 ? 5 : 6;
-        for (size_t k = 0; k < largeur; ++k) poser(k < libelle.size() ? libelle[k] : ' ', 0, kGrisClair);
+        for (size_t k = 0; k < largeur; ++k)
+            poser(k < libelle.size() ? libelle[k] : ' ', 0, kGrisClair);
         poser(' ', p.ecran.avant, p.ecran.fond);
     }
     plat::DefinirLigneTouches(p.ecran, cellules);
     plat::MontrerLigneTouches(p.ecran, true);
     p.touches.arme = true;
-    for (int n = 1; n <= 10; ++n) plat::ActiverTrappe(p.touches, n, true);
+    for (int n = 1; n <= 10; ++n)
+        plat::ActiverTrappe(p.touches, n, true);
     for (int n = 1; n <= 10; ++n) {
         const std::string lettre = kTouches[n - 1].lettre;
         p.touches.gestionnaire[n] = [lettre] { ExecuterCommande(lettre); };
@@ -79,7 +90,8 @@ void DessinerMenu() {
         "  o   ==> libérer le contrôle du DAI",
         "  r   ==> prendre contrôle du DAI après un reset de ce dernier",
     };
-    for (const char* ligne : kLignes) plat::AfficherLigne(plat::Cp437(ligne));
+    for (const char* ligne : kLignes)
+        plat::AfficherLigne(plat::Cp437(ligne));
 }
 
 const std::vector<Commande>& TableCommandes() {

@@ -14,9 +14,9 @@ struct OptionsKestran {
     bool listerPorts = false;
     bool diagnostic = false;  // --diagnostic: check the set-up of the port, then stop
     bool boucle = false;      // --boucle: with --diagnostic, measure a TX-RX loop wire
-    std::string trace;  // file that the byte trace is appended to; empty: no trace
-    bool rapide = false;  // the boot commands send the fast loader builds
-    bool portDonne = false;  // --port was on the command line
+    std::string trace;        // file that the byte trace is appended to; empty: no trace
+    bool rapide = false;      // the boot commands send the fast loader builds
+    bool portDonne = false;   // --port was on the command line
 };
 
 struct LectureOptions {

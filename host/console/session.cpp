@@ -8,7 +8,8 @@ FinKestran ExecuterKestran(const plat::Pieces& pieces, const std::string& fichie
     const plat::FinExecution f = plat::ExecuterProgramme(pieces, [&] {
         Initialisation();
         // Initialisation leaves the work page current; the main loop shows the menu.
-        for (const std::string& ligne : avis) plat::AfficherLigne(ligne);
+        for (const std::string& ligne : avis)
+            plat::AfficherLigne(ligne);
         fin.captures = BouclePrincipale(fichierCapture);
     });
     fin.code = f.code;

@@ -43,8 +43,7 @@ struct Sortie {
 // began (`reprises`): the DAI behind the cable that came back is no longer in this block.
 bool Donner(Sortie& s, int16_t octet) {
     if (s.envoi == Envoi::Aucun) return true;
-    if (s.envoi == Envoi::SurACK &&
-        (dai::ReprisesLigne() != s.reprises || !AttendreACKouEchap(s.reprises)))
+    if (s.envoi == Envoi::SurACK && (dai::ReprisesLigne() != s.reprises || !AttendreACKouEchap(s.reprises)))
         return false;
     dai::EnvoyerOctet(octet);
     ++s.envoyes;
@@ -79,7 +78,7 @@ IssueBloc Abandon(bool dansBarre, unsigned reprises) {
         plat::FinDeLigne();
     }
     plat::AfficherLigne(dai::ReprisesLigne() != reprises ? plat::Cp437("Liaison perdue : bloc abandonné")
-                                                          : "Touche ESCAPE !");
+                                                         : "Touche ESCAPE !");
     return IssueBloc::Abandonne;
 }
 

@@ -18,9 +18,7 @@ namespace {
 constexpr int16_t kCyanClair = 11;
 constexpr int16_t kRougeClair = 12;
 
-std::string Entre(const std::string& libelle, long valeur) {
-    return libelle + " (" + std::to_string(valeur) + ")";
-}
+std::string Entre(const std::string& libelle, long valeur) { return libelle + " (" + std::to_string(valeur) + ")"; }
 
 void ServirLoad() {
     TraceEchange(kRecu, kRequete, "LOAD");
@@ -31,7 +29,8 @@ void ServirLoad() {
     TraceEchange(kRecu, kRequete, Entre("LgNomFic", LgNomFic));
     std::string NomFic;
     if (LgNomFic != 0) {
-        for (int i = 0; i < LgNomFic; ++i) NomFic.push_back(static_cast<char>(dai::RecevoirOctet()));
+        for (int i = 0; i < LgNomFic; ++i)
+            NomFic.push_back(static_cast<char>(dai::RecevoirOctet()));
         TraceEchange(kRecu, kRequete, "NomFic (" + NomFic + ")");
     } else {
         plat::AfficherLigne(plat::Cp437("Pas de nom de fichier indiqué"));

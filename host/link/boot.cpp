@@ -60,7 +60,8 @@ void EnvoyerBoot(int32_t origine, const std::string& entree, const ImageChargeur
     plat::AfficherLigne("MSB = " + plat::FormeNombre(kLongueurHaut));
     EnvoyerOctet(kLongueurBas);
     EnvoyerOctet(kLongueurHaut);
-    for (int i = kTaillePremierEtage; i < kTailleChargeur; ++i) EnvoyerOctet(image[i]);
+    for (int i = kTaillePremierEtage; i < kTailleChargeur; ++i)
+        EnvoyerOctet(image[i]);
 }
 
 void LibererDAI() {

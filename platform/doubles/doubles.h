@@ -16,12 +16,12 @@
 namespace plat {
 
 struct FakeUart : Uart {
-    std::deque<uint8_t> arrivee;     // bytes the peer has sent, not yet read
-    std::vector<uint8_t> envoye;     // every byte written to the data register
+    std::deque<uint8_t> arrivee;  // bytes the peer has sent, not yet read
+    std::vector<uint8_t> envoye;  // every byte written to the data register
     uint8_t modem = 0;
     uint8_t interruptions = 0xFF;
-    long lecturesEtat = 0;           // reads of the line-status register (the program's steps)
-    long limiteEtat = 20'000'000;    // a test that waits for ever fails instead of hanging
+    long lecturesEtat = 0;         // reads of the line-status register (the program's steps)
+    long limiteEtat = 20'000'000;  // a test that waits for ever fails instead of hanging
     // Called after each byte written: a scripted peer answers by pushing into `arrivee`.
     std::function<void(FakeUart&, uint8_t)> surEnvoi;
     // Called before each read of the line status, with the number of reads so far.
@@ -39,7 +39,7 @@ struct FakeUart : Uart {
 };
 
 struct FakeHorloge : Horloge {
-    double t = 36000.0;  // seconds since midnight
+    double t = 36000.0;             // seconds since midnight
     double HeureDuJour() override;  // t, stepped to the tick
     double Monotone() override { return t; }
     void Attendre(double secondes, bool) override { t += secondes; }
@@ -58,7 +58,8 @@ struct FakeClavier : SourceClavier {
     std::optional<std::string> Lire() override;
     bool echapDonne = false;
     void Taper(const std::string& texte) {
-        for (char c : texte) touches.emplace_back(1, c);
+        for (char c : texte)
+            touches.emplace_back(1, c);
     }
 };
 

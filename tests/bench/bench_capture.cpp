@@ -30,7 +30,8 @@ const char* const kCapture = "FICDAI.TXT";
 
 std::vector<uint8_t> Donnees(size_t n) {
     std::vector<uint8_t> v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>((i * 131) ^ (i >> 8));
+    for (size_t i = 0; i < n; ++i)
+        v[i] = static_cast<uint8_t>((i * 131) ^ (i >> 8));
     return v;
 }
 
@@ -74,8 +75,9 @@ double PasseKestran(const std::vector<uint8_t>& octets) {
     plat::HorlogeReelle horloge;
     horloge.ligne = &ligne;
     horloge.clavier = &clavier;
-    auto fin = std::async(std::launch::async,
-                          [&] { return con::ExecuterKestran(plat::Pieces{&ligne, &horloge, &clavier, {}}); });
+    auto fin = std::async(std::launch::async, [&] {
+        return con::ExecuterKestran(plat::Pieces{&ligne, &horloge, &clavier, {}});
+    });
     const double secondes = Chronometrer(serie, octets);
     terminal.Ecrire("\x1b");
     fin.wait();

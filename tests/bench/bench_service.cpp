@@ -52,7 +52,8 @@ void PingPongPty(benchmark::State& state) {
 void ServiceSurPty(benchmark::State& state) {
     essai::DossierTemporaire dossier;
     essai::Octets donnees(kTailleBloc);
-    for (size_t i = 0; i < donnees.size(); ++i) donnees[i] = static_cast<uint8_t>(i * 13 + 7);
+    for (size_t i = 0; i < donnees.size(); ++i)
+        donnees[i] = static_cast<uint8_t>(i * 13 + 7);
     essai::EcrireTOC({{42, 1, "JEU"}});
     essai::Ecrire("00042", essai::Fichier({essai::Bloc(essai::Texte("TETE")), essai::Bloc(donnees)}));
     essai::BancPty banc;

@@ -25,7 +25,8 @@ constexpr const char* kFichierTrace = "trace.txt";
 
 void Magasin() {
     essai::Octets donnees(kTailleBloc);
-    for (size_t i = 0; i < donnees.size(); ++i) donnees[i] = static_cast<uint8_t>(i * 13 + 7);
+    for (size_t i = 0; i < donnees.size(); ++i)
+        donnees[i] = static_cast<uint8_t>(i * 13 + 7);
     essai::EcrireTOC({{42, 1, "JEU"}});
     essai::Ecrire("00042", essai::Fichier({essai::Bloc(essai::Texte("TETE")), essai::Bloc(donnees)}));
 }
@@ -84,9 +85,11 @@ int64_t ChargementMemoire(benchmark::State& state, bool avecTrace) {
     essai::PairDAI pair({essai::Load(1, "JEU"), essai::Rblk(), essai::Eot()});
     pair.appuyerEchap = [&d] { d.clavier.touches.push_back(plat::kToucheEchap); };
     d.uart.surEnvoi = [&pair](plat::FakeUart& u, uint8_t octet) {
-        for (uint8_t r : pair.Recevoir(octet)) u.arrivee.push_back(r);
+        for (uint8_t r : pair.Recevoir(octet))
+            u.arrivee.push_back(r);
     };
-    for (uint8_t r : pair.Demarrer()) d.uart.arrivee.push_back(r);
+    for (uint8_t r : pair.Demarrer())
+        d.uart.arrivee.push_back(r);
     fic::GererFichiers();
     d.uart.surEnvoi = nullptr;
     return Paires(pair, state);

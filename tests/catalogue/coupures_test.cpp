@@ -61,7 +61,8 @@ TEST_F(Coupures, AppendWithEachWriteFailingInTurn) {
             if (c.entrees < 0) std::filesystem::remove(cat::kFichierTOC);
             cat::EnregTOC e = Entree(3, 99, "NOUVEAU");
             cat::Resultat r;
-            const int n = AvecEchec(echec, [&] { return cat::Ajouter(e); }, r);
+            const int n = AvecEchec(
+                echec, [&] { return cat::Ajouter(e); }, r);
             const Octets apres = LireFichier(cat::kFichierTOC);
             EXPECT_EQ(InvariantsTOC(apres), "");
             if (echec == 0) {
@@ -93,7 +94,8 @@ TEST_F(Coupures, RemovalWithEachWriteFailingInTurn) {
             SCOPED_TRACE("record " + std::to_string(retire) + ", call " + std::to_string(echec) + " failing");
             EcrireFichier(cat::kFichierTOC, avant);
             cat::Resultat r;
-            const int n = AvecEchec(echec, [&] { return cat::Supprimer(retire); }, r);
+            const int n = AvecEchec(
+                echec, [&] { return cat::Supprimer(retire); }, r);
             EXPECT_EQ(InvariantsTOC(LireFichier(cat::kFichierTOC)), "");
             if (echec == 0) {
                 EXPECT_TRUE(r.Bon()) << r.texte;

@@ -1,7 +1,8 @@
 // The print formats and the number print form.
+#include "platform/formats.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/formats.h"
 #include "platform/runtime.h"
 
 namespace {

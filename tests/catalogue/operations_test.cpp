@@ -43,7 +43,8 @@ TEST_F(Operations, ScriptedSequenceGivesTheseExactBytes) {
     const Octets r2 = Enreg({2, 0, 4, 0, 5, 0, 1, 0, 1, 0}, "A");
     const Octets r3 = Enreg({2, 0, 4, 0, 7, 0, 2, 0, 2, 0}, "BC");  // unlinked, bytes kept
     const Octets r4 = Enreg({2, 0, 4, 0, 0x2C, 0x01, 0xFE, 0xFF, 1, 0}, "D");
-    for (const Octets* r : {&r2, &r3, &r4}) attendu.insert(attendu.end(), r->begin(), r->end());
+    for (const Octets* r : {&r2, &r3, &r4})
+        attendu.insert(attendu.end(), r->begin(), r->end());
     EXPECT_EQ(LireFichier("TOC"), attendu);
     EXPECT_EQ(lu.Index, 5);
 }
@@ -129,7 +130,8 @@ TEST_F(Operations, SearchesStartAtTheCursorOneWrappingOneNot) {
     ASSERT_TRUE(cat::CreerTOCVierge());
     const std::vector<cat::EnregTOC> entrees = {Entree(7, 1, "PREMIER"), Entree(1, 2, "ABC"), Entree(1, 3, "AB"),
                                                 Entree(2, 4, "ABD"), Entree(1, 5, "ABCDE")};
-    for (cat::EnregTOC e : entrees) ASSERT_TRUE(cat::AjouterEnreg(e));
+    for (cat::EnregTOC e : entrees)
+        ASSERT_TRUE(cat::AjouterEnreg(e));
     const std::string nom60(60, 'N');
     struct Cas {
         int16_t curseur;
@@ -138,17 +140,12 @@ TEST_F(Operations, SearchesStartAtTheCursorOneWrappingOneNot) {
         int16_t attendu;
     };
     const Cas cas[] = {
-        {4, 7, "PREMIER", 2},  // found in the first entry only after the cursor's end of the list
-        {4, 7, "", 2},
-        {4, 1, "", 4},         // empty name: the first entry of the type from the cursor on
-        {2, 1, "AB", 3},       // AB is a prefix of ABC, which comes first
-        {4, 1, "AB", 4},
-        {5, 1, "AB", 6},
-        {2, 1, "AB ", 4},      // a trailing blank matches only a blank
-        {2, 1, "ab", -1},      // case counts
-        {2, 2, "ABC", -1},
-        {2, 1, "ABCDEF", -1},
-        {2, 9, "", -1},
+        {4, 7, "PREMIER", 2},                 // found in the first entry only after the cursor's end of the list
+        {4, 7, "", 2},        {4, 1, "", 4},  // empty name: the first entry of the type from the cursor on
+        {2, 1, "AB", 3},                      // AB is a prefix of ABC, which comes first
+        {4, 1, "AB", 4},      {5, 1, "AB", 6},      {2, 1, "AB ", 4},  // a trailing blank matches only a blank
+        {2, 1, "ab", -1},                                              // case counts
+        {2, 2, "ABC", -1},    {2, 1, "ABCDEF", -1}, {2, 9, "", -1},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE("cursor " + std::to_string(c.curseur) + " type " + std::to_string(c.type) + " '" + c.nom + "'");

@@ -1,5 +1,6 @@
 // The search dialogue: advice, two questions, the record number a LOAD would pick.
 #include "catalogue/recherche.h"
+
 #include "catalogue/vues.h"
 #include "platform/cp437.h"
 #include "tests/catalogue/outils.h"

@@ -1,10 +1,11 @@
 // The console's line input: echo and editing keys, text answers with and without quotes, number
 // answers refused and asked again.
+#include "platform/saisie.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/doubles/doubles.h"
 #include "platform/runtime.h"
-#include "platform/saisie.h"
 
 namespace {
 
@@ -15,10 +16,11 @@ TEST(Saisie, TextAnswers) {
         const char* ligne;
         const char* attendu;
     } cas[] = {
-        {"  AB", "AB"},          {"\"  AB\"", "  AB"}, {"  \"x y\"", "x y"}, {"\"AB", "AB"},
-        {"AB  ", "AB  "},        {"", ""},             {"   ", ""},         {"A\"B", "A\"B"},
+        {"  AB", "AB"}, {"\"  AB\"", "  AB"}, {"  \"x y\"", "x y"}, {"\"AB", "AB"}, {"AB  ", "AB  "},
+        {"", ""},       {"   ", ""},          {"A\"B", "A\"B"},
     };
-    for (const auto& c : cas) EXPECT_EQ(plat::TexteDeReponse(c.ligne), c.attendu) << "[" << c.ligne << "]";
+    for (const auto& c : cas)
+        EXPECT_EQ(plat::TexteDeReponse(c.ligne), c.attendu) << "[" << c.ligne << "]";
 }
 
 TEST(Saisie, NumberAnswersWithinSixteenBits) {
@@ -26,12 +28,24 @@ TEST(Saisie, NumberAnswersWithinSixteenBits) {
         const char* ligne;
         std::optional<int16_t> attendu;
     } cas[] = {
-        {"5", 5},          {" -7 ", -7},           {"+3", 3},           {"32767", 32767},
-        {"-32768", -32768}, {"32768", std::nullopt}, {"-32769", std::nullopt}, {"abc", std::nullopt},
-        {"", 0},            {"   ", 0},              {"1 2", std::nullopt},   {"-", std::nullopt},
-        {"99999999999", std::nullopt}, {"- 5", std::nullopt}, {"12.5", std::nullopt},
+        {"5", 5},
+        {" -7 ", -7},
+        {"+3", 3},
+        {"32767", 32767},
+        {"-32768", -32768},
+        {"32768", std::nullopt},
+        {"-32769", std::nullopt},
+        {"abc", std::nullopt},
+        {"", 0},
+        {"   ", 0},
+        {"1 2", std::nullopt},
+        {"-", std::nullopt},
+        {"99999999999", std::nullopt},
+        {"- 5", std::nullopt},
+        {"12.5", std::nullopt},
     };
-    for (const auto& c : cas) EXPECT_EQ(plat::NombreDeReponse(c.ligne), c.attendu) << "[" << c.ligne << "]";
+    for (const auto& c : cas)
+        EXPECT_EQ(plat::NombreDeReponse(c.ligne), c.attendu) << "[" << c.ligne << "]";
 }
 
 TEST(Saisie, EchoBackspaceAndEscapeEditTheLine) {

@@ -1,6 +1,7 @@
 // The views: stepping forward and backward with the cursor on disk, the listing with its header
 // lines, its column widths and its pause every 40 entries.
 #include "catalogue/vues.h"
+
 #include "platform/cp437.h"
 #include "tests/catalogue/outils.h"
 
@@ -15,7 +16,8 @@ std::vector<std::string> Lignes() {
     for (size_t debut = 0, fin; (fin = tout.find('\n', debut)) != std::string::npos; debut = fin + 1) {
         lignes.push_back(tout.substr(debut, fin - debut));
     }
-    while (!lignes.empty() && lignes.back().empty()) lignes.pop_back();
+    while (!lignes.empty() && lignes.back().empty())
+        lignes.pop_back();
     return lignes;
 }
 

@@ -37,13 +37,15 @@ struct Boucle : essai::Banc {
 
 std::vector<uint8_t> Serie(size_t n, uint8_t graine) {
     std::vector<uint8_t> v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(i * 7 + graine);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = static_cast<uint8_t>(i * 7 + graine);
     return v;
 }
 
 TEST_F(Boucle, CaptureLesOctets0A255DansLOrdre) {
     EXPECT_EQ(Capturer(essai::Octets0a255()), 256);
-    EXPECT_EQ(essai::LireFichier(con::kFichierCapture), essai::Octets0a255()) << "27 included: only the key ends the loop";
+    EXPECT_EQ(essai::LireFichier(con::kFichierCapture), essai::Octets0a255())
+        << "27 included: only the key ends the loop";
     EXPECT_EQ(plat::P().ecran.page, 1);
 }
 

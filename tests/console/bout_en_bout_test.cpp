@@ -24,7 +24,8 @@ std::string Sortie(const std::string& commande) {
     if (FILE* f = ::popen(commande.c_str(), "r")) {
         char tampon[4096];
         size_t n = 0;
-        while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0) texte.append(tampon, n);
+        while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0)
+            texte.append(tampon, n);
         ::pclose(f);
     }
     return texte;

@@ -110,14 +110,23 @@ TEST_F(CapturePty, LesOctets0A255ArriventDansLOrdrePuisEchapTermine) {
 }
 
 TEST_F(CapturePty, UneSecondeCaptureCourteEcraseSeulementLeDebut) {
-    { SessionPty s; s.Capturer(essai::Octets0a255()); }
-    { SessionPty s; EXPECT_EQ(s.Capturer({0xAA, 0xBB, 0xCC}).captures, 3); }
+    {
+        SessionPty s;
+        s.Capturer(essai::Octets0a255());
+    }
+    {
+        SessionPty s;
+        EXPECT_EQ(s.Capturer({0xAA, 0xBB, 0xCC}).captures, 3);
+    }
     std::vector<uint8_t> attendu = essai::Octets0a255();
     attendu[0] = 0xAA;
     attendu[1] = 0xBB;
     attendu[2] = 0xCC;
     EXPECT_EQ(essai::LireFichier(con::kFichierCapture), attendu);
-    { SessionPty s; EXPECT_EQ(s.Capturer({}).captures, 0); }
+    {
+        SessionPty s;
+        EXPECT_EQ(s.Capturer({}).captures, 0);
+    }
     EXPECT_EQ(essai::LireFichier(con::kFichierCapture), attendu) << "a run that captured nothing";
 }
 
@@ -132,7 +141,8 @@ TEST_F(CapturePty, UnPairDisparuEstAttenduPuisEchapTermineAvecLeMessageEtLaCaptu
     s.terminal.Ecrire("\x1b");
     const con::FinKestran fin = s.Fin();
     EXPECT_EQ(fin.code, 1);
-    EXPECT_NE(fin.message.find(plat::Cp437("Liaison série perdue sur " + s.serie.nom)), std::string::npos) << fin.message;
+    EXPECT_NE(fin.message.find(plat::Cp437("Liaison série perdue sur " + s.serie.nom)), std::string::npos)
+        << fin.message;
     EXPECT_EQ(essai::LireFichier(con::kFichierCapture), (std::vector<uint8_t>{1, 2, 3}));
 }
 

@@ -28,8 +28,8 @@ TEST_F(Commandes, PagesAvantEtApresParLettre) {
         int pageApres;
     };
     const Cas cas[] = {
-        {"b", 2, 1}, {"B", 2, 1}, {"a", 2, 1}, {"d", 2, 2}, {"f", 2, 1}, {"g", 2, 1},
-        {"i", 2, 2}, {"l", 2, 2}, {"o", 2, 1}, {"r", 2, 1},
+        {"b", 2, 1}, {"B", 2, 1}, {"a", 2, 1}, {"d", 2, 2}, {"f", 2, 1},
+        {"g", 2, 1}, {"i", 2, 2}, {"l", 2, 2}, {"o", 2, 1}, {"r", 2, 1},
     };
     for (const Cas& c : cas) {
         for (int depart : {1, 2}) {
@@ -49,7 +49,8 @@ TEST_F(Commandes, PagesAvantEtApresParLettre) {
 }
 
 TEST_F(Commandes, CeQuiNestPasUneLettreDuTableauNeFaitRien) {
-    const std::vector<std::string> chaines = {"", "x", "M", "G", "A", "mm", "b ", std::string("\0;", 2), std::string(1, 27)};
+    const std::vector<std::string> chaines = {
+        "", "x", "M", "G", "A", "mm", "b ", std::string("\0;", 2), std::string(1, 27)};
     for (const std::string& s : chaines) {
         TableEspionne espion;
         con::PageTravail();

@@ -11,7 +11,8 @@ TEST(Hexa2, DeuxChiffresMajusculesDesSeizeBitsBas) {
     const std::pair<int, const char*> cas[] = {
         {0, "00"}, {5, "05"}, {171, "AB"}, {255, "FF"}, {256, "00"}, {4660, "34"}, {-1, "FF"}, {-32768, "00"},
     };
-    for (const auto& [n, attendu] : cas) EXPECT_EQ(con::Hexa2(n), attendu) << n;
+    for (const auto& [n, attendu] : cas)
+        EXPECT_EQ(con::Hexa2(n), attendu) << n;
 }
 
 TEST_F(Ecrans, AfficherCouleurRevientAuJauneSurNoir) {

@@ -40,9 +40,19 @@ TEST_F(Demarrage, LigneDesTouchesDeQuatreVingtColonnes) {
     // Per column: the key number and the blank after each label in the normal colours, the
     // label (six wide, five for key 10) black on light grey.
     std::string couleurs;
-    for (const plat::Cellule& c : e.ligneTouches) couleurs += (c.avant == 0 && c.fond == 7) ? 'L' : (c.avant == 14 && c.fond == 0) ? 'n' : '?';
-    EXPECT_EQ(couleurs, "nLLLLLLn" "nLLLLLLn" "nLLLLLLn" "nLLLLLLn" "nLLLLLLn"
-                        "nLLLLLLn" "nLLLLLLn" "nLLLLLLn" "nLLLLLLn" "nnLLLLLn");
+    for (const plat::Cellule& c : e.ligneTouches)
+        couleurs += (c.avant == 0 && c.fond == 7) ? 'L' : (c.avant == 14 && c.fond == 0) ? 'n' : '?';
+    EXPECT_EQ(couleurs,
+              "nLLLLLLn"
+              "nLLLLLLn"
+              "nLLLLLLn"
+              "nLLLLLLn"
+              "nLLLLLLn"
+              "nLLLLLLn"
+              "nLLLLLLn"
+              "nLLLLLLn"
+              "nLLLLLLn"
+              "nnLLLLLn");
 }
 
 }  // namespace

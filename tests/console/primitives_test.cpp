@@ -65,7 +65,8 @@ TEST_F(Primitives, LesAttentesQuiNeLisentPasLeClavierLuiLaissentLesTouches) {
 }
 
 TEST_F(Primitives, EnvoyerOctetGardeLesHuitBitsBas) {
-    for (int v : {0, 255, 256, -1, 0x141, 27}) dai::EnvoyerOctet(static_cast<int16_t>(v));
+    for (int v : {0, 255, 256, -1, 0x141, 27})
+        dai::EnvoyerOctet(static_cast<int16_t>(v));
     EXPECT_EQ(d->uart.envoye, (std::vector<uint8_t>{0, 255, 0, 255, 0x41, 27}));
 }
 

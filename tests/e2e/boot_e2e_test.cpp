@@ -26,14 +26,16 @@ TEST_P(BootE2e, LeDaiRapporteUneInstallationConforme) {
     if (erreur == "tmux absent") GTEST_SKIP() << erreur;
     ASSERT_EQ(erreur, "");
     // The keys wait in the terminal in order: the boot's key follows the reset's at once.
-    for (const std::string& t : GetParam().touches) s.Touche(t);
+    for (const std::string& t : GetParam().touches)
+        s.Touche(t);
     const auto boot = s.Attendre("boot", 40);
     ASSERT_TRUE(boot) << "pas de boot ; écran de kestran :\n" << Ecran(s.tmux);
     const Json& b = *boot;
     EXPECT_TRUE(b["verifie"].b) << b["raison"].s;
     EXPECT_EQ(b["origine"].s, GetParam().origine);
     ASSERT_EQ(b["controles"].size(), 13u);
-    for (const Json& c : b["controles"].elements) EXPECT_TRUE(c["ok"].b) << c["nom"].s;
+    for (const Json& c : b["controles"].elements)
+        EXPECT_TRUE(c["ok"].b) << c["nom"].s;
     EXPECT_EQ(b["debordements"].n, 0);
     EXPECT_EQ(b["octets_premier_etage"].n, 48);
     EXPECT_GE(b["ecart_min_frappe_ms"].n, 40);

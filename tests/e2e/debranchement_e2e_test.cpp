@@ -1,11 +1,10 @@
 // Pulling the cable: daisim closes its pty and, after the given time, opens a new one behind the
 // same --link path, where a PC can connect again.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <thread>

@@ -1,8 +1,7 @@
 // kestran's own code and the simulated DAI in one process, on one fake clock: the same boot and
 // load as through the binaries, in a fraction of a second and with exact timing.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <deque>
@@ -10,8 +9,8 @@
 #include <stdexcept>
 
 #include "host/console/session.h"
-#include "sim/machine.h"
 #include "sim/hex.h"
+#include "sim/machine.h"
 #include "sim/magasin.h"
 #include "tests/e2e/banc_processus.h"
 #include "tests/e2e/systeme.h"
@@ -43,9 +42,8 @@ struct OperateurBanc : plat::SourceClavier {
             case 4:
                 if (b.De<daisim::RapportChargement>().empty()) return std::nullopt;
                 ++etape;
-                return plat::kToucheEchap;  // leaves the file service
-            default:
-                return plat::kToucheEchap;  // then the program
+                return plat::kToucheEchap;       // leaves the file service
+            default: return plat::kToucheEchap;  // then the program
         }
     }
 };
@@ -80,7 +78,8 @@ TEST(EnProcessus, KestranBooteLeDaiPuisLuiSertUnFichier) {
     ASSERT_EQ(charges.size(), 1u);
     EXPECT_TRUE(charges[0].reussi) << charges[0].erreur;
     std::vector<std::string> recus;
-    for (const auto& bloc : charges[0].blocs) recus.push_back(daisim::HexOctets(bloc.octets));
+    for (const auto& bloc : charges[0].blocs)
+        recus.push_back(daisim::HexOctets(bloc.octets));
     EXPECT_EQ(recus, BlocsDuFichier(dossier / "00002"));
     std::filesystem::remove_all(dossier);
 }

@@ -20,13 +20,13 @@ TEST(ImportE2e, UnFichierImporteParTombrilArriveTelQuelAuDai) {
 
     // Two blocks, every byte value in the second.
     std::vector<uint8_t> tous;
-    for (int i = 0; i < 256; ++i) tous.push_back(static_cast<uint8_t>(i));
+    for (int i = 0; i < 256; ++i)
+        tous.push_back(static_cast<uint8_t>(i));
     const daisim::FichierDai fichier{"IMPORTE", 1, 0, {daisim::Texte("10 PRINT \"IMPORTE\"\r"), tous}, false};
     const std::vector<uint8_t> contenu = daisim::ContenuDonnees(fichier);
     std::ofstream(s.dossier + "/importe.dai", std::ios::binary)
         .write(reinterpret_cast<const char*>(contenu.data()), static_cast<std::streamsize>(contenu.size()));
-    const std::string commande =
-        "cd '" + s.dossier + "' && '" + TOMBRIL_BIN + "' import importe.dai >import.txt 2>&1";
+    const std::string commande = "cd '" + s.dossier + "' && '" + TOMBRIL_BIN + "' import importe.dai >import.txt 2>&1";
     ASSERT_EQ(std::system(commande.c_str()), 0) << s.Lire("import.txt");
     ASSERT_EQ(s.Lire("00004"), std::string(contenu.begin(), contenu.end())) << s.Lire("import.txt");
 
@@ -35,8 +35,8 @@ TEST(ImportE2e, UnFichierImporteParTombrilArriveTelQuelAuDai) {
     const auto c = s.Attendre("chargement", 30);
     ASSERT_TRUE(c);
     EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s << "\n" << Ecran(s.tmux);
-    EXPECT_EQ(OctetsRecus(*c), (std::vector<std::string>{daisim::HexOctets(fichier.blocs[0]),
-                                                          daisim::HexOctets(fichier.blocs[1])}));
+    EXPECT_EQ(OctetsRecus(*c),
+              (std::vector<std::string>{daisim::HexOctets(fichier.blocs[0]), daisim::HexOctets(fichier.blocs[1])}));
 }
 
 // The demo store with its TOC deleted: tombril rebuild gives back a catalogue from the data files
@@ -59,7 +59,8 @@ TEST(ImportE2e, UnTOCPerduEstReconstruitEtSertChaqueFichier) {
         ASSERT_TRUE(c) << f.nom;
         EXPECT_TRUE((*c)["reussi"].b) << f.nom << " : " << (*c)["erreur"].s << "\n" << Ecran(s.tmux);
         std::vector<std::string> attendu;
-        for (const auto& b : f.blocs) attendu.push_back(daisim::HexOctets(b));
+        for (const auto& b : f.blocs)
+            attendu.push_back(daisim::HexOctets(b));
         EXPECT_EQ(OctetsRecus(*c), attendu) << f.nom;
     }
 }

@@ -13,7 +13,8 @@ struct Lecteur {
     size_t i = 0;
 
     void Blancs() {
-        while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
+        while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r'))
+            ++i;
     }
     bool Mot(const char* m) {
         const std::string mot(m);

@@ -12,9 +12,7 @@
 namespace e2e {
 
 namespace {
-double Secondes() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Secondes() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 }  // namespace
 
 bool Lancer(Processus& p, const std::vector<std::string>& argv, const std::string& fichierErreurs) {
@@ -27,9 +25,11 @@ bool Lancer(Processus& p, const std::vector<std::string>& argv, const std::strin
         dup2(versParent[1], 1);
         const int err = open(fichierErreurs.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err >= 0) dup2(err, 2);
-        for (int fd : {versEnfant[0], versEnfant[1], versParent[0], versParent[1]}) close(fd);
+        for (int fd : {versEnfant[0], versEnfant[1], versParent[0], versParent[1]})
+            close(fd);
         std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         execv(args[0], args.data());
         _exit(127);

@@ -10,8 +10,8 @@ namespace e2e {
 
 struct Processus {
     pid_t pid = -1;
-    int entree = -1;   // its standard input
-    int sortie = -1;   // its standard output
+    int entree = -1;  // its standard input
+    int sortie = -1;  // its standard output
     std::string tampon;
 };
 

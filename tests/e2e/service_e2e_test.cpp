@@ -14,7 +14,7 @@ namespace {
 constexpr int kPtrCour = 3;  // header field of TOC
 
 TEST(ServiceE2e, ChargementsParNomSuivantRefusEtChecksumFaux) {
-    std::vector<daisim::FichierDai> fichiers = daisim::MagasinDemo();  // records 2, 3, 4
+    std::vector<daisim::FichierDai> fichiers = daisim::MagasinDemo();               // records 2, 3, 4
     fichiers.push_back({"CASSE", 3, 4, {daisim::Texte("DONNEES ABIMEES")}, true});  // record 5
     Systeme s;
     const std::string erreur = s.Demarrer(fichiers, 10);

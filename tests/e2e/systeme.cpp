@@ -23,7 +23,8 @@ std::string Systeme::Demarrer(const std::vector<daisim::FichierDai>& fichiers, d
     if (std::string e = daisim::EcrireMagasin(dossier, fichiers); !e.empty()) return e;
 
     const std::string lien = dossier + "/dai";
-    std::vector<std::string> arguments = {DAISIM_BIN, "--link", lien, "--json", "--delai", std::to_string(delaiSecondes)};
+    std::vector<std::string> arguments = {DAISIM_BIN, "--link",  lien,
+                                          "--json",   "--delai", std::to_string(delaiSecondes)};
     arguments.insert(arguments.end(), optionsDaisim.begin(), optionsDaisim.end());
     if (!Lancer(daisim, arguments, dossier + "/daisim.err")) {
         return "daisim ne démarre pas";
@@ -34,7 +35,8 @@ std::string Systeme::Demarrer(const std::vector<daisim::FichierDai>& fichiers, d
     // The pane keeps kestran's last screen after it ends, for the checks that follow.
     std::ofstream(dossier + "/tmux.conf") << "set -g alternate-screen off\nset -g remain-on-exit on\n";
     std::string commande = "cd " + dossier + " && " + environnementKestran + " " + KESTRAN_BIN + " --port " + lien;
-    for (const std::string& o : optionsKestran) commande += " '" + o + "'";
+    for (const std::string& o : optionsKestran)
+        commande += " '" + o + "'";
     commande += " 2>kestran.err; echo $? >kestran.fin";
     if (!e2e::Demarrer(tmux, commande, dossier + "/tmux.conf")) return "tmux ne démarre pas";
     if (!AttendreTexte(tmux, "Affectation des touches", 30)) return "kestran n'affiche pas son menu :\n" + Ecran(tmux);
@@ -120,7 +122,9 @@ std::vector<std::string> BlocsDuFichier(const std::string& chemin) {
     while (i + 3 <= c.size()) {
         const size_t n = c[i] * 256u + c[i + 1];
         if (i + 3 + n + 1 > c.size()) break;
-        if (!tete) blocs.push_back(daisim::HexOctets({c.begin() + static_cast<long>(i + 3), c.begin() + static_cast<long>(i + 3 + n)}));
+        if (!tete)
+            blocs.push_back(
+                daisim::HexOctets({c.begin() + static_cast<long>(i + 3), c.begin() + static_cast<long>(i + 3 + n)}));
         tete = false;
         i += n + 4;
     }
@@ -129,7 +133,8 @@ std::vector<std::string> BlocsDuFichier(const std::string& chemin) {
 
 std::vector<std::string> OctetsRecus(const Json& chargement) {
     std::vector<std::string> r;
-    for (const Json& b : chargement["blocs"].elements) r.push_back(b["octets"].s);
+    for (const Json& b : chargement["blocs"].elements)
+        r.push_back(b["octets"].s);
     return r;
 }
 

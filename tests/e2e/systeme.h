@@ -17,7 +17,7 @@ struct Systeme {
     std::string dossier;
     Processus daisim;
     Tmux tmux;
-    std::vector<Json> rapports;  // every report read so far, in order
+    std::vector<Json> rapports;               // every report read so far, in order
     std::vector<std::string> optionsKestran;  // after --port, e.g. {"--trace", "trace.txt"}
     std::vector<std::string> optionsDaisim;   // after daisim's own, e.g. {"--interruptions", "500"}
     std::string environnementKestran;         // before the program, e.g. "LANG=C LC_ALL=C"

@@ -36,7 +36,8 @@ std::string Sortie(const std::string& commande) {
     if (std::FILE* f = popen(commande.c_str(), "r")) {
         char tampon[4096];
         size_t n;
-        while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0) r.append(tampon, n);
+        while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0)
+            r.append(tampon, n);
         pclose(f);
     }
     return r;
@@ -90,14 +91,13 @@ bool TmuxDisponible() { return std::string(TMUX_BIN).find('/') != std::string::n
 bool Demarrer(Tmux& t, const std::string& commande, const std::string& conf) {
     static std::atomic<int> compteur{0};
     t.socket = "daisim-e2e-" + std::to_string(getpid()) + "-" + std::to_string(compteur++);
-    const std::string c = Base(t) + "-f " + Guillemets(conf) + " new-session -d -x 80 -y 25 -s k " + Guillemets(commande);
+    const std::string c =
+        Base(t) + "-f " + Guillemets(conf) + " new-session -d -x 80 -y 25 -s k " + Guillemets(commande);
     t.actif = std::system(c.c_str()) == 0;
     return t.actif;
 }
 
-void Touche(Tmux& t, const std::string& touche) {
-    std::system((Base(t) + "send-keys -t k " + touche).c_str());
-}
+void Touche(Tmux& t, const std::string& touche) { std::system((Base(t) + "send-keys -t k " + touche).c_str()); }
 
 std::string Ecran(Tmux& t) { return Sortie(Base(t) + "capture-pane -p -t k 2>/dev/null"); }
 std::string EcranAvecAttributs(Tmux& t) { return Sortie(Base(t) + "capture-pane -p -e -t k 2>/dev/null"); }
@@ -120,7 +120,8 @@ void Arreter(Tmux& t) {
     std::istringstream panneaux(Sortie(Base(t) + "list-panes -a -F '#{pane_pid}' 2>/dev/null"));
     for (pid_t p; panneaux >> p;) {
         programmes.push_back(p);
-        for (pid_t d : Descendants(p)) programmes.push_back(d);
+        for (pid_t d : Descendants(p))
+            programmes.push_back(d);
     }
     std::system((Base(t) + "kill-server 2>/dev/null").c_str());
     t.actif = false;

@@ -52,10 +52,12 @@ TEST(TraceE2e, UnChargementLaisseChaqueOctetDansLOrdreAvecSonSens) {
     const size_t tete = 1 + 3 + (static_cast<uint8_t>(donnees[1]) * 256u + static_cast<uint8_t>(donnees[2])) + 1;
     std::vector<OctetTrace> attendu;
     auto dai = [&](std::initializer_list<int> octets, const char* texte = "") {
-        for (int o : octets) attendu.push_back({"DAI->PC", o, texte});
+        for (int o : octets)
+            attendu.push_back({"DAI->PC", o, texte});
     };
     auto pc = [&](std::initializer_list<int> octets, const char* texte = "") {
-        for (int o : octets) attendu.push_back({"PC->DAI", o, texte});
+        for (int o : octets)
+            attendu.push_back({"PC->DAI", o, texte});
     };
     auto ouvrir = [&](int code, const char* nom) {
         dai({5}, "ENQ");
@@ -70,7 +72,8 @@ TEST(TraceE2e, UnChargementLaisseChaqueOctetDansLOrdreAvecSonSens) {
     ouvrir(1, "LOAD");
     dai({'1'}, "type");
     dai({7}, "longueur du nom");
-    for (char n : std::string("BONJOUR")) dai({n}, "nom");
+    for (char n : std::string("BONJOUR"))
+        dai({n}, "nom");
     fermer();
     ouvrir(2, "RBLK");
     pc({6}, "ACK");

@@ -87,7 +87,8 @@ protected:
         ASSERT_TRUE(AttendreFin(kestran, 10)) << "kestran tourne encore";
         ASSERT_TRUE(WIFEXITED(kestran.statut)) << "fin par le signal " << WTERMSIG(kestran.statut);
         EXPECT_NE(WEXITSTATUS(kestran.statut), 0);
-        EXPECT_NE(kestran.sortie.find(message), std::string::npos) << kestran.sortie.substr(kestran.sortie.size() > 600 ? kestran.sortie.size() - 600 : 0);
+        EXPECT_NE(kestran.sortie.find(message), std::string::npos)
+            << kestran.sortie.substr(kestran.sortie.size() > 600 ? kestran.sortie.size() - 600 : 0);
         EXPECT_TRUE(TerminalRendu(kestran));
     }
 };
@@ -152,7 +153,8 @@ TEST_F(KestranEnFaute, DisquePleinPourLaCaptureLeDitEtGardeCeQuiEstEcrit) {
         ::setrlimit(RLIMIT_FSIZE, &r);
     });
     Octets flot(40);
-    for (size_t i = 0; i < flot.size(); ++i) flot[i] = static_cast<uint8_t>('a' + i % 26);
+    for (size_t i = 0; i < flot.size(); ++i)
+        flot[i] = static_cast<uint8_t>('a' + i % 26);
     ligne.Ecrire(flot);
     FinAvecErreur("FICDAI.TXT");
     EXPECT_EQ(LireFichier(dossier / "FICDAI.TXT"), Octets(flot.begin(), flot.begin() + kLimite));

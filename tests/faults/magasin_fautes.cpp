@@ -40,7 +40,9 @@ Dossier::~Dossier() { std::filesystem::remove_all(chemin); }
 void EcrireTOC(const std::string& chemin, const std::vector<cat::EnregTOC>& entrees) {
     const int n = static_cast<int>(entrees.size());
     cat::EnteteTOC h;
-    if (n > 0) h = cat::EnteteTOC{static_cast<int16_t>(n + 2), 2, static_cast<int16_t>(n + 1), 2, static_cast<int16_t>(n), cat::Blancs()};
+    if (n > 0)
+        h = cat::EnteteTOC{
+            static_cast<int16_t>(n + 2), 2, static_cast<int16_t>(n + 1), 2, static_cast<int16_t>(n), cat::Blancs()};
     Octets o;
     const auto ajouter = [&o](const auto& image) { o.insert(o.end(), image.begin(), image.end()); };
     ajouter(cat::Encoder(h));
@@ -57,7 +59,8 @@ Octets FichierDonnees(size_t taille) {
     Octets f{0x31};
     Bloc(f, {'T', 'E', 'T', 'E'});
     Octets donnees(taille);
-    for (size_t i = 0; i < taille; ++i) donnees[i] = static_cast<uint8_t>(i * 7);
+    for (size_t i = 0; i < taille; ++i)
+        donnees[i] = static_cast<uint8_t>(i * 7);
     Bloc(f, donnees);
     return f;
 }

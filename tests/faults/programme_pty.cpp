@@ -56,12 +56,14 @@ bool Lancer(ProgrammePty& p, const std::vector<std::string>& argv, const std::st
     if (p.pid == 0) {
         ::setsid();
         ::ioctl(p.esclave, TIOCSCTTY, 0);
-        for (int fd = 0; fd < 3; ++fd) ::dup2(p.esclave, fd);
+        for (int fd = 0; fd < 3; ++fd)
+            ::dup2(p.esclave, fd);
         if (::chdir(dossier.c_str()) != 0) ::_exit(126);
         ::setenv("TERM", "xterm", 1);
         if (avantExec) avantExec();
         std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         ::execv(args[0], args.data());
         ::_exit(127);

@@ -29,18 +29,32 @@ TEST(ArretDuProgramme, AvisSTOPEtFinEnEchec) {
     const std::string longueur = plat::Cp437("STOP : checksum erroné de la longueur de bloc, fichier de données 00042");
     const std::string bloc = plat::Cp437("STOP : checksum erroné du bloc, fichier de données 00042");
     const CasArret cas[] = {
-        {"checksum de longueur du bloc de tête", Fichier({Corrompu(Bloc(kTete), 2), Bloc(kJeu)}), {Load(1, "JEU")},
-         erreur, longueur},
+        {"checksum de longueur du bloc de tête",
+         Fichier({Corrompu(Bloc(kTete), 2), Bloc(kJeu)}),
+         {Load(1, "JEU")},
+         erreur,
+         longueur},
         {"checksum du bloc de tête", Fichier({Corrompu(Bloc(kTete), 7), Bloc(kJeu)}), {Load(1, "JEU")}, erreur, bloc},
-        {"checksum de longueur d'un bloc de données", Fichier({Bloc(kTete), Corrompu(Bloc(kJeu), 2)}),
-         {Load(1, "JEU"), Rblk()}, erreur, longueur},
-        {"checksum d'un bloc de données", Fichier({Bloc(kTete), Corrompu(Bloc(kJeu), 19)}), {Load(1, "JEU"), Rblk()},
-         erreur, bloc},
-        {"LOAD alors qu'un fichier est ouvert", Fichier({Bloc(kTete), Bloc(kJeu)}), {Load(1, "JEU"), Load(1, "JEU")},
-         "<-- NomFic (JEU)", "STOP : LOAD alors que le fichier 00042 est encore ouvert"},
+        {"checksum de longueur d'un bloc de données",
+         Fichier({Bloc(kTete), Corrompu(Bloc(kJeu), 2)}),
+         {Load(1, "JEU"), Rblk()},
+         erreur,
+         longueur},
+        {"checksum d'un bloc de données",
+         Fichier({Bloc(kTete), Corrompu(Bloc(kJeu), 19)}),
+         {Load(1, "JEU"), Rblk()},
+         erreur,
+         bloc},
+        {"LOAD alors qu'un fichier est ouvert",
+         Fichier({Bloc(kTete), Bloc(kJeu)}),
+         {Load(1, "JEU"), Load(1, "JEU")},
+         "<-- NomFic (JEU)",
+         "STOP : LOAD alors que le fichier 00042 est encore ouvert"},
         // Only a block the service itself refused lets the next LOAD close the file.
-        {"LOAD après un bloc servi sans EOT", Fichier({Bloc(kTete), Bloc(kJeu)}),
-         {Load(1, "JEU"), Rblk(), Load(1, "JEU")}, "<-- NomFic (JEU)",
+        {"LOAD après un bloc servi sans EOT",
+         Fichier({Bloc(kTete), Bloc(kJeu)}),
+         {Load(1, "JEU"), Rblk(), Load(1, "JEU")},
+         "<-- NomFic (JEU)",
          "STOP : LOAD alors que le fichier 00042 est encore ouvert"},
         {"EOT sans fichier ouvert", Fichier({Bloc(kTete)}), {Eot()}, "<-- EOT", "STOP : EOT sans fichier ouvert"},
     };
@@ -103,7 +117,8 @@ TEST(ArretDuProgramme, LaCaptureResteIntacte) {
     PairDAI dai({Eot()});
     dai.appuyerEchap = [&d] { d.clavier.touches.push_back(plat::kToucheEchap); };
     d.uart.surEnvoi = [&dai](plat::FakeUart& u, uint8_t octet) {
-        for (uint8_t r : dai.Recevoir(octet)) u.arrivee.push_back(r);
+        for (uint8_t r : dai.Recevoir(octet))
+            u.arrivee.push_back(r);
     };
     d.uart.Recevoir({'A', 'B', 'C'});
     d.clavier.Taper("g");
@@ -112,7 +127,8 @@ TEST(ArretDuProgramme, LaCaptureResteIntacte) {
     d.uart.surEtat = [&](plat::FakeUart& u, long) {
         if (demarre || plat::P().ecran.page != 2) return;
         demarre = true;
-        for (uint8_t r : dai.Demarrer()) u.arrivee.push_back(r);
+        for (uint8_t r : dai.Demarrer())
+            u.arrivee.push_back(r);
     };
     EXPECT_THROW(con::BouclePrincipale("FICDAI.TXT"), plat::FinProgramme);
     EXPECT_EQ(Lire("FICDAI.TXT"), Texte("ABC"));

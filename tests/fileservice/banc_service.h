@@ -53,9 +53,11 @@ struct Banc {
         if (doubles) {
             pair.appuyerEchap = [this] { doubles->clavier.touches.push_back(plat::kToucheEchap); };
             doubles->uart.surEnvoi = [&pair](plat::FakeUart& u, uint8_t octet) {
-                for (uint8_t r : pair.Recevoir(octet)) u.arrivee.push_back(r);
+                for (uint8_t r : pair.Recevoir(octet))
+                    u.arrivee.push_back(r);
             };
-            for (uint8_t r : pair.Demarrer()) doubles->uart.arrivee.push_back(r);
+            for (uint8_t r : pair.Demarrer())
+                doubles->uart.arrivee.push_back(r);
         } else {
             pty->Lancer(pair);
         }
@@ -78,14 +80,17 @@ struct Banc {
     std::vector<std::string> Lignes() const {
         std::vector<std::string> lignes;
         std::istringstream texte(plat::VersTexte(plat::P().ecran, 2));
-        for (std::string l; std::getline(texte, l);) lignes.push_back(l);
-        while (!lignes.empty() && lignes.back().empty()) lignes.pop_back();
+        for (std::string l; std::getline(texte, l);)
+            lignes.push_back(l);
+        while (!lignes.empty() && lignes.back().empty())
+            lignes.pop_back();
         return lignes;
     }
     std::string Page() const { return plat::VersTexte(plat::P().ecran, 2); }
     int Compter(const std::string& morceau) const {
         int n = 0;
-        for (const std::string& l : Lignes()) n += l.find(morceau) != std::string::npos;
+        for (const std::string& l : Lignes())
+            n += l.find(morceau) != std::string::npos;
         return n;
     }
 };

@@ -1,9 +1,10 @@
+#include "host/fileservice/barre.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "host/fileservice/barre.h"
 #include "platform/doubles/doubles.h"
 #include "platform/runtime.h"
 
@@ -26,7 +27,8 @@ struct Barre : ::testing::Test {
     int Remplies() const {
         const std::string r = Rangee(kLigne + 1);
         int n = 0;
-        while (n < 20 && static_cast<uint8_t>(r[1 + n]) == kPlein) ++n;
+        while (n < 20 && static_cast<uint8_t>(r[1 + n]) == kPlein)
+            ++n;
         for (int i = n; i < 20; ++i) {
             if (r[1 + i] != ' ') return -1;
         }

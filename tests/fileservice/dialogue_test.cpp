@@ -50,8 +50,18 @@ TEST_P(Dialogues, BruitAvantENQEtNomQuiNeCorrespondARien) {
     PairDAI dai({load});
     ASSERT_FALSE(banc.Servir(dai));
     const std::vector<std::string> attendu = {
-        plat::Cp437("Début GererFichiers"), "<-- ENQ", "ACK -->", "<-- SO", "<-- LOAD", "<-- TypeFic (1)",
-        "<-- LgNomFic (3)", "<-- NomFic (ZZZ)", "<-- SI", "ACK -->", kOmbre, "Fin GererFichiers",
+        plat::Cp437("Début GererFichiers"),
+        "<-- ENQ",
+        "ACK -->",
+        "<-- SO",
+        "<-- LOAD",
+        "<-- TypeFic (1)",
+        "<-- LgNomFic (3)",
+        "<-- NomFic (ZZZ)",
+        "<-- SI",
+        "ACK -->",
+        kOmbre,
+        "Fin GererFichiers",
     };
     EXPECT_EQ(banc.Lignes(), attendu);
     EXPECT_EQ(dai.recus, (Octets{6, 6}));
@@ -60,7 +70,8 @@ TEST_P(Dialogues, BruitAvantENQEtNomQuiNeCorrespondARien) {
 
 TEST_P(Dialogues, LongueurAuBitFortPositionne) {
     Octets grand(40000);
-    for (size_t i = 0; i < grand.size(); ++i) grand[i] = static_cast<uint8_t>(i * 7);
+    for (size_t i = 0; i < grand.size(); ++i)
+        grand[i] = static_cast<uint8_t>(i * 7);
     EcrireTOC({{42, 1, "JEU"}});
     Ecrire("00042", Fichier({Bloc(kTete), Bloc(grand)}));
     PairDAI dai({Load(1, "JEU"), Rblk(), Eot()});
@@ -171,7 +182,8 @@ TEST(DialogueLignePerdue, UneRepriseDeLaLigneAbandonneLeBlocEnCours) {
             reprise = n;
         }
         if (reprise >= 0 && n == reprise + 100) {  // the operator then leaves the SI and ENQ waits
-            for (int i = 0; i < 2; ++i) banc.doubles->clavier.touches.push_back(plat::kToucheEchap);
+            for (int i = 0; i < 2; ++i)
+                banc.doubles->clavier.touches.push_back(plat::kToucheEchap);
         }
     };
     ASSERT_FALSE(banc.Servir(dai));
@@ -254,9 +266,15 @@ TEST_P(Dialogues, BlocsRefuses) {
     const std::string entete = plat::Cp437("Bloc refusé au DAI : ");
     const std::string tete = plat::Cp437("Bloc de tête invalide : ");
     const CasRefus cas[] = {
-        {"aucun fichier ouvert", PreparerJeu, {Load(1, "ZZZ"), Rblk()},
+        {"aucun fichier ouvert",
+         PreparerJeu,
+         {Load(1, "ZZZ"), Rblk()},
          {plat::Cp437("Aucun fichier ouvert : bloc refusé au DAI")}},
-        {"fichier de données absent", [] { EcrireTOC({{77, 1, "JEU"}}); }, {Load(1, "JEU"), Rblk()},
+        {"fichier de données absent",
+         [] {
+             EcrireTOC({{77, 1, "JEU"}});
+         },
+         {Load(1, "JEU"), Rblk()},
          {"Nom DOS : 00077", plat::Cp437("Impossible d'ouvrir le fichier 00077 : " + plat::TexteErreur(ENOENT)),
           plat::Cp437("Aucun fichier ouvert : bloc refusé au DAI")}},
         {"fichier de données illisible",
@@ -313,7 +331,8 @@ TEST_P(Dialogues, BlocsRefuses) {
         EXPECT_EQ(dai.blocs[0].paires, 3);
         EXPECT_FALSE(dai.blocs[0].reussi);
         EXPECT_EQ(dai.dialoguesFermes, static_cast<int>(c.script.size()));
-        for (const std::string& l : c.lignes) EXPECT_EQ(b.Compter(l), 1) << l << "\n" << b.Page();
+        for (const std::string& l : c.lignes)
+            EXPECT_EQ(b.Compter(l), 1) << l << "\n" << b.Page();
         EXPECT_EQ(fic::Transfert().FicOuvert, 0);
     }
 }

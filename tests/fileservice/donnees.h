@@ -21,7 +21,8 @@ inline Octets Texte(const std::string& s) { return Octets(s.begin(), s.end()); }
 
 inline int Checksum(const Octets& octets) {
     int somme = 0x56;
-    for (uint8_t o : octets) somme = RotationChecksum(somme, o);
+    for (uint8_t o : octets)
+        somme = RotationChecksum(somme, o);
     return somme;
 }
 
@@ -38,13 +39,14 @@ inline Octets Bloc(const Octets& donnees) {
 // The type byte, the leading block, then the data blocks.
 inline Octets Fichier(const std::vector<Octets>& blocs, uint8_t type = '1') {
     Octets f = {type};
-    for (const Octets& b : blocs) f.insert(f.end(), b.begin(), b.end());
+    for (const Octets& b : blocs)
+        f.insert(f.end(), b.begin(), b.end());
     return f;
 }
 
 inline void Ecrire(const std::string& nom, const Octets& octets) {
-    std::ofstream(nom, std::ios::binary).write(reinterpret_cast<const char*>(octets.data()),
-                                               static_cast<std::streamsize>(octets.size()));
+    std::ofstream(nom, std::ios::binary)
+        .write(reinterpret_cast<const char*>(octets.data()), static_cast<std::streamsize>(octets.size()));
 }
 
 inline Octets Lire(const std::string& nom) {

@@ -13,8 +13,8 @@ namespace essai {
 
 struct Requete {
     enum Genre {
-        Load,          // type, name
-        Rblk,          // fetches one block; `arretApres` >= 0: stops asking after that many bytes
+        Load,  // type, name
+        Rblk,  // fetches one block; `arretApres` >= 0: stops asking after that many bytes
         Eot,
         Code,          // the request code `code` and nothing else
         AutreQueSO,    // after the PC's ACK, the byte `code` instead of SO
@@ -25,7 +25,7 @@ struct Requete {
     std::string nom;
     int code = 0;
     int arretApres = -1;
-    int echaps = 1;  // Escape presses when the peer stops asking
+    int echaps = 1;                   // Escape presses when the peer stops asking
     std::vector<uint8_t> bruitAvant;  // sent before the ENQ
 };
 
@@ -116,7 +116,8 @@ private:
         const Requete& r = requetes_[suivante_];
         switch (r.genre) {
             case Requete::Load: {
-                std::vector<uint8_t> s = {14, 1, static_cast<uint8_t>('0' + r.type), static_cast<uint8_t>(r.nom.size())};
+                std::vector<uint8_t> s = {14, 1, static_cast<uint8_t>('0' + r.type),
+                                          static_cast<uint8_t>(r.nom.size())};
                 s.insert(s.end(), r.nom.begin(), r.nom.end());
                 s.push_back(15);
                 etat_ = Etat::AckFermeture;
@@ -133,7 +134,10 @@ private:
                 s.insert(s.end(), suite.begin(), suite.end());
                 return s;
             }
-            case Requete::EchapAvantSO: etat_ = Etat::Fini; Echap(); return {};
+            case Requete::EchapAvantSO:
+                etat_ = Etat::Fini;
+                Echap();
+                return {};
         }
         return {};
     }
@@ -142,7 +146,8 @@ private:
         const Requete& r = requetes_[suivante_];
         if (r.arretApres >= 0 && blocs.back().paires >= r.arretApres) {
             etat_ = Etat::Arrete;
-            for (int i = 0; i < r.echaps; ++i) Echap();
+            for (int i = 0; i < r.echaps; ++i)
+                Echap();
             return {};
         }
         etat_ = Etat::OctetBloc;

@@ -18,7 +18,8 @@ TEST(ToucheEnAttente, F8ListeLeCatalogueEtLeServiceReprend) {
     PairDAI dai({Load(1, "ZZZ")});
     dai.appuyerEchap = [&d] { d.clavier.touches.push_back(plat::kToucheEchap); };
     d.uart.surEnvoi = [&dai](plat::FakeUart& u, uint8_t octet) {
-        for (uint8_t r : dai.Recevoir(octet)) u.arrivee.push_back(r);
+        for (uint8_t r : dai.Recevoir(octet))
+            u.arrivee.push_back(r);
     };
     // While the service waits for ENQ: F8 and a typed "r" (which would send a blank to the DAI);
     // a few reads later the DAI opens its dialogue.
@@ -28,7 +29,8 @@ TEST(ToucheEnAttente, F8ListeLeCatalogueEtLeServiceReprend) {
             c.touches.push_back("r");
         }
         if (n == 10) {
-            for (uint8_t r : dai.Demarrer()) d.uart.arrivee.push_back(r);
+            for (uint8_t r : dai.Demarrer())
+                d.uart.arrivee.push_back(r);
         }
     };
     fic::GererFichiers();

@@ -34,7 +34,8 @@ Lignes PassageDuBloc(const Octets& donnees) {
     const std::string cases = Rangee(186, 219, 186);
     return {
         {"00 " + con::Hexa2(static_cast<int>(donnees.size())) + " => Longueur de bloc =  " + n, 14, 0},
-        {con::Hexa2(Checksum({0, static_cast<uint8_t>(donnees.size())})) + "    => Checksum de la longueur de bloc", 14, 0},
+        {con::Hexa2(Checksum({0, static_cast<uint8_t>(donnees.size())})) + "    => Checksum de la longueur de bloc", 14,
+         0},
         {"Checksum OK", 14, 0},
         {Rangee(201, 205, 187), 14, 0},
         {cases, 14, 0},
@@ -47,7 +48,8 @@ Lignes PassageDuBloc(const Octets& donnees) {
 
 Lignes Suite(std::initializer_list<Lignes> morceaux) {
     Lignes tout;
-    for (const Lignes& m : morceaux) tout.insert(tout.end(), m.begin(), m.end());
+    for (const Lignes& m : morceaux)
+        tout.insert(tout.end(), m.begin(), m.end());
     return tout;
 }
 
@@ -83,13 +85,14 @@ void VerifierPage(const Banc& banc, const Lignes& attendu, int premiere = 1) {
 }
 
 Lignes LoadDeJeu() {
-    return Suite({{kDebut},
-                  kOuverture,
-                  {{"<-- LOAD", 15, 2}, {"<-- TypeFic (1)", 15, 2}, {"<-- LgNomFic (3)", 15, 2}, {"<-- NomFic (JEU)", 15, 2}},
-                  {{"Nom DOS : 00042", 14, 0}},
-                  PassageDuBloc(kTete),
-                  kFermeture,
-                  {kFin}});
+    return Suite(
+        {{kDebut},
+         kOuverture,
+         {{"<-- LOAD", 15, 2}, {"<-- TypeFic (1)", 15, 2}, {"<-- LgNomFic (3)", 15, 2}, {"<-- NomFic (JEU)", 15, 2}},
+         {{"Nom DOS : 00042", 14, 0}},
+         PassageDuBloc(kTete),
+         kFermeture,
+         {kFin}});
 }
 
 TEST(TraceDuService, ChaqueDialogueLignesDansLOrdreEtEnCouleurs) {
@@ -118,13 +121,21 @@ TEST(TraceDuService, ChaqueDialogueLignesDansLOrdreEtEnCouleurs) {
          {Load(-6, "X")},
          Suite({{kDebut},
                 kOuverture,
-                {{"<-- LOAD", 15, 2}, {"<-- TypeFic (-6)", 15, 2}, {"<-- LgNomFic (1)", 15, 2}, {"<-- NomFic (X)", 15, 2}},
+                {{"<-- LOAD", 15, 2},
+                 {"<-- TypeFic (-6)", 15, 2},
+                 {"<-- LgNomFic (1)", 15, 2},
+                 {"<-- NomFic (X)", 15, 2}},
                 kFermeture,
                 {kFin}})},
         {"RBLK",
          {Load(1, "JEU")},
          {Rblk()},
-         Suite({{kDebut}, kOuverture, {{"<-- RBLK", 15, 2}, {"ACK -->", 11, 2}}, PassageDuBloc(kJeu), kFermeture, {kFin}})},
+         Suite({{kDebut},
+                kOuverture,
+                {{"<-- RBLK", 15, 2}, {"ACK -->", 11, 2}},
+                PassageDuBloc(kJeu),
+                kFermeture,
+                {kFin}})},
         {"EOT", {Load(1, "JEU")}, {Eot()}, Suite({{kDebut}, kOuverture, {{"<-- EOT", 15, 2}}, kFermeture, {kFin}})},
         {"Escape instead of SO",
          {},
@@ -157,7 +168,8 @@ TEST(TraceDuService, EnBasDePageLeDefilementGardeLesCouleursNormales) {
     Ecrire("00042", Fichier({Bloc(kTete), Bloc(kJeu)}));
     Banc banc{Transport::Memoire};
     plat::MontrerLigneTouches(plat::P().ecran, true);
-    for (int i = 0; i < 20; ++i) plat::AfficherLigne("ligne " + std::to_string(i));
+    for (int i = 0; i < 20; ++i)
+        plat::AfficherLigne("ligne " + std::to_string(i));
     PairDAI dai({Load(1, "JEU")});
     ASSERT_FALSE(banc.Servir(dai));
     // 42 lines and the empty one after them: 19 scrolls, the 22 of the service from row 2.

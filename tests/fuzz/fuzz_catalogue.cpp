@@ -25,7 +25,9 @@ enum Op { Vierge, Ajout, Suppression, Lecture, Recherche, SansNom, Directe, Inve
 
 bool Entier(const fuzz::Octets& toc, int n) { return n >= 1 && static_cast<size_t>(n) * L <= toc.size(); }
 
-cat::EnregTOC EntreeDe(const fuzz::Octets& toc, int n) { return cat::DecoderEnreg(toc.data() + static_cast<size_t>(n - 1) * L); }
+cat::EnregTOC EntreeDe(const fuzz::Octets& toc, int n) {
+    return cat::DecoderEnreg(toc.data() + static_cast<size_t>(n - 1) * L);
+}
 
 cat::EnteteTOC EnteteDe(const fuzz::Octets& toc) {
     return toc.size() >= static_cast<size_t>(L) ? cat::DecoderEntete(toc.data()) : cat::EnteteTOC{};
@@ -45,7 +47,10 @@ bool DansListe(const fuzz::Octets& toc, int n) {
 std::set<int> Permis(Op op, const fuzz::Octets& toc, int arg) {
     const cat::EnteteTOC h = EnteteDe(toc);
     switch (op) {
-        case Vierge: case Lecture: case Directe: case Inverse: return {1};
+        case Vierge:
+        case Lecture:
+        case Directe:
+        case Inverse: return {1};
         case Ajout: return {1, h.PtrFin, cat::IndexLibreDe(h)};
         case Suppression:
             if (!Entier(toc, arg) || arg < 2) return {};
@@ -131,9 +136,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     std::vector<Etape> etapes;
     for (int i = 0; i < nbOps; ++i) {
-        Etape e{static_cast<Op>(fdp.ConsumeIntegralInRange<int>(0, NbOps - 1)), fdp.ConsumeIntegral<int16_t>(),
-                fdp.ConsumeIntegralInRange<int16_t>(-1, 8), {}};
-        for (int k = fdp.ConsumeIntegralInRange(0, 3); k > 0; --k) e.nom.push_back(fdp.ConsumeIntegral<char>());
+        Etape e{static_cast<Op>(fdp.ConsumeIntegralInRange<int>(0, NbOps - 1)),
+                fdp.ConsumeIntegral<int16_t>(),
+                fdp.ConsumeIntegralInRange<int16_t>(-1, 8),
+                {}};
+        for (int k = fdp.ConsumeIntegralInRange(0, 3); k > 0; --k)
+            e.nom.push_back(fdp.ConsumeIntegral<char>());
         etapes.push_back(e);
     }
     fuzz::Octets toc = fdp.ConsumeRemainingBytes<uint8_t>();

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const cat::EnteteTOC h = cat::DecoderEntete(toc.data());
     if (h.NbFic != m) fuzz::Echec("NbFic " + std::to_string(h.NbFic) + " pour " + std::to_string(m) + " entrées");
     for (int k = 2; k < m + 2; ++k) {
-        const cat::EnregOldTOC o = cat::DecoderOldTOC(ancien.data() + static_cast<size_t>(k - 1) * cat::kLongueurEnregOldTOC);
+        const cat::EnregOldTOC o =
+            cat::DecoderOldTOC(ancien.data() + static_cast<size_t>(k - 1) * cat::kLongueurEnregOldTOC);
         const cat::EnregTOC e = cat::DecoderEnreg(toc.data() + static_cast<size_t>(k - 1) * cat::kLongueurEnregTOC);
         if (e.TypF != o.TypF || e.Index != o.Index || e.LgNom != o.LgNom || e.NomFichier != o.nom)
             fuzz::Echec("l'entrée " + std::to_string(k) + " diffère de l'ancienne");

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove(e.path());
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        std::filesystem::remove(e.path());
     plat::InstallerDoubles();
     const fuzz::Octets octets(data, data + size);
     const depot::Analyse a = depot::AnalyserFichierDAI(octets);

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider fdp(data, size);
-    fuzz::Ecrire(cat::kFichierTOC, fdp.ConsumeBytes<uint8_t>(fdp.ConsumeIntegralInRange<size_t>(0, 5 * cat::kLongueurEnregTOC)));
+    fuzz::Ecrire(cat::kFichierTOC,
+                 fdp.ConsumeBytes<uint8_t>(fdp.ConsumeIntegralInRange<size_t>(0, 5 * cat::kLongueurEnregTOC)));
     for (int i = 1; i <= 3; ++i) {
         char nom[6];
         std::snprintf(nom, sizeof nom, "%05d", i);

@@ -1,8 +1,7 @@
 // One boot over a real pseudo-terminal with the real clock: the pacing that the DAI's BASIC
 // needs must survive a real line, not only the fake clock.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>

@@ -1,10 +1,11 @@
+#include "host/link/boot.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "host/console/commandes.h"
-#include "host/link/boot.h"
 #include "platform/cp437.h"
 #include "platform/doubles/doubles.h"
 #include "platform/runtime.h"

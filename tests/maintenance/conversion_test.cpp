@@ -1,8 +1,9 @@
 // Conversion of OLDTOC into TOC.
+#include "maintenance/conversion.h"
+
 #include <optional>
 
 #include "catalogue/vues.h"
-#include "maintenance/conversion.h"
 #include "platform/cp437.h"
 #include "tests/catalogue/outils.h"
 
@@ -14,7 +15,8 @@ protected:
     // OLDTOC with an unused record 1 and the given entries.
     static void AncienCatalogue(const std::vector<cat::EnregOldTOC>& entrees, size_t octetsEnTrop = 0) {
         Octets o(66, 0xEE);
-        for (const cat::EnregOldTOC& e : entrees) Ajouter(o, e);
+        for (const cat::EnregOldTOC& e : entrees)
+            Ajouter(o, e);
         o.insert(o.end(), octetsEnTrop, 'z');
         EcrireFichier("OLDTOC", o);
     }
@@ -26,8 +28,10 @@ protected:
 std::vector<std::string> Lignes() {
     std::vector<std::string> l;
     std::string tout = Ecran();
-    for (size_t d = 0, f; (f = tout.find('\n', d)) != std::string::npos; d = f + 1) l.push_back(tout.substr(d, f - d));
-    while (!l.empty() && l.back().empty()) l.pop_back();
+    for (size_t d = 0, f; (f = tout.find('\n', d)) != std::string::npos; d = f + 1)
+        l.push_back(tout.substr(d, f - d));
+    while (!l.empty() && l.back().empty())
+        l.pop_back();
     return l;
 }
 

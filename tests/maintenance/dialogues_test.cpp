@@ -1,5 +1,6 @@
 // tombril's insertion and deletion dialogues.
 #include "maintenance/dialogues.h"
+
 #include "platform/cp437.h"
 #include "tests/catalogue/outils.h"
 
@@ -84,7 +85,8 @@ TEST_F(Dialogues, DeleteTakesTheFirstMatchFromTheCursor) {
                   plat::Cp437("Si le nom contient des blancs en tête, alors mettre le nom entre guillemets"));
         std::string fin = ecran.substr(0, ecran.find("\n\n"));
         fin = fin.substr(fin.rfind('\n') + 1);
-        EXPECT_EQ(fin.rfind(plat::Cp437("Type de fichier à supprimer? "), 0), 0u) << "nothing printed after the questions";
+        EXPECT_EQ(fin.rfind(plat::Cp437("Type de fichier à supprimer? "), 0), 0u)
+            << "nothing printed after the questions";
     }
 }
 

@@ -1,5 +1,6 @@
 // tombril's menu and command loop.
 #include "maintenance/menu.h"
+
 #include "platform/cp437.h"
 #include "tests/catalogue/outils.h"
 
@@ -111,7 +112,9 @@ TEST_F(Menu, MRedrawsTheMenuFromRowOne) {
 }
 
 TEST_F(Menu, EscapeInsideAQuestionBelongsToIt) {
-    Lancer("aAB\x1b" "CD\r1\r2\r\x1b");
+    Lancer(
+        "aAB\x1b"
+        "CD\r1\r2\r\x1b");
     EXPECT_EQ(Entete().NbFic, 1);
     EXPECT_EQ(EntreeLue(2).NomFichier, cat::NomSur60("CD"));
 }

@@ -21,7 +21,9 @@ struct ClavierSurTube : ::testing::Test {
             if (fd >= 0) ::close(fd);
         }
     }
-    void Taper(const std::string& octets) { ASSERT_EQ(::write(tube[1], octets.data(), octets.size()), static_cast<ssize_t>(octets.size())); }
+    void Taper(const std::string& octets) {
+        ASSERT_EQ(::write(tube[1], octets.data(), octets.size()), static_cast<ssize_t>(octets.size()));
+    }
 };
 
 TEST_F(ClavierSurTube, EchapSeulRenduApresSonDelaiEtLesSequencesAussitot) {

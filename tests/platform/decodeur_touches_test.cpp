@@ -16,7 +16,8 @@ struct Decodage {
     std::vector<std::string> touches;
     plat::DecodeurTouches decodeur{[this](const std::string& t) { touches.push_back(t); }};
     void Envoyer(const std::string& octets) {
-        for (char c : octets) decodeur.Ajouter(c);
+        for (char c : octets)
+            decodeur.Ajouter(c);
     }
 };
 
@@ -24,7 +25,8 @@ std::string Montrer(const std::vector<std::string>& touches) {
     std::string s;
     for (const auto& t : touches) {
         s += "[";
-        for (unsigned char c : t) s += std::to_string(c) + " ";
+        for (unsigned char c : t)
+            s += std::to_string(c) + " ";
         s += "]";
     }
     return s;

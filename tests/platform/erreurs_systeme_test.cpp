@@ -24,7 +24,8 @@ TEST(ErreursSysteme, EnFrancaisJamaisLeTexteAnglais) {
         {EBUSY, "périphérique occupé"},
         {plat::kPasRegulier, "ce n'est pas un fichier ordinaire"},
     };
-    for (const auto& c : cas) EXPECT_EQ(plat::TexteErreur(c.err), c.texte) << c.err;
+    for (const auto& c : cas)
+        EXPECT_EQ(plat::TexteErreur(c.err), c.texte) << c.err;
     for (int err = 1; err < 134; ++err) {
         EXPECT_NE(plat::TexteErreur(err), std::strerror(err)) << err;
         EXPECT_FALSE(plat::TexteErreur(err).empty()) << err;

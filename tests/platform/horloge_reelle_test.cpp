@@ -16,12 +16,13 @@ TEST(HeureAuPas, AvanceParTopDHorlogeEnCentiemes) {
         double attendu;
     } cas[] = {
         {0.0, 0.0},
-        {pas * 0.99, 0.0},                       // before the first tick: still midnight
-        {pas, 0.05},                             // 54.9 ms shows as 5 hundredths
-        {pas * 2 + 0.001, 0.10},                 // 109.8 ms
+        {pas * 0.99, 0.0},        // before the first tick: still midnight
+        {pas, 0.05},              // 54.9 ms shows as 5 hundredths
+        {pas * 2 + 0.001, 0.10},  // 109.8 ms
         {36000.0, std::floor(std::floor(36000.0 / pas) * pas * 100) / 100},
     };
-    for (const Cas& c : cas) EXPECT_NEAR(plat::HeureAuPas(c.secondes), c.attendu, 1e-9) << c.secondes;
+    for (const Cas& c : cas)
+        EXPECT_NEAR(plat::HeureAuPas(c.secondes), c.attendu, 1e-9) << c.secondes;
     // Two readings a tick apart always differ by more than the 0.04 s that the boot waits.
     for (double t = 100.0; t < 101.0; t += pas) {
         EXPECT_GT(plat::HeureAuPas(t + pas) - plat::HeureAuPas(t), 0.04) << t;

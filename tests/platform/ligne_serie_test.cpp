@@ -15,7 +15,9 @@
 
 namespace {
 
-bool Contient(const std::string& texte, const std::string& utf8) { return texte.find(plat::Cp437(utf8)) != std::string::npos; }
+bool Contient(const std::string& texte, const std::string& utf8) {
+    return texte.find(plat::Cp437(utf8)) != std::string::npos;
+}
 
 struct LigneSurPty : ::testing::Test {
     essai::Pty pty;
@@ -58,7 +60,8 @@ TEST_F(LigneSurPty, LireLEtatNePrendPasLOctet) {
 TEST_F(LigneSurPty, EmetOctetParOctetEtLeModemSansLignesNeGenePas) {
     ligne.Ecrire(plat::kRegModem, ligne.Lire(plat::kRegModem) | 3);  // a pty has no DTR/RTS
     EXPECT_EQ(ligne.Lire(plat::kRegModem), 3);
-    for (uint8_t o : {0x00, 0x1B, 0xFF}) ligne.Ecrire(plat::kRegDonnees, o);
+    for (uint8_t o : {0x00, 0x1B, 0xFF})
+        ligne.Ecrire(plat::kRegDonnees, o);
     EXPECT_EQ(pty.Lire(), (std::vector<uint8_t>{0x00, 0x1B, 0xFF})) << "raw: no translation of any byte";
 }
 
@@ -71,7 +74,8 @@ TEST_F(LigneSurPty, UnSecondProgrammeEstRefuse) {
 TEST_F(LigneSurPty, PairDisparuTermineLeProgrammeAvecUnMessage) {
     pty.Fermer();
     try {
-        for (int i = 0; i < 100; ++i) ligne.Lire(plat::kRegEtatLigne);
+        for (int i = 0; i < 100; ++i)
+            ligne.Lire(plat::kRegEtatLigne);
         FAIL() << "the lost line went unnoticed";
     } catch (const plat::FinProgramme& fin) {
         EXPECT_EQ(fin.code, 1);

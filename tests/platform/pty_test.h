@@ -63,7 +63,8 @@ struct Pty {
 
 inline std::vector<uint8_t> Octets0a255() {
     std::vector<uint8_t> v;
-    for (int i = 0; i < 256; ++i) v.push_back(static_cast<uint8_t>(i));
+    for (int i = 0; i < 256; ++i)
+        v.push_back(static_cast<uint8_t>(i));
     return v;
 }
 

@@ -34,7 +34,8 @@ struct TouchesFonction : ::testing::Test {
     void Presser(int n) { d->clavier.touches.push_back(ToucheFonction(n)); }
     std::string Trace() const {
         std::string s;
-        for (const auto& t : trace) s += t + " ";
+        for (const auto& t : trace)
+            s += t + " ";
         return s;
     }
 };

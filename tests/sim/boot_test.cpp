@@ -17,7 +17,8 @@ TEST(Boot, ChaqueBuildSInstalleEtRendLeClavier) {
         EXPECT_TRUE(r.verifie) << r.raison;
         EXPECT_EQ(r.origine, b.origine);
         EXPECT_EQ(r.controles.size(), 13u);
-        for (const Controle& c : r.controles) EXPECT_TRUE(c.Ok()) << c.nom;
+        for (const Controle& c : r.controles)
+            EXPECT_TRUE(c.Ok()) << c.nom;
         EXPECT_EQ(r.debordements, 0);
         EXPECT_TRUE(r.controleRendu);
         EXPECT_EQ(r.caracteresTapes, static_cast<int>(LigneBoot(b).size()));

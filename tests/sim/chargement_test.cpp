@@ -30,11 +30,13 @@ TEST_F(Booted, UnBlocBonArriveEnMemoire) {
     const RapportChargement c = Charger(s, {"1", "ABC", 1});
     EXPECT_TRUE(c.reussi) << c.erreur;
     EXPECT_EQ(c.requete, (std::vector<uint8_t>{5, 14, 1, '1', 3, 'A', 'B', 'C', 15}));
-    for (const Controle& k : c.controles) EXPECT_TRUE(k.Ok()) << k.nom;
+    for (const Controle& k : c.controles)
+        EXPECT_TRUE(k.Ok()) << k.nom;
     ASSERT_EQ(c.blocs.size(), 1u);
     EXPECT_TRUE(c.blocs[0].reussi);
     EXPECT_EQ(c.blocs[0].octets, Abc());
-    for (const Controle& k : c.blocs[0].controles) EXPECT_TRUE(k.Ok()) << k.nom;
+    for (const Controle& k : c.blocs[0].controles)
+        EXPECT_TRUE(k.Ok()) << k.nom;
     EXPECT_TRUE(c.eot);
     // LOAD's fields, one RBLK, EOT: as the PC saw them.
     ASSERT_EQ(s.requetes.size(), 3u);
@@ -54,7 +56,8 @@ TEST_F(Booted, UnNomVideEnvoieLaLongueurZero) {
 
 TEST_F(Booted, DeuxBlocsSeSuivent) {
     std::vector<uint8_t> grand(300);
-    for (size_t i = 0; i < grand.size(); ++i) grand[i] = static_cast<uint8_t>(i * 7);
+    for (size_t i = 0; i < grand.size(); ++i)
+        grand[i] = static_cast<uint8_t>(i * 7);
     Service s;
     s.blocs = {Bloc(Abc()), Bloc(grand)};
     const RapportChargement c = Charger(s, {"1", "JEU", 2});
@@ -92,7 +95,8 @@ TEST_F(Booted, LesBlocsFautifsEchouent) {
         EXPECT_EQ(c.blocs[0].recus.size(), k.lusSurLaLigne);
         EXPECT_EQ(c.blocs[0].checksumLongueur, k.checksumLongueur);
         EXPECT_EQ(c.blocs[0].checksumBloc, k.checksumBloc);
-        for (const Controle& x : c.blocs[0].controles) EXPECT_TRUE(x.Ok()) << x.nom;
+        for (const Controle& x : c.blocs[0].controles)
+            EXPECT_TRUE(x.Ok()) << x.nom;
         EXPECT_FALSE(c.eot);
         EXPECT_EQ(s.requetes.size(), 2u);  // LOAD and RBLK, closed properly
     }

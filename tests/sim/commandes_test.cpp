@@ -1,7 +1,7 @@
 // The control interface's command lines.
-#include <gtest/gtest.h>
-
 #include "sim/commandes.h"
+
+#include <gtest/gtest.h>
 
 namespace daisim {
 namespace {
@@ -13,14 +13,29 @@ TEST(Commandes, LectureDesLignes) {
         G genre;
     };
     const Cas cas[] = {
-        {"", G::Vide},           {"reset", G::Reset},         {"quit", G::Quit},
-        {"load 1 ABC", G::Load}, {"load 1 \"\" 2", G::Load},  {"send 41 42 0d", G::Send},
-        {"send 41420D", G::Send}, {"unplug 1.5", G::Unplug},  {"reset 1", G::Invalide},
-        {"load 12 ABC", G::Invalide}, {"load 1", G::Invalide}, {"load 1 ABC x", G::Invalide},
-        {"load 1 \"ABC", G::Invalide}, {"send 4", G::Invalide}, {"send 4G", G::Invalide},
-        {"unplug", G::Invalide}, {"unplug -1", G::Invalide},  {"boot", G::Invalide},
-        {"drop 12", G::Drop},    {"drop 0", G::Invalide},     {"drop", G::Invalide},
-        {"drop 1 2", G::Invalide}, {"drop x", G::Invalide},
+        {"", G::Vide},
+        {"reset", G::Reset},
+        {"quit", G::Quit},
+        {"load 1 ABC", G::Load},
+        {"load 1 \"\" 2", G::Load},
+        {"send 41 42 0d", G::Send},
+        {"send 41420D", G::Send},
+        {"unplug 1.5", G::Unplug},
+        {"reset 1", G::Invalide},
+        {"load 12 ABC", G::Invalide},
+        {"load 1", G::Invalide},
+        {"load 1 ABC x", G::Invalide},
+        {"load 1 \"ABC", G::Invalide},
+        {"send 4", G::Invalide},
+        {"send 4G", G::Invalide},
+        {"unplug", G::Invalide},
+        {"unplug -1", G::Invalide},
+        {"boot", G::Invalide},
+        {"drop 12", G::Drop},
+        {"drop 0", G::Invalide},
+        {"drop", G::Invalide},
+        {"drop 1 2", G::Invalide},
+        {"drop x", G::Invalide},
     };
     for (const Cas& c : cas) {
         const Commande k = LireCommande(c.ligne);

@@ -1,7 +1,7 @@
 // The serial interface: one received byte, bytes no faster than the line, overruns.
-#include <gtest/gtest.h>
-
 #include "sim/ligne.h"
+
+#include <gtest/gtest.h>
 
 namespace daisim {
 namespace {
@@ -24,7 +24,8 @@ TEST(Ligne, LesOctetsArriventAuRythmeDeLaLigne) {
 
 TEST(Ligne, UnOctetNonLuEstEcraseEtCompte) {
     Ligne l;
-    for (uint8_t o : {1, 2, 3}) DeposerDuPc(l, o, 0);
+    for (uint8_t o : {1, 2, 3})
+        DeposerDuPc(l, o, 0);
     AvancerLigne(l, Ms(10));
     EXPECT_EQ(l.debordements, 2);
     EXPECT_EQ(PrendreRecu(l), 3);

@@ -1,4 +1,6 @@
 // The store writer that the demo and the end-to-end tests use: its checksums and TOC layout.
+#include "sim/magasin.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 #include <iterator>
 #include <string>
 
-#include "sim/magasin.h"
 #include "tests/commun/executer.h"
 
 namespace daisim {
@@ -21,12 +22,17 @@ TEST(Magasin, ChecksumDuDai) {
 TEST(Magasin, TocChaineLesEntreesDansLOrdre) {
     const auto toc = ContenuToc({{"AB", 1, 7, {}, false}, {"CDE", 2, 9, {}, false}});
     ASSERT_EQ(toc.size(), 3u * 70);
-    auto mot = [&](size_t rec, size_t champ) { return toc[(rec - 1) * 70 + champ * 2] | (toc[(rec - 1) * 70 + champ * 2 + 1] << 8); };
+    auto mot = [&](size_t rec, size_t champ) {
+        return toc[(rec - 1) * 70 + champ * 2] | (toc[(rec - 1) * 70 + champ * 2 + 1] << 8);
+    };
     // Header: IndexLibre, PtrDeb, PtrFin, PtrCour, NbFic.
-    EXPECT_EQ((std::vector<int>{mot(1, 0), mot(1, 1), mot(1, 2), mot(1, 3), mot(1, 4)}), (std::vector<int>{4, 2, 3, 2, 2}));
+    EXPECT_EQ((std::vector<int>{mot(1, 0), mot(1, 1), mot(1, 2), mot(1, 3), mot(1, 4)}),
+              (std::vector<int>{4, 2, 3, 2, 2}));
     // Entries: PtrPrec, PtrSuiv, Index, TypF, LgNom, then the padded name.
-    EXPECT_EQ((std::vector<int>{mot(2, 0), mot(2, 1), mot(2, 2), mot(2, 3), mot(2, 4)}), (std::vector<int>{2, 3, 7, 1, 2}));
-    EXPECT_EQ((std::vector<int>{mot(3, 0), mot(3, 1), mot(3, 2), mot(3, 3), mot(3, 4)}), (std::vector<int>{2, 3, 9, 2, 3}));
+    EXPECT_EQ((std::vector<int>{mot(2, 0), mot(2, 1), mot(2, 2), mot(2, 3), mot(2, 4)}),
+              (std::vector<int>{2, 3, 7, 1, 2}));
+    EXPECT_EQ((std::vector<int>{mot(3, 0), mot(3, 1), mot(3, 2), mot(3, 3), mot(3, 4)}),
+              (std::vector<int>{2, 3, 9, 2, 3}));
     EXPECT_EQ(std::string(toc.begin() + 140 + 10, toc.begin() + 140 + 14), "CDE ");
     EXPECT_EQ(NomDonnees(9), "00009");
 }

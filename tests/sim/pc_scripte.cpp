@@ -64,7 +64,8 @@ std::vector<Evenement> Booter(Machine& m, const Build& b, Cadence c, const dai::
         if (AttendreOctet(m, 16, 5000)) {
             DeposerOctet(m, 6);
             DeposerOctet(m, 1);
-            for (int i = dai::kTaillePremierEtage; i < dai::kTailleChargeur; ++i) DeposerOctet(m, img[i]);
+            for (int i = dai::kTaillePremierEtage; i < dai::kTailleChargeur; ++i)
+                DeposerOctet(m, img[i]);
         }
     }
     Attendre(m, 1000);
@@ -89,9 +90,7 @@ struct Pair {
                 if (o != 5) return {};
                 etat = Etat::So;
                 return {6};
-            case Etat::So:
-                etat = o == 14 ? Etat::Code : Etat::Enq;
-                return {};
+            case Etat::So: etat = o == 14 ? Etat::Code : Etat::Enq; return {};
             case Etat::Code:
                 requete = {o};
                 if (o == 5) {
@@ -138,8 +137,7 @@ struct Pair {
                     return {};
                 }
                 return Fermer(s);
-            case Etat::Si:
-                return {};
+            case Etat::Si: return {};
         }
         return {};
     }
@@ -158,7 +156,8 @@ std::vector<Evenement> Servir(Machine& m, Service& s, double msMax) {
     for (double t = 0; t < msMax; t += kTrancheUs / 1000.0) {
         Executer(m, kTrancheUs);
         for (const OctetDate& o : PrendreEmis(m)) {
-            for (uint8_t r : pair.Recevoir(s, o.octet)) DeposerOctet(m, r);
+            for (uint8_t r : pair.Recevoir(s, o.octet))
+                DeposerOctet(m, r);
             if (pair.etat == Pair::Etat::Flux && pair.remplirA < 0) {
                 pair.remplirA = m.maintenant + (-pair.remplirA) * kDureeCaractere + Ms(100);
             }

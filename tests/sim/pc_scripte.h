@@ -32,25 +32,25 @@ std::vector<Build> BuildsRapides();  // the fast builds, same origins
 std::string LigneBoot(const Build& b);
 
 struct Cadence {
-    double frappeMs = 54.9;        // one PC timer tick per typed character
-    double premierEtageMs = 109.9; // two ticks per first-stage byte
+    double frappeMs = 54.9;         // one PC timer tick per typed character
+    double premierEtageMs = 109.9;  // two ticks per first-stage byte
 };
 
 // r then b/B/a: a blank, the boot line, the first stage paced, 6 and 1, the second stage at
 // line speed; then lets the DAI finish the line. Returns the DAI's reports.
-std::vector<Evenement> Booter(Machine& m, const Build& b, Cadence c = {},
-                              const dai::ImageChargeur* image = nullptr);
+std::vector<Evenement> Booter(Machine& m, const Build& b, Cadence c = {}, const dai::ImageChargeur* image = nullptr);
 
 // A file service: one block list served to every RBLK, in order, and what it saw.
 struct Service {
-    std::deque<std::vector<uint8_t>> blocs;  // raw blocks as on the line (length, ck, data, ck)
+    std::deque<std::vector<uint8_t>> blocs;      // raw blocks as on the line (length, ck, data, ck)
     std::vector<std::vector<uint8_t>> requetes;  // each dialogue's bytes from SO's code to SI
-    bool muetApresBloc = false;  // stops answering once a block is sent, as kestran on a bad checksum
-    int remplissages = 0;        // filler bytes sent after streamed blocks (request code 5)
+    bool muetApresBloc = false;                  // stops answering once a block is sent, as kestran on a bad checksum
+    int remplissages = 0;                        // filler bytes sent after streamed blocks (request code 5)
 };
 
 // Runs the machine with `s` answering (code 5 as kestran does: the block streamed, then SI awaited
-// 100 ms after the block has crossed the line, then one filler byte every 20 ms until SI comes), until a load report comes or `msMax` pass.
+// 100 ms after the block has crossed the line, then one filler byte every 20 ms until SI comes), until a load report
+// comes or `msMax` pass.
 std::vector<Evenement> Servir(Machine& m, Service& s, double msMax = 30000);
 
 template <class T>

@@ -2,9 +2,8 @@
 // succeeds, and kestran's open descriptors and resident memory after the first hundred cycles
 // are what they are at the end.
 #include <dirent.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -43,7 +42,8 @@ struct Mesure {
 Mesure Mesurer(pid_t pid) {
     Mesure m;
     const std::string racine = "/proc/" + std::to_string(pid);
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(racine + "/fd")) ++m.descripteurs;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(racine + "/fd"))
+        ++m.descripteurs;
     std::ifstream statut(racine + "/status");
     for (std::string ligne; std::getline(statut, ligne);) {
         if (ligne.rfind("VmRSS:", 0) == 0) m.residentKo = std::stol(ligne.substr(6));
@@ -73,15 +73,16 @@ TEST(Endurance, CinqCentsChargementsSansFuiteNiRedemarrage) {
         s.rapports.clear();
     }
     const Mesure fin = Mesurer(pid);
-    std::cout << "kestran : " << repere.descripteurs << " puis " << fin.descripteurs << " descripteurs, " << repere.residentKo
-              << " puis " << fin.residentKo << " Ko résidents\n";
+    std::cout << "kestran : " << repere.descripteurs << " puis " << fin.descripteurs << " descripteurs, "
+              << repere.residentKo << " puis " << fin.residentKo << " Ko résidents\n";
     EXPECT_EQ(fin.descripteurs, repere.descripteurs);
 #if !defined(__SANITIZE_ADDRESS__)
     // A few pages of slack for the allocator; a leak of one data file's state per cycle would
     // be hundreds of pages. Under AddressSanitizer the resident size grows with its own
     // bookkeeping of freed blocks (780 KB over 400 cycles where the ordinary build stays flat):
     // the comparison is the ordinary build's.
-    EXPECT_LE(fin.residentKo, repere.residentKo + 256) << "de " << repere.residentKo << " Ko à " << fin.residentKo << " Ko";
+    EXPECT_LE(fin.residentKo, repere.residentKo + 256)
+        << "de " << repere.residentKo << " Ko à " << fin.residentKo << " Ko";
 #endif
     s.Touche("Escape");
 }

@@ -1,6 +1,7 @@
+#include "store/arguments.h"
+
 #include <gtest/gtest.h>
 
-#include "store/arguments.h"
 #include "store/depot.h"
 
 namespace depot {
@@ -9,9 +10,8 @@ namespace {
 TEST(Arguments, NomEtTypeNeValentQuePourLeFichierSuivant) {
     Commande cmd;
     std::string erreur;
-    ASSERT_TRUE(AnalyserArguments({"import", "a.dai", "--name", "JEU", "--type=3", "b.dai", "c.dai", "--",
-                                   "--x"},
-                                  cmd, erreur))
+    ASSERT_TRUE(
+        AnalyserArguments({"import", "a.dai", "--name", "JEU", "--type=3", "b.dai", "c.dai", "--", "--x"}, cmd, erreur))
         << erreur;
     EXPECT_EQ(cmd.mode, Mode::Importer);
     ASSERT_EQ(cmd.fichiers.size(), 4u);

@@ -35,8 +35,8 @@ FichierAImporter F(const std::string& chemin, std::optional<std::string> nom, st
 }
 
 void Ecrire(const std::string& nom, const Octets& octets) {
-    std::ofstream(nom, std::ios::binary).write(reinterpret_cast<const char*>(octets.data()),
-                                               static_cast<std::streamsize>(octets.size()));
+    std::ofstream(nom, std::ios::binary)
+        .write(reinterpret_cast<const char*>(octets.data()), static_cast<std::streamsize>(octets.size()));
 }
 
 std::optional<Octets> Lire(const std::string& nom) {

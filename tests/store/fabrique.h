@@ -28,11 +28,11 @@ std::optional<Octets> Lire(const std::string& nom);  // nullopt when missing
 
 // Each test runs in its own empty temporary folder, with the platform reset.
 class DossierTemporaire : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override;
     void TearDown() override;
 
-  private:
+private:
     std::string ancien;
     std::string dossier;
     std::optional<HorlogeEnPlace> horloge;

@@ -1,7 +1,8 @@
+#include "store/format_dai.h"
+
 #include <gtest/gtest.h>
 
 #include "fabrique.h"
-#include "store/format_dai.h"
 
 namespace depot::test {
 namespace {

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -78,7 +77,8 @@ TEST_F(ImportTest, FichiersRefusesNeLaissentRien) {
         return f;
     };
     Octets nul = bon;
-    for (uint8_t b : {uint8_t{0}, uint8_t{0}, ChecksumDAI(Octets{0, 0}), ChecksumDAI(Octets{})}) nul.push_back(b);
+    for (uint8_t b : {uint8_t{0}, uint8_t{0}, ChecksumDAI(Octets{0, 0}), ChecksumDAI(Octets{})})
+        nul.push_back(b);
     Octets garbage = bon;
     garbage.push_back(0x1A);
     Octets lettre = bon;
@@ -109,7 +109,8 @@ TEST_F(ImportTest, FichiersRefusesNeLaissentRien) {
     // Nothing at all was written: no data file, no catalogue.
     EXPECT_FALSE(std::filesystem::exists("TOC"));
     EXPECT_FALSE(std::filesystem::exists("00001"));
-    EXPECT_EQ(Import({F("absent.dai")}).err, "Refusé : absent.dai : lecture impossible : fichier ou dossier introuvable\n");
+    EXPECT_EQ(Import({F("absent.dai")}).err,
+              "Refusé : absent.dai : lecture impossible : fichier ou dossier introuvable\n");
 }
 
 // Refused before a byte is read: a FIFO must not hold open() and a huge sparse file must not be
@@ -117,12 +118,9 @@ TEST_F(ImportTest, FichiersRefusesNeLaissentRien) {
 TEST_F(ImportTest, FichiersSpeciauxOuTropGrandsRefusesAvantLecture) {
     ASSERT_EQ(::mkfifo("tube", 0644), 0);
     std::filesystem::create_directory("dossier");
-    {
-        std::ofstream creux("creux", std::ios::binary);
-    }
+    { std::ofstream creux("creux", std::ios::binary); }
     std::filesystem::resize_file("creux", 100ull << 30);
-    const Octets juste =
-        FichierDAI('1', {std::string(65535, 'n'), std::string(65535, 'a'), std::string(65535, 'b')});
+    const Octets juste = FichierDAI('1', {std::string(65535, 'n'), std::string(65535, 'a'), std::string(65535, 'b')});
     Octets trop = juste;
     trop.push_back(0);
     Ecrire("trop", trop);
@@ -263,9 +261,11 @@ TEST_F(ImportTest, DeuxImportsConcurrentsNePerdentRien) {
         if (pid == 0) {
             std::freopen("/dev/null", "w", stdout);
             std::vector<std::string> args{"tombril", "import"};
-            for (int i = 0; i < kParProcessus; ++i) args.push_back(std::string(1, p) + std::to_string(i));
+            for (int i = 0; i < kParProcessus; ++i)
+                args.push_back(std::string(1, p) + std::to_string(i));
             std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
+            for (auto& a : args)
+                argv.push_back(a.data());
             _exit(ExecuterSousCommande(static_cast<int>(argv.size()), argv.data()));
         }
         enfants.push_back(pid);

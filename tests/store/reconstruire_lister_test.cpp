@@ -23,12 +23,16 @@ Sortie Lancer(F mode) {
     return {code, out.str(), err.str()};
 }
 
-Sortie Verif() { return Lancer([](auto& o, auto& e) { return Verifier(o, e); }); }
-Sortie Rebuild() { return Lancer([](auto& o, auto& e) { return Reconstruire(o, e); }); }
+Sortie Verif() {
+    return Lancer([](auto& o, auto& e) { return Verifier(o, e); });
+}
+Sortie Rebuild() {
+    return Lancer([](auto& o, auto& e) { return Reconstruire(o, e); });
+}
 
 // Three files imported (records 2 to 4, data files 00001 to 00003), one removed by hand.
 class Magasin : public DossierTemporaire {
-  protected:
+protected:
     void SetUp() override {
         DossierTemporaire::SetUp();
         fichiers = {FichierDAI('1', {"ALPHA", "aaaa"}), FichierDAI('0', {"BETA", std::string(500, 'b')}),
@@ -67,8 +71,7 @@ TEST_F(Magasin, RebuildEcarteUnFichierAbimeEtGardeLAncienTOC) {
     Ecrire("00007", FichierDAI('5', {std::string("\x01", 1), "x"}));  // a name block not printable
     const Sortie r = Rebuild();
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.out.find("Écarté : 00002 : bloc 2 (octet 10) : checksum du bloc erroné\n"), std::string::npos)
-        << r.out;
+    EXPECT_NE(r.out.find("Écarté : 00002 : bloc 2 (octet 10) : checksum du bloc erroné\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("L'ancien catalogue TOC est gardé dans TOC.bak\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("TOC reconstruit : 3 entrée(s), 1 fichier(s) de données écarté(s)"), std::string::npos);
     EXPECT_EQ(Lire("TOC.bak"), ancien);

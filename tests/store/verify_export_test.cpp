@@ -29,7 +29,7 @@ Sortie Export(const std::string& designation, const std::string& sortie) {
 
 // Three entries at records 2, 3 and 4, in data files 00001 to 00003.
 class Depot : public DossierTemporaire {
-  protected:
+protected:
     void SetUp() override {
         DossierTemporaire::SetUp();
         fichiers = {FichierDAI('1', {"ALPHA", "aaaa"}), FichierDAI('2', {"BETA", std::string(500, 'b')}),
@@ -75,8 +75,7 @@ TEST_F(Depot, VerifySignaleUneListeRompue) {
     Ecrire("TOC", toc);
     const Sortie s = Verif();
     EXPECT_EQ(s.code, 1);
-    EXPECT_NE(s.out.find("liste du catalogue rompue : elle s'arrête après 3 entrées au lieu de 5"),
-              std::string::npos)
+    EXPECT_NE(s.out.find("liste du catalogue rompue : elle s'arrête après 3 entrées au lieu de 5"), std::string::npos)
         << s.out;
 }
 
@@ -96,7 +95,10 @@ TEST_F(Depot, VerifyVoitChaqueDefautDeLaListe) {
     };
     auto champ = [](int enreg, int decalage) { return static_cast<size_t>((enreg - 1) * 70 + decalage); };
     const Cas cas[] = {
-        {"boucle", {{champ(4, 2), 3}}, nullptr, {"enregistrement 4 : PtrSuiv 3 revient sur une entrée déjà vue (boucle)"}},
+        {"boucle",
+         {{champ(4, 2), 3}},
+         nullptr,
+         {"enregistrement 4 : PtrSuiv 3 revient sur une entrée déjà vue (boucle)"}},
         {"entrée inaccessible",
          {{champ(2, 2), 4}, {champ(4, 0), 2}, {8, 2}},
          nullptr,
@@ -105,26 +107,34 @@ TEST_F(Depot, VerifyVoitChaqueDefautDeLaListe) {
         {"NbFic trop grand", {{8, 5}}, nullptr, {"elle s'arrête après 3 entrées au lieu de 5"}},
         {"NbFic trop petit", {{8, 2}}, nullptr, {"NbFic 2 alors que la liste compte 3 entrées"}},
         {"PtrCour hors liste", {{6, 1}}, nullptr, {"PtrCour 1 n'est pas un enregistrement d'entrée"}},
-        {"même fichier", {{champ(4, 4), 1}}, nullptr,
+        {"même fichier",
+         {{champ(4, 4), 1}},
+         nullptr,
          {"enregistrement 4 : même fichier de données 00001 que l'enregistrement 2", "00003 orphelin"}},
         {"PtrFin", {{4, 3}}, nullptr, {"PtrFin 3 n'est pas la dernière entrée (enregistrement 4)"}},
-        {"au-delà de l'index libre", {{0, 4}, {8, 2}, {champ(3, 2), 4}}, nullptr, {"enregistrement 3 : PtrSuiv 4 pointe sur l'index libre"}},
+        {"au-delà de l'index libre",
+         {{0, 4}, {8, 2}, {champ(3, 2), 4}},
+         nullptr,
+         {"enregistrement 3 : PtrSuiv 4 pointe sur l'index libre"}},
         {"orphelin", {}, "00009", {"fichier de données 00009 orphelin : aucune entrée de la liste ne le nomme"}},
     };
     for (const Cas& c : cas) {
         Octets toc = bon;
-        for (const Modif& m : c.modifs) toc[m.octet] = m.valeur;
+        for (const Modif& m : c.modifs)
+            toc[m.octet] = m.valeur;
         Ecrire("TOC", toc);
         if (c.fichier) Ecrire(c.fichier, fichiers[0]);
         const Sortie s = Verif();
         EXPECT_EQ(s.code, 1) << c.nom << "\n" << s.out;
-        for (const std::string& l : c.lignes) EXPECT_NE(s.out.find(l), std::string::npos) << c.nom << "\n" << s.out;
+        for (const std::string& l : c.lignes)
+            EXPECT_NE(s.out.find(l), std::string::npos) << c.nom << "\n" << s.out;
         EXPECT_EQ(Lire("TOC"), toc) << c.nom;
         if (c.fichier) std::filesystem::remove(c.fichier);
     }
     // The trace of an append cut off before its header is harmless: said, and not a fault.
     Octets coupe = bon;
-    for (const Modif& m : {Modif{0, 4}, Modif{4, 3}, Modif{6, 3}, Modif{8, 2}, Modif{champ(3, 2), 4}}) coupe[m.octet] = m.valeur;
+    for (const Modif& m : {Modif{0, 4}, Modif{4, 3}, Modif{6, 3}, Modif{8, 2}, Modif{champ(3, 2), 4}})
+        coupe[m.octet] = m.valeur;
     Ecrire("TOC", coupe);
     std::filesystem::remove("00003");
     const Sortie s = Verif();

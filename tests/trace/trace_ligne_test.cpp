@@ -1,7 +1,6 @@
 #include "platform/trace_ligne.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -26,7 +25,8 @@ std::string Contenu(const fs::path& p) {
 std::vector<std::string> Lignes(const std::string& texte) {
     std::vector<std::string> lignes;
     std::istringstream s(texte);
-    for (std::string l; std::getline(s, l);) lignes.push_back(l);
+    for (std::string l; std::getline(s, l);)
+        lignes.push_back(l);
     return lignes;
 }
 
@@ -69,9 +69,12 @@ TEST_F(Trace, ChaqueOctetDansLOrdreEtVideEnFinDeDialogue) {
     const std::vector<uint8_t> bloc = {0x00, 0x01, 0x02, 0x0F, 0x44};
     size_t envoyes = 0;
     dai.surEnvoi = [&](plat::FakeUart& u, uint8_t) {
-        if (++envoyes == 1) u.Recevoir({14, 2});
-        else if (envoyes < 2 + bloc.size()) u.Recevoir({6});
-        else if (envoyes == 2 + bloc.size()) u.Recevoir({15});
+        if (++envoyes == 1)
+            u.Recevoir({14, 2});
+        else if (envoyes < 2 + bloc.size())
+            u.Recevoir({6});
+        else if (envoyes == 2 + bloc.size())
+            u.Recevoir({15});
     };
     trace.Ecrire(plat::kRegModem, 3);
     dai.Recevoir({5});

@@ -55,7 +55,8 @@ TEST(KestranCatalogueE2e, ListStepBothWaysAndSearch) {
     EXPECT_EQ(LireFichier(s.dossier + "/TOC")[6], 3) << "the forward step moved the cursor";
 
     s.Taper("i");
-    for (int k = 0; k < 200 && LireFichier(s.dossier + "/TOC")[6] != 2; ++k) ::usleep(100000);
+    for (int k = 0; k < 200 && LireFichier(s.dossier + "/TOC")[6] != 2; ++k)
+        ::usleep(100000);
     EXPECT_EQ(LireFichier(s.dossier + "/TOC")[6], 2) << "the backward step moved it back";
 
     s.Taper("f");
@@ -113,7 +114,8 @@ TEST(KestranCatalogueE2e, StepGoesThroughWhileTombrilsListingPauses) {
 
     kestran.Taper("d");
     ASSERT_TRUE(kestran.Voir("    1     2     2     2     3 F2")) << kestran.Ecran();
-    for (int k = 0; k < 200 && LireFichier(tombril.dossier + "/TOC")[6] != 3; ++k) ::usleep(100000);
+    for (int k = 0; k < 200 && LireFichier(tombril.dossier + "/TOC")[6] != 3; ++k)
+        ::usleep(100000);
     EXPECT_EQ(LireFichier(tombril.dossier + "/TOC")[6], 3) << "the step went through during the pause";
     EXPECT_EQ(kestran.Ecran().find("autre programme"), std::string::npos) << kestran.Ecran();
 

@@ -22,8 +22,7 @@ Scene::~Scene() {
 
 bool Scene::Lancer(const std::string& commande) {
     std::ofstream(dossier + "/tmux.conf") << "set -g alternate-screen off\nset -g remain-on-exit on\n";
-    return e2e::Demarrer(tmux, "cd " + dossier + " && " + commande + "; echo FIN=$?; sleep 60",
-                         dossier + "/tmux.conf");
+    return e2e::Demarrer(tmux, "cd " + dossier + " && " + commande + "; echo FIN=$?; sleep 60", dossier + "/tmux.conf");
 }
 
 bool Scene::Voir(const std::string& texte, double secondes) { return e2e::AttendreTexte(tmux, texte, secondes); }
