@@ -1,0 +1,33 @@
+// What the Windows adapters share: text between UTF-8 and the UTF-16 of the API, the French words
+// for a GetLastError code, and the handles that the one wait of the program (WaitForMultipleObjects)
+// watches. Included by the *_win32.cpp files only.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+struct LigneSerie;
+
+std::wstring Large(std::string_view utf8);
+std::string Etroit(std::wstring_view large);
+
+// The French words for a Win32 error code, and the errno closest to it (for the callers that
+// speak errno, such as the file layer's).
+std::string TexteErreurWin32(DWORD err);
+int ErrnoDeWin32(DWORD err);
+
+// The event that a received byte sets, armed by this call; nullptr when a byte already waits or
+// the line is out (nothing to wait for then).
+HANDLE ArmerReception(LigneSerie& ligne);
+// Set by the console's Ctrl handler (another thread) to wake the wait; manual reset.
+HANDLE EvenementSignaux();
+// The console's input handle, or nullptr when the program has no console input.
+HANDLE EntreeConsole();
+// The console said that its window changed size (from the input records).
+void NoterRedimension();
+
+}  // namespace plat
