@@ -88,7 +88,9 @@ float Echantillon(const Wav& w, const uint8_t* p) {
     switch (w.bits) {
         case 8: return (p[0] - 128) / 128.0f;
         case 16: return static_cast<int16_t>(Mot16(p)) / 32768.0f;
-        case 24: return static_cast<int32_t>((p[0] << 8) | (p[1] << 16) | (static_cast<uint32_t>(p[2]) << 24)) / 2147483648.0f;
+        case 24:
+            return static_cast<int32_t>((p[0] << 8) | (p[1] << 16) | (static_cast<uint32_t>(p[2]) << 24)) /
+                   2147483648.0f;
         default:
             if (w.format == kFormatFlottant) {
                 float v = 0;
@@ -107,7 +109,8 @@ bool ExtensionAudio(const std::string& chemin) {
     const size_t point = chemin.find_last_of('.');
     if (point == std::string::npos || (barre != std::string::npos && point < barre)) return false;
     std::string ext = chemin.substr(point + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext == "wav" || ext == "wave";
 }
 

@@ -56,12 +56,14 @@ std::vector<Verification> Diagnostiquer(const std::string& port, const LieuxSyst
     const std::string erreur = OuvrirLigneSerie(ligne, port);
     FermerLigneSerie(ligne);
     if (!erreur.empty()) {
-        v.push_back({false, erreur,
+        v.push_back({false,
+                     erreur,
                      {Cp437("Fermez le programme qui utilise le port (terminal série, autre kestran, logiciel "
                             "d'un modem), puis relancez kestran --diagnostic.")}});
         return v;
     }
-    v.push_back(Bon("Le port série " + nom + " s'ouvre et se règle à 9600 bauds, 8N1 ; aucun autre programme ne le "
+    v.push_back(Bon("Le port série " + nom +
+                    " s'ouvre et se règle à 9600 bauds, 8N1 ; aucun autre programme ne le "
                     "tient."));
 
     // 3. The adapter's latency timer.
@@ -72,9 +74,9 @@ std::vector<Verification> Diagnostiquer(const std::string& port, const LieuxSyst
         std::vector<std::string> remedes;
         for (const std::string& l : AvisMinuterieLatence(port, minuterie))
             remedes.push_back(Utf8De(l));
-        v.push_back(Echec("Minuterie de latence " + std::to_string(minuterie) +
-                              " ms : trop lente pour le service de fichiers.",
-                          remedes));
+        v.push_back(
+            Echec("Minuterie de latence " + std::to_string(minuterie) + " ms : trop lente pour le service de fichiers.",
+                  remedes));
     } else {
         v.push_back(Bon("Minuterie de latence " + std::to_string(minuterie) + " ms."));
     }

@@ -55,28 +55,34 @@ void HorlogeReelle::Attendre(double secondes, bool reveilLigne) {
         const double reste = clavier->DelaiRestant();
         if (reste >= 0 && reste < secondes) secondes = reste;
     }
-    HANDLE attentes[3];
+    HANDLE attentes[2];
     DWORD n = 0;
-    if (reveilLigne && ligne) {
-        // Arming changes no byte the program sees: the line is only asked to signal.
-        HANDLE h = ArmerReception(const_cast<LigneSerie&>(*ligne));
-        if (!h && ligne->Descripteur() >= 0) return;  // a byte is there already
-        if (h) attentes[n++] = h;
-    }
     if (clavier && EntreeConsole()) attentes[n++] = EntreeConsole();
     if (HANDLE s = EvenementSignaux()) attentes[n++] = s;
     const DWORD ms = secondes <= 0 ? 0 : static_cast<DWORD>(std::ceil(secondes * 1000.0));
-    if (n == 0) {
-        ::Sleep(ms);
+    // A console input handle can be signalled with no record in it: that wakes nothing, and a
+    // short nap keeps it from burning the processor.
+    auto reveil = [&](DWORD delai, DWORD sieste) {
+        const DWORD r = n ? ::WaitForMultipleObjects(n, attentes, FALSE, delai) : (::Sleep(delai), WAIT_TIMEOUT);
+        if (r == WAIT_TIMEOUT || r >= WAIT_OBJECT_0 + n) return false;
+        DWORD enAttente = 0;
+        if (attentes[r - WAIT_OBJECT_0] == EntreeConsole() &&
+            ::GetNumberOfConsoleInputEvents(EntreeConsole(), &enAttente) && enAttente == 0) {
+            ::Sleep(sieste);
+            return false;
+        }
+        return true;
+    };
+    if (!(reveilLigne && ligne && ligne->Descripteur() >= 0)) {
+        reveil(ms, ms < 10 ? ms : 10);
         return;
     }
-    const DWORD r = ::WaitForMultipleObjects(n, attentes, FALSE, ms);
-    // A console input handle can be signalled with no record in it: a short nap then, rather than
-    // a loop that burns the processor until the timeout.
-    DWORD enAttente = 0;
-    if (r < WAIT_OBJECT_0 + n && attentes[r - WAIT_OBJECT_0] == EntreeConsole() &&
-        ::GetNumberOfConsoleInputEvents(EntreeConsole(), &enAttente) && enAttente == 0)
-        ::Sleep(ms < 10 ? ms : 10);
+    // The port has nothing to wait on (ligne_serie_win32): it is looked at each millisecond.
+    auto& l = const_cast<LigneSerie&>(*ligne);
+    const double fin = SecondesMonotones() + ms / 1000.0;
+    while (!OctetRecu(l) && SecondesMonotones() < fin) {
+        if (reveil(1, 1)) return;
+    }
 }
 
 }  // namespace plat

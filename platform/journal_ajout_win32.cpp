@@ -16,8 +16,9 @@ int OuvrirJournal(JournalAjout& j, const std::string& chemin) {
     FermerJournal(j);
     j.chemin = chemin;
     j.erreur = 0;
-    HANDLE h = ::CreateFileW(Large(chemin).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        ::CreateFileW(Large(chemin).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return ErrnoDeWin32(::GetLastError());
     j.fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), 0);
     if (j.fd < 0) {

@@ -1,8 +1,11 @@
-// The serial line on a Windows COM port: 9600 8N1, no flow control, DTR and RTS raised, reads and
-// writes overlapped so that nothing blocks. Windows opens a COM port for one program only: that
-// exclusive open is the lock. Reads return at once with what the driver holds (COMMTIMEOUTS
-// MAXDWORD, 0, 0); a wait for received bytes is an overlapped WaitCommEvent(EV_RXCHAR).
+// The serial line on a Windows COM port: 9600 8N1, no flow control, DTR and RTS raised. Windows
+// opens a COM port for one program only: that exclusive open is the lock. Reads return at once
+// with what the driver holds (COMMTIMEOUTS MAXDWORD, 0, 0), so nothing blocks; a write of one
+// byte is over as soon as the driver has it. No read or WaitCommEvent is ever left in flight:
+// Wine loses received bytes around them (a byte read while a write waits, or at a timeout).
+// A wait for received bytes looks at the port each millisecond instead (horloge_reelle_win32).
 #include <io.h>
+#include <timeapi.h>  // after windows.h
 
 #include <cerrno>
 
@@ -19,24 +22,15 @@ constexpr int kLigneRts = 0x004;
 
 struct PortWin32 {
     HANDLE port = INVALID_HANDLE_VALUE;
+    HANDLE reservation = nullptr;  // the port's named mutex, held while it is open
+    bool minuterieFine = false;    // timeBeginPeriod(1) asked, to give back at close
     DCB ancienDcb{};
     COMMTIMEOUTS anciensDelais{};
-    OVERLAPPED lecture{};
-    OVERLAPPED ecriture{};
-    OVERLAPPED evenement{};
-    bool ecritureEnCours = false;
-    bool evenementArme = false;
-    uint8_t octetLu = 0;
-    uint8_t octetEcrit = 0;
-    DWORD masque = 0;
 
-    PortWin32() {
-        for (OVERLAPPED* o : {&lecture, &ecriture, &evenement})
-            o->hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    }
+    PortWin32() = default;
     ~PortWin32() {
-        for (OVERLAPPED* o : {&lecture, &ecriture, &evenement})
-            if (o->hEvent) ::CloseHandle(o->hEvent);
+        if (reservation) ::CloseHandle(reservation);
+        if (minuterieFine) ::timeEndPeriod(1);
     }
     PortWin32(const PortWin32&) = delete;
     PortWin32& operator=(const PortWin32&) = delete;
@@ -44,7 +38,9 @@ struct PortWin32 {
 
 namespace {
 
-bool Ouvert(const LigneSerie& ligne) { return ligne.fd >= 0 && ligne.win32 && ligne.win32->port != INVALID_HANDLE_VALUE; }
+bool Ouvert(const LigneSerie& ligne) {
+    return ligne.fd >= 0 && ligne.win32 && ligne.win32->port != INVALID_HANDLE_VALUE;
+}
 
 // See ligne_serie.cpp: the one place that decides what a failing device means for the run.
 void Perdue(LigneSerie& ligne, DWORD err) {
@@ -62,49 +58,27 @@ void Perdue(LigneSerie& ligne, DWORD err) {
 }
 
 void Recevoir(LigneSerie& ligne) {
-    if (!Ouvert(ligne)) return;
-    PortWin32& p = *ligne.win32;
+    if (ligne.lu >= 0 || !Ouvert(ligne)) return;
+    uint8_t octet = 0;
     DWORD n = 0;
-    ::ResetEvent(p.lecture.hEvent);
-    if (!::ReadFile(p.port, &p.octetLu, 1, &n, &p.lecture)) {
+    if (!::ReadFile(ligne.win32->port, &octet, 1, &n, nullptr)) {
         const DWORD err = ::GetLastError();
-        if (err != ERROR_IO_PENDING) return Perdue(ligne, err);
-        // The timeouts make the read return at once; a driver that still queues it is waited for.
-        if (!::GetOverlappedResult(p.port, &p.lecture, &n, TRUE)) return Perdue(ligne, ::GetLastError());
+        // Wine can end a read that found nothing with "broken pipe": the port itself says whether
+        // it is still there.
+        COMSTAT etat{};
+        DWORD erreurs = 0;
+        if (err == ERROR_BROKEN_PIPE && ::ClearCommError(ligne.win32->port, &erreurs, &etat)) return;
+        return Perdue(ligne, err);
     }
-    if (n == 1) ligne.lu = p.octetLu;
-}
-
-// True when the previous byte is with the driver and a new one can go.
-bool Place(LigneSerie& ligne, bool attendre) {
-    PortWin32& p = *ligne.win32;
-    if (!p.ecritureEnCours) return true;
-    DWORD n = 0;
-    if (::GetOverlappedResult(p.port, &p.ecriture, &n, attendre ? TRUE : FALSE)) {
-        p.ecritureEnCours = false;
-        return true;
-    }
-    const DWORD err = ::GetLastError();
-    if (err == ERROR_IO_INCOMPLETE) return false;
-    p.ecritureEnCours = false;
-    Perdue(ligne, err);
-    return true;
+    if (n == 1) ligne.lu = octet;
 }
 
 void Emettre(LigneSerie& ligne, uint8_t octet) {
     if (!Ouvert(ligne)) return;  // out: dropped, as on a pulled cable
-    if (!Place(ligne, true) || !Ouvert(ligne)) return;
-    PortWin32& p = *ligne.win32;
-    p.octetEcrit = octet;
     DWORD n = 0;
-    ::ResetEvent(p.ecriture.hEvent);
-    if (::WriteFile(p.port, &p.octetEcrit, 1, &n, &p.ecriture)) return;
-    const DWORD err = ::GetLastError();
-    if (err == ERROR_IO_PENDING) {
-        p.ecritureEnCours = true;
-        return;
-    }
-    Perdue(ligne, err);
+    if (!::WriteFile(ligne.win32->port, &octet, 1, &n, nullptr)) return Perdue(ligne, ::GetLastError());
+    // No flow control: only a port that stopped working keeps a byte past the write timeout.
+    if (n == 0) Perdue(ligne, ERROR_TIMEOUT);
 }
 
 void AppliquerModem(LigneSerie& ligne, uint8_t avant, uint8_t apres) {
@@ -130,35 +104,16 @@ std::wstring NomDevice(const std::string& chemin) {
 
 }  // namespace
 
-HANDLE ArmerReception(LigneSerie& ligne) {
-    if (ligne.lu >= 0 || !Ouvert(ligne)) return nullptr;
-    PortWin32& p = *ligne.win32;
-    if (!p.evenementArme) {
-        ::ResetEvent(p.evenement.hEvent);
-        if (::WaitCommEvent(p.port, &p.masque, &p.evenement)) return nullptr;  // happened already
-        if (::GetLastError() != ERROR_IO_PENDING) return nullptr;
-        p.evenementArme = true;
-    }
-    // Armed first, then looked: a byte that came in between is in the queue, one after it sets
-    // the event.
-    COMSTAT etat{};
-    DWORD erreurs = 0;
-    if (::ClearCommError(p.port, &erreurs, &etat) && etat.cbInQue > 0) return nullptr;
-    DWORD n = 0;
-    if (::GetOverlappedResult(p.port, &p.evenement, &n, FALSE)) {
-        p.evenementArme = false;
-        return nullptr;
-    }
-    return p.evenement.hEvent;
+bool OctetRecu(LigneSerie& ligne) {
+    Recevoir(ligne);
+    return ligne.lu >= 0;
 }
 
 uint8_t LigneSerie::Lire(int registre) {
     switch (registre) {
-        case kRegEtatLigne: {
-            if (lu < 0) Recevoir(*this);
-            const bool vide = !Ouvert(*this) || Place(*this, false);
-            return static_cast<uint8_t>((lu >= 0 ? kLsrOctetRecu : 0) | (vide ? kLsrEmetteurVide : 0));
-        }
+        case kRegEtatLigne:
+            Recevoir(*this);
+            return static_cast<uint8_t>((lu >= 0 ? kLsrOctetRecu : 0) | kLsrEmetteurVide);
         case kRegDonnees: {
             if (lu < 0) Recevoir(*this);
             if (lu < 0) return 0;
@@ -188,8 +143,15 @@ std::string OuvrirLigneSerie(LigneSerie& ligne, const std::string& chemin) {
     FermerLigneSerie(ligne);
     ligne.chemin = chemin;
     auto p = std::make_shared<PortWin32>();
-    p->port = ::CreateFileW(NomDevice(chemin).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_OVERLAPPED, nullptr);
+    // Windows opens a COM port for one program only; the named mutex also tells apart another
+    // kestran that holds it, where a driver lets a second program in (Wine, some virtual ports).
+    std::wstring nom = NomDevice(chemin).substr(4);
+    ::CharUpperW(nom.data());
+    p->reservation = ::CreateMutexW(nullptr, TRUE, (L"Local\\kestran-" + nom).c_str());
+    if (p->reservation && ::GetLastError() == ERROR_ALREADY_EXISTS)
+        return Echouer(ligne, chemin, EtapeOuverture::Verrou, ERROR_ALREADY_EXISTS);
+    p->port =
+        ::CreateFileW(NomDevice(chemin).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (p->port == INVALID_HANDLE_VALUE) return Echouer(ligne, chemin, EtapeOuverture::Ouverture, ::GetLastError());
     ligne.win32 = p;
     ligne.fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(p->port), 0);
@@ -224,9 +186,11 @@ std::string OuvrirLigneSerie(LigneSerie& ligne, const std::string& chemin) {
     COMMTIMEOUTS delais{};
     delais.ReadIntervalTimeout = MAXDWORD;  // with both totals 0: return at once with what is there
     delais.WriteTotalTimeoutConstant = 2000;
-    if (!::SetCommState(p->port, &dcb) || !::SetCommTimeouts(p->port, &delais) || !::SetCommMask(p->port, EV_RXCHAR))
+    if (!::SetCommState(p->port, &dcb) || !::SetCommTimeouts(p->port, &delais))
         return Echouer(ligne, chemin, EtapeOuverture::Reglage, ::GetLastError());
     ligne.modemDemande = kLigneDtr | kLigneRts;
+    // The waits look at the port each millisecond: the system's timer must tick that often.
+    p->minuterieFine = ::timeBeginPeriod(1) == TIMERR_NOERROR;
     // Whatever the adapter's buffers held from before is not for this run.
     ::PurgeComm(p->port, PURGE_RXCLEAR | PURGE_TXCLEAR | PURGE_RXABORT | PURGE_TXABORT);
     return {};
@@ -248,7 +212,6 @@ std::string RouvrirLigneSerie(LigneSerie& ligne) {
 void FermerLigneSerie(LigneSerie& ligne) {
     if (ligne.win32 && ligne.win32->port != INVALID_HANDLE_VALUE) {
         PortWin32& p = *ligne.win32;
-        ::SetCommMask(p.port, 0);  // ends a pending WaitCommEvent
         ::PurgeComm(p.port, PURGE_RXABORT | PURGE_TXABORT);
         if (ligne.reglagesSauves) {
             ::SetCommState(p.port, &p.ancienDcb);
@@ -297,7 +260,8 @@ std::string MessageOuverture(const std::string& chemin, EtapeOuverture etape, in
     const auto e = static_cast<DWORD>(err);
     switch (etape) {
         case EtapeOuverture::PasUnTerminal: return Cp437(chemin + " n'est pas un port série.");
-        case EtapeOuverture::Verrou: break;
+        case EtapeOuverture::Verrou:
+            return Cp437("Le port série " + chemin + " est utilisé par un autre kestran. Fermez-le, puis relancez.");
         case EtapeOuverture::Reglage:
             return Cp437("Impossible de régler le port série " + chemin + " : " + TexteErreurWin32(e) + ".");
         case EtapeOuverture::Ouverture:

@@ -1,7 +1,9 @@
-// The Windows console as the program's terminal: VT processing (Windows 10 and later) draws the
-// screen model with the same escape sequences as a terminal's, a whole frame per WriteConsoleW so
-// that no sequence or glyph is ever cut in two; the code page 437 glyphs go as UTF-16. The
-// console's own modes come back at every exit.
+// The Windows console as the program's terminal: a screen buffer of the program's own (the
+// console's alternate screen: what the user's window showed comes back at the end), drawn from
+// the screen model a whole frame per WriteConsoleOutputW, so that no frame is ever seen half
+// drawn; code page 437 glyphs as their UTF-16, the PC's attribute byte as it is (the console's
+// colours are the PC's). Keys come in VT input mode (clavier_lecture_win32). The console's own
+// modes come back at every exit.
 #include <string>
 
 #include "platform/cp437.h"
@@ -15,14 +17,11 @@ namespace {
 
 struct ModesConsole {
     HANDLE entree = nullptr;
-    HANDLE sortie = nullptr;
+    HANDLE sortie = nullptr;  // the user's screen buffer
+    HANDLE ecran = nullptr;   // the program's
     DWORD modeEntree = 0;
-    DWORD modeSortie = 0;
 };
 ModesConsole gModes;
-
-// The PC's colour numbers (blue is 1) as the terminal's (red is 1).
-constexpr int kAnsiDe[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 bool EstConsole(HANDLE h) {
     DWORD mode = 0;
@@ -39,12 +38,6 @@ void Ecrire(HANDLE h, const std::wstring& texte) {
     }
 }
 
-void Couleur(std::wstring& trame, const Cellule& c) {
-    const int avant = c.avant & 15;
-    trame += L"\x1b[0;" + std::to_wstring(avant >= 8 ? 90 + kAnsiDe[avant - 8] : 30 + kAnsiDe[avant]) + L";" +
-             std::to_wstring(40 + kAnsiDe[c.fond & 7]) + L"m";
-}
-
 Cellule CelluleMontree(const Ecran& e, int ligne, int colonne) {
     if (ligne <= kLignesTexte) return CelluleDe(PageMontree(e), ligne, colonne);
     if (e.ligneTouchesVisible) return e.ligneTouches[colonne - 1];
@@ -53,7 +46,7 @@ Cellule CelluleMontree(const Ecran& e, int ligne, int colonne) {
 
 bool TailleFenetre(int& colonnes, int& lignes) {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (!::GetConsoleScreenBufferInfo(gModes.sortie, &info)) return false;
+    if (!::GetConsoleScreenBufferInfo(gModes.ecran, &info)) return false;
     colonnes = info.srWindow.Right - info.srWindow.Left + 1;
     lignes = info.srWindow.Bottom - info.srWindow.Top + 1;
     return true;
@@ -66,11 +59,17 @@ void MontrerTropPetit(int colonnes, int lignes) {
         "sur 25 lignes.",
         "Agrandissez la fenêtre.",
     };
-    std::wstring trame = L"\x1b[0m\x1b[2J";
-    int y = 1;
-    for (const std::string& t : texte)
-        trame += L"\x1b[" + std::to_wstring(y++) + L";1H" + Large(t);
-    Ecrire(gModes.sortie, trame);
+    DWORD n = 0;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    ::GetConsoleScreenBufferInfo(gModes.ecran, &info);
+    ::FillConsoleOutputCharacterW(gModes.ecran, L' ', info.dwSize.X * info.dwSize.Y, COORD{0, 0}, &n);
+    ::FillConsoleOutputAttribute(gModes.ecran, 0x07, info.dwSize.X * info.dwSize.Y, COORD{0, 0}, &n);
+    SHORT y = info.srWindow.Top;
+    for (const std::string& t : texte) {
+        const std::wstring ligne = Large(t);
+        ::WriteConsoleOutputCharacterW(gModes.ecran, ligne.data(), static_cast<DWORD>(ligne.size()),
+                                       COORD{info.srWindow.Left, y++}, &n);
+    }
 }
 
 }  // namespace
@@ -87,25 +86,26 @@ std::string OuvrirTerminal(Terminal& t) {
     m.entree = entree;
     m.sortie = sortie;
     ::GetConsoleMode(entree, &m.modeEntree);
-    ::GetConsoleMode(sortie, &m.modeSortie);
-    const DWORD modeSortie =
-        ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING | DISABLE_NEWLINE_AUTO_RETURN;
-    if (!::SetConsoleMode(sortie, modeSortie)) {
-        return Cp437("Cette console ne comprend pas les séquences d'affichage (il faut Windows 10 ou plus récent).");
-    }
     // Keys as escape sequences, window changes as records; Ctrl+C stays with the Ctrl handler.
-    const DWORD modeEntree = ENABLE_VIRTUAL_TERMINAL_INPUT | ENABLE_WINDOW_INPUT | ENABLE_PROCESSED_INPUT |
-                             ENABLE_EXTENDED_FLAGS;
-    if (!::SetConsoleMode(entree, modeEntree)) {
-        ::SetConsoleMode(sortie, m.modeSortie);
+    const DWORD modeEntree =
+        ENABLE_VIRTUAL_TERMINAL_INPUT | ENABLE_WINDOW_INPUT | ENABLE_PROCESSED_INPUT | ENABLE_EXTENDED_FLAGS;
+    if (!::SetConsoleMode(entree, modeEntree) &&
+        !::SetConsoleMode(entree, ENABLE_WINDOW_INPUT | ENABLE_PROCESSED_INPUT | ENABLE_EXTENDED_FLAGS)) {
         return Cp437("Impossible de préparer le clavier de la console : " + TexteErreurWin32(::GetLastError()) + ".");
+    }
+    m.ecran = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          CONSOLE_TEXTMODE_BUFFER, nullptr);
+    if (m.ecran == INVALID_HANDLE_VALUE || !::SetConsoleActiveScreenBuffer(m.ecran)) {
+        const DWORD err = ::GetLastError();
+        if (m.ecran != INVALID_HANDLE_VALUE) ::CloseHandle(m.ecran);
+        ::SetConsoleMode(entree, m.modeEntree);
+        return Cp437("Impossible de prendre l'écran de la console : " + TexteErreurWin32(err) + ".");
     }
     gModes = m;
     t = Terminal{};
     t.ecran = &gModes;
     t.couleurs = true;
     t.seizeCouleurs = true;
-    Ecrire(sortie, L"\x1b[?1049h\x1b[0m\x1b[2J\x1b[H");
     return {};
 }
 
@@ -122,36 +122,44 @@ void DessinerTerminal(Terminal& t, const Ecran& e) {
         t.valide = false;
         return;
     }
-    std::wstring trame = L"\x1b[?25l";
-    if (!t.valide || t.tropPetit) trame += L"\x1b[0m\x1b[2J";
-    t.tropPetit = false;
-    bool couleurConnue = false;
-    Cellule derniere{};
+    bool change = !t.valide || t.tropPetit;
+    static CHAR_INFO trame[kColonnes * kLignes];
     for (int ligne = 1; ligne <= kLignes; ++ligne) {
-        int suivante = -1;  // the column the terminal's cursor is at after the last glyph, on this line
         for (int colonne = 1; colonne <= kColonnes; ++colonne) {
             const Cellule c = CelluleMontree(e, ligne, colonne);
-            Cellule& avant = t.dessine[(ligne - 1) * kColonnes + (colonne - 1)];
-            if (t.valide && avant == c) continue;
-            if (suivante != colonne) trame += L"\x1b[" + std::to_wstring(ligne) + L";" + std::to_wstring(colonne) + L"H";
-            if (!couleurConnue || derniere.avant != c.avant || derniere.fond != c.fond) Couleur(trame, c);
-            couleurConnue = true;
-            derniere = c;
-            trame.push_back(static_cast<wchar_t>(UnicodeDe(c.car)));
-            suivante = colonne + 1;
-            avant = c;
+            const int i = (ligne - 1) * kColonnes + (colonne - 1);
+            if (t.dessine[i] != c) change = true;
+            t.dessine[i] = c;
+            trame[i].Char.UnicodeChar = static_cast<wchar_t>(UnicodeDe(c.car));
+            trame[i].Attributes = static_cast<WORD>((c.avant & 15) | ((c.fond & 7) << 4));
         }
     }
+    static int curseur = -1;
+    const int ici = LigneCurseur(e) * 256 + ColonneCurseur(e);
+    if (change || ici != curseur) {
+        curseur = ici;
+        if (t.tropPetit) {
+            DWORD n = 0;
+            ::FillConsoleOutputAttribute(gModes.ecran, 0, 0x7FFF, COORD{0, 0}, &n);
+        }
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        ::GetConsoleScreenBufferInfo(gModes.ecran, &info);
+        SMALL_RECT zone{info.srWindow.Left, info.srWindow.Top, static_cast<SHORT>(info.srWindow.Left + kColonnes - 1),
+                        static_cast<SHORT>(info.srWindow.Top + kLignes - 1)};
+        ::WriteConsoleOutputW(gModes.ecran, trame, COORD{kColonnes, kLignes}, COORD{0, 0}, &zone);
+        ::SetConsoleCursorPosition(gModes.ecran, COORD{static_cast<SHORT>(info.srWindow.Left + ColonneCurseur(e) - 1),
+                                                       static_cast<SHORT>(info.srWindow.Top + LigneCurseur(e) - 1)});
+    }
+    t.tropPetit = false;
     t.valide = true;
-    trame += L"\x1b[" + std::to_wstring(LigneCurseur(e)) + L";" + std::to_wstring(ColonneCurseur(e)) + L"H\x1b[?25h";
-    Ecrire(gModes.sortie, trame);
 }
 
 void FermerTerminal(Terminal& t) {
     if (!t.ecran) return;
-    Ecrire(gModes.sortie, L"\x1b[0m\x1b[?25h\x1b[?1049l");
+    ::SetConsoleActiveScreenBuffer(gModes.sortie);
+    ::CloseHandle(gModes.ecran);
     ::SetConsoleMode(gModes.entree, gModes.modeEntree);
-    ::SetConsoleMode(gModes.sortie, gModes.modeSortie);
+    gModes.ecran = nullptr;
     t.ecran = nullptr;
 }
 

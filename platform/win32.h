@@ -20,9 +20,8 @@ std::string Etroit(std::wstring_view large);
 std::string TexteErreurWin32(DWORD err);
 int ErrnoDeWin32(DWORD err);
 
-// The event that a received byte sets, armed by this call; nullptr when a byte already waits or
-// the line is out (nothing to wait for then).
-HANDLE ArmerReception(LigneSerie& ligne);
+// Looks at the port: true when a received byte waits in the line.
+bool OctetRecu(LigneSerie& ligne);
 // Set by the console's Ctrl handler (another thread) to wake the wait; manual reset.
 HANDLE EvenementSignaux();
 // The console's input handle, or nullptr when the program has no console input.

@@ -34,7 +34,8 @@ std::string Systeme::Demarrer(const std::vector<daisim::FichierDai>& fichiers, d
 
     // The pane keeps kestran's last screen after it ends, for the checks that follow.
     std::ofstream(dossier + "/tmux.conf") << "set -g alternate-screen off\nset -g remain-on-exit on\n";
-    std::string commande = "cd " + dossier + " && " + environnementKestran + " " + KESTRAN_BIN + " --port " + lien;
+    std::string commande =
+        "cd " + dossier + " && " + environnementKestran + " " + programmeKestran + " --port " + portKestran(lien);
     for (const std::string& o : optionsKestran)
         commande += " '" + o + "'";
     commande += " 2>kestran.err; echo $? >kestran.fin";

@@ -2,6 +2,7 @@
 // kestran in a tmux pane connected to it through daisim's --link path.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ struct Systeme {
     std::vector<std::string> optionsKestran;  // after --port, e.g. {"--trace", "trace.txt"}
     std::vector<std::string> optionsDaisim;   // after daisim's own, e.g. {"--interruptions", "500"}
     std::string environnementKestran;         // before the program, e.g. "LANG=C LC_ALL=C"
+    // The program and the name it gives the line: by default kestran on daisim's link; the Windows
+    // tests run kestran.exe under Wine on a COM port that leads to the link.
+    std::string programmeKestran = KESTRAN_BIN;
+    std::function<std::string(const std::string& lien)> portKestran = [](const std::string& lien) { return lien; };
 
     Systeme() = default;
     Systeme(const Systeme&) = delete;
