@@ -5,7 +5,6 @@
 // Wine loses received bytes around them (a byte read while a write waits, or at a timeout).
 // A wait for received bytes looks at the port each millisecond instead (horloge_reelle_win32).
 #include <io.h>
-#include <timeapi.h>  // after windows.h
 
 #include <cerrno>
 

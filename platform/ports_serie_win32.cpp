@@ -1,13 +1,11 @@
 // The COM ports of a Windows machine: the registry's HARDWARE\DEVICEMAP\SERIALCOMM lists every one
 // that a driver made; SetupAPI gives the adapter's name ("USB Serial Port (COM5)") where it knows it.
-#include <devguid.h>
-#include <setupapi.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "platform/ports_serie.h"
-#include "platform/win32.h"  // first: setupapi.h needs windows.h before it
+#include "platform/win32.h"
 
 namespace plat {
 

@@ -3,7 +3,13 @@
 // watches. Included by the *_win32.cpp files only.
 #pragma once
 
+// windows.h first: the others need its types.
+// clang-format off
 #include <windows.h>
+#include <devguid.h>
+#include <setupapi.h>
+#include <timeapi.h>
+// clang-format on
 
 #include <string>
 #include <string_view>
