@@ -2,6 +2,12 @@
 # licence; and the Debian package CPack makes from the same rules (`cpack -G DEB`).
 include(GNUInstallDirs)
 
+# Windows: a ZIP with the three programs, the README, the licence and the man pages as text.
+if(WIN32)
+  include(cmake/paquet_windows.cmake)
+  return()
+endif()
+
 foreach(programme kestran tombril daisim daisim-magasin)
   if(TARGET ${programme})
     install(TARGETS ${programme} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

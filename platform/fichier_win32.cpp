@@ -187,7 +187,35 @@ int CreerProvisoire(Fichier& f) {
     }
 }
 
+namespace {
+
+// The POSIX rename of Windows 10: the new file takes the name even while the old one is open
+// elsewhere (MoveFileExW refuses that). False where the system or the file system lacks it.
+bool RenommerPosix(const std::wstring& de, const std::wstring& vers) {
+    HANDLE h = ::CreateFileW(de.c_str(), DELETE | SYNCHRONIZE, kPartage, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                             nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    std::vector<char> tampon(sizeof(FILE_RENAME_INFO) + vers.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(tampon.data());
+    info->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+    info->FileNameLength = static_cast<DWORD>(vers.size() * sizeof(wchar_t));
+    std::copy(vers.begin(), vers.end(), info->FileName);
+    // FileRenameInfoEx (Windows 10 1709 and later), by its number: the headers name it only for the
+    // newest targets.
+    const auto renommageEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+    const bool fait = ::SetFileInformationByHandle(h, renommageEx, info, static_cast<DWORD>(tampon.size()));
+    if (fait) ::FlushFileBuffers(h);
+    ::CloseHandle(h);
+    return fait;
+}
+
+}  // namespace
+
 int Renommer(const std::string& de, const std::string& vers) {
+    // The full path: the rename information takes no name relative to the current folder.
+    wchar_t complet[MAX_PATH * 4];
+    const DWORD n = ::GetFullPathNameW(Large(vers).c_str(), MAX_PATH * 4, complet, nullptr);
+    if (n > 0 && n < MAX_PATH * 4 && RenommerPosix(Large(de), std::wstring(complet, n))) return 0;
     if (::MoveFileExW(Large(de).c_str(), Large(vers).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return 0;
     return ErrnoDeWin32(::GetLastError());

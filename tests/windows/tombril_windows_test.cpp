@@ -85,7 +85,8 @@ TEST(TombrilWindows, LeMenuListeLeDepotEtEchapTermine) {
     const fs::path depot = d.Nouveau("menu");
     std::ofstream(depot / "tmux.conf") << "set -g alternate-screen off\nset -g remain-on-exit on\n";
     Tmux t;
-    ASSERT_TRUE(Demarrer(t, "cd '" + depot.string() + "' && " + SousWine("tombril.exe") + " 2>tombril.err; echo $? >fin",
+    ASSERT_TRUE(Demarrer(t,
+                         "cd '" + depot.string() + "' && " + SousWine("tombril.exe") + " 2>tombril.err; echo $? >fin",
                          (depot / "tmux.conf").string()));
     ASSERT_TRUE(AttendreTexte(t, "Appuyer sur l lister NewTOC", 30)) << Ecran(t);
     Touche(t, "l");

@@ -21,12 +21,12 @@ std::string DemarrerSousWine(Systeme& s, const std::vector<daisim::FichierDai>& 
     return liaison.empty() ? erreur : liaison;
 }
 
-#define DEMARRER_SOUS_WINE(s, fichiers)                                      \
-    do {                                                                     \
+#define DEMARRER_SOUS_WINE(s, fichiers)                                              \
+    do {                                                                             \
         if (const std::string r = WineIndisponible(); !r.empty()) GTEST_SKIP() << r; \
-        const std::string erreur = DemarrerSousWine(s, fichiers);            \
-        if (erreur == "tmux absent") GTEST_SKIP() << erreur;                 \
-        ASSERT_EQ(erreur, "") << s.Lire("kestran.err");                      \
+        const std::string erreur = DemarrerSousWine(s, fichiers);                    \
+        if (erreur == "tmux absent") GTEST_SKIP() << erreur;                         \
+        ASSERT_EQ(erreur, "") << s.Lire("kestran.err");                              \
     } while (0)
 
 class BootWindows : public ::testing::TestWithParam<const char*> {};
