@@ -19,31 +19,9 @@ std::string_view Requete(AnnotateurLigne& a, uint8_t code) {
     }
 }
 
-// The PC's bytes of one block, in the order the file holds them (length high byte first).
-ChampBloc ChampSuivantNu(AnnotateurLigne& a, uint8_t octet) {
-    const ChampBloc champ = a.champ;
-    switch (champ) {
-        case ChampBloc::LongueurFort:
-            a.resteDonnees = long{octet} << 8;
-            a.champ = ChampBloc::LongueurFaible;
-            break;
-        case ChampBloc::LongueurFaible:
-            a.resteDonnees |= octet;
-            a.champ = ChampBloc::SommeLongueur;
-            break;
-        case ChampBloc::SommeLongueur: a.champ = a.resteDonnees > 0 ? ChampBloc::Donnees : ChampBloc::SommeBloc; break;
-        case ChampBloc::Donnees:
-            if (--a.resteDonnees == 0) a.champ = ChampBloc::SommeBloc;
-            break;
-        case ChampBloc::SommeBloc: a.champ = ChampBloc::Fini; break;
-        case ChampBloc::Fini: break;
-    }
-    return champ;
-}
-
 // Per field: the name in a block fetched byte by byte, and in a streamed one. After a streamed
 // block, the PC's bytes until SI make up what a DAI that lost bytes still waits for.
-std::string_view ChampSuivant(AnnotateurLigne& a, uint8_t octet) {
+std::string_view NomChamp(const AnnotateurLigne& a, fdai::ChampBloc champ) {
     static constexpr std::string_view kNoms[][2] = {
         {"longueur (octet fort)", "flux : longueur (octet fort)"},
         {"longueur (octet faible)", "flux : longueur (octet faible)"},
@@ -52,7 +30,7 @@ std::string_view ChampSuivant(AnnotateurLigne& a, uint8_t octet) {
         {"somme du bloc", "flux : somme du bloc"},
         {"", "remplissage"},
     };
-    return kNoms[static_cast<int>(ChampSuivantNu(a, octet))][a.flux ? 1 : 0];
+    return kNoms[static_cast<int>(champ)][a.flux ? 1 : 0];
 }
 
 // The byte as the step expects it; `attendu` false when the step has no place for it.
@@ -60,6 +38,8 @@ struct Lecture {
     std::string_view texte;
     bool attendu = true;
     bool finDialogue = false;
+    bool debutBloc = false;
+    std::optional<fdai::ChampBloc> champ = std::nullopt;
 };
 
 Lecture Lire(AnnotateurLigne& a, bool recu, uint8_t octet) {
@@ -101,10 +81,13 @@ Lecture Lire(AnnotateurLigne& a, bool recu, uint8_t octet) {
         case E::RblkACK:
             if (recu || octet != kACK) break;
             a.etape = E::RblkBloc;
-            a.champ = ChampBloc::LongueurFort;
-            return {"ACK"};
+            a.bloc = {};
+            return {"ACK", true, false, true};
         case E::RblkBloc:
-            if (!recu) return {ChampSuivant(a, octet)};
+            if (!recu) {
+                const fdai::ChampBloc champ = fdai::LireChamp(a.bloc, octet);
+                return {NomChamp(a, champ), true, false, false, champ};
+            }
             if (octet == kACK) return {"ACK"};
             [[fallthrough]];
         case E::AttenteSI:
@@ -133,7 +116,7 @@ Annotation Annoter(AnnotateurLigne& a, Sens sens, uint8_t octet) {
         a.etape = E::AttenteENQ;
         l = Lire(a, recu, octet);
     }
-    return {recu ? "DAI->PC" : "PC->DAI", l.texte, l.finDialogue};
+    return {recu ? "DAI->PC" : "PC->DAI", l.texte, l.finDialogue, l.debutBloc, l.champ, l.champ && a.flux};
 }
 
 }  // namespace plat

@@ -21,15 +21,16 @@ void EcrireTampon(TraceLigne& t) {
     t.premierEnTampon = -1.0;
 }
 
-// The block's time per byte, from the PC's ACK that answers RBLK to the block checksum.
-void SuivreBloc(TraceLigne& t, Sens sens, const Annotation& a, double maintenant) {
-    if (sens != Sens::Envoye) return;
-    if (a.texte == "ACK" && t.annotateur.etape == EtapeDialogue::RblkBloc &&
-        t.annotateur.champ == ChampBloc::LongueurFort) {
+// The block's time per byte, from the PC's ACK that answers RBLK to the block checksum. A
+// streamed block is not timed: its bytes do not wait for the DAI.
+void SuivreBloc(TraceLigne& t, const Annotation& a, double maintenant) {
+    if (a.debutBloc) {
         t.debutBloc = maintenant;
-    } else if (a.texte == "longueur (octet faible)") {
-        t.longueurBloc = t.annotateur.resteDonnees;
-    } else if (a.texte == "somme du bloc" && t.debutBloc >= 0) {
+    } else if (!a.champ || a.flux) {
+        return;
+    } else if (*a.champ == fdai::ChampBloc::LongueurFaible) {
+        t.longueurBloc = t.annotateur.bloc.resteDonnees;
+    } else if (*a.champ == fdai::ChampBloc::SommeBloc && t.debutBloc >= 0) {
         AjouterLigneBloc(t.journal.tampon, t.longueurBloc, (maintenant - t.debutBloc) * 1000.0);
         t.debutBloc = -1.0;
     }
@@ -41,7 +42,7 @@ void Noter(TraceLigne& t, Sens sens, uint8_t octet) {
     const double maintenant = t.horloge->Monotone();
     if (t.premierEnTampon < 0) t.premierEnTampon = maintenant;
     AjouterLigneTrace(t.journal.tampon, (maintenant - t.debut) * 1000.0, a, octet);
-    SuivreBloc(t, sens, a, maintenant);
+    SuivreBloc(t, a, maintenant);
     if (a.finDialogue || t.journal.tampon.size() >= kTailleTamponJournal) EcrireTampon(t);
 }
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "cassette/fichier_dai.h"
+#include "fichierdai/blocs.h"
 #include "platform/cp437.h"
 #include "platform/fichier.h"
 #include "store/depot.h"
@@ -88,7 +88,7 @@ int Exporter(const std::string& designation, const std::string& sortie, const Op
     }
     const Analyse a = AnalyserFichierDAI(octets);
     if (!a.Bon()) err << "Attention : " << donnees << " est copié tel quel, mais " << TexteDefaut(a) << "\n";
-    if (options.wav && a.Bon() && !cassette::LireBlocs(octets).complet)
+    if (options.wav && a.Bon() && !fdai::LireBlocs(octets).complet)
         err << "Attention : " << donnees << " n'a pas les trois blocs d'un fichier de cassette : le DAI ne le"
             << " chargera pas en entier\n";
     // On standard output the bytes stand alone: the report goes with the complaints.

@@ -7,7 +7,8 @@
 
 #include "cassette/canaux.h"
 #include "cassette/decodeur.h"
-#include "cassette/fichier_dai.h"
+#include "fichierdai/blocs.h"
+#include "fichierdai/types.h"
 #include "platform/audio.h"
 #include "platform/fichier.h"
 #include "store/enregistrements.h"
@@ -25,7 +26,7 @@ constexpr double kDureeBarre = 10;  // s: shorter recordings decode too fast to 
 constexpr long kTrames = 8192;      // frames read at a time
 
 std::string Blocs(const std::vector<uint8_t>& octets) {
-    const cassette::BlocsDAI b = cassette::LireBlocs(octets);
+    const fdai::BlocsDAI b = fdai::LireBlocs(octets);
     if (!b.complet) return {};
     return "blocs de " + std::to_string(b.longueur[0]) + ", " + std::to_string(b.longueur[1]) + " et " +
            std::to_string(b.longueur[2]) + " octets";
@@ -33,9 +34,9 @@ std::string Blocs(const std::vector<uint8_t>& octets) {
 
 // "programme BASIC « JEU », blocs de 3, 65 et 1200 octets"
 std::string Description(const std::vector<uint8_t>& octets) {
-    std::string genre = cassette::GenreFichier(octets);
-    if (genre.empty()) genre = "fichier de type " + std::to_string(octets.empty() ? 0 : octets[0]);
-    const std::string nom = cassette::NomFichier(octets);
+    std::string genre = fdai::GenreFichier(octets);
+    if (genre.empty()) genre = "fichier de " + fdai::TexteType(octets.empty() ? 0 : octets[0]);
+    const std::string nom = fdai::NomFichier(octets);
     return genre + (nom.empty() ? ", sans nom" : " « " + NomAffichable(nom) + " »") + ", " + Blocs(octets);
 }
 
@@ -128,7 +129,7 @@ Lecture Decoder(const FichierAImporter& f, const OptionsCommandeImport& options)
 bool EstEnregistrement(const std::string& chemin) { return plat::ExtensionAudio(chemin); }
 
 std::string MentionGenre(const std::vector<uint8_t>& octets) {
-    const std::string genre = cassette::GenreFichier(octets);
+    const std::string genre = fdai::GenreFichier(octets);
     return genre.empty() ? genre : ", " + genre;
 }
 
@@ -187,7 +188,7 @@ int EssayerFichierDAI(const FichierAImporter& f, std::ostream& out, std::ostream
         err << "Refusé : " << f.chemin << " : " << TexteDefaut(a) << "\n";
         return 1;
     }
-    const std::string genre = cassette::GenreFichier(octets);
+    const std::string genre = fdai::GenreFichier(octets);
     out << "Trouvé : " << f.chemin << " : "
         << (genre.empty() ? "fichier de " + std::to_string(a.blocs.size()) + " blocs" : Description(octets)) << "\n";
     return 0;

@@ -10,6 +10,7 @@
 
 #include "catalogue/acces_toc.h"
 #include "catalogue/noyau.h"
+#include "fichierdai/types.h"
 #include "platform/cp437.h"
 #include "platform/fichier.h"
 #include "platform/formats.h"
@@ -45,12 +46,12 @@ bool Choisir(const OptionsImport& o, const std::vector<uint8_t>& octets, const A
         c.type = *o.type;
         return true;
     }
-    const uint8_t t = octets[0];
-    if (t < '0' || t > '9') {
-        raison = "l'octet de type 0x" + plat::Hexa2(t) + " n'est pas un chiffre : donner le type avec --type";
+    const int type = fdai::TypeCatalogue(octets[0]);
+    if (type < 0) {
+        raison = "l'octet de type 0x" + plat::Hexa2(octets[0]) + " n'est pas un chiffre : donner le type avec --type";
         return false;
     }
-    c.type = static_cast<int16_t>(t - '0');
+    c.type = static_cast<int16_t>(type);
     return true;
 }
 

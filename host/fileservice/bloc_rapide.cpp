@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "fichierdai/checksum.h"
 #include "host/fileservice/acces_fic.h"
 #include "host/fileservice/bloc.h"
-#include "host/fileservice/checksum.h"
 #include "host/link/primitives.h"
 #include "platform/cp437.h"
 #include "platform/runtime.h"
@@ -43,8 +43,7 @@ void Envoyer(Flux& f, int16_t octet) {
 // at once and sends SI.
 void Refuser(Flux& f) {
     f.refus = true;
-    const int16_t somme = CalculChecksum(1, CalculChecksum(1, CalculChecksum(0, 0, 0), 0), 0);
-    for (const int16_t octet : {int16_t{0}, int16_t{0}, static_cast<int16_t>(somme ^ 0xFF)})
+    for (const int16_t octet : {int16_t{0}, int16_t{0}, int16_t{fdai::kChecksumRefus}})
         Envoyer(f, octet);
 }
 
