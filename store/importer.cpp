@@ -8,12 +8,12 @@
 #include <cerrno>
 #include <set>
 
+#include "base/cp437.h"
+#include "base/formats.h"
 #include "catalogue/acces_toc.h"
 #include "catalogue/noyau.h"
 #include "fichierdai/types.h"
-#include "platform/cp437.h"
 #include "platform/fichier.h"
-#include "platform/formats.h"
 #include "platform/signaux.h"
 #include "store/depot.h"
 #include "store/format_dai.h"
