@@ -1,24 +1,13 @@
 #include "fichierdai/types.h"
 
+#include "base/nombres.h"
 #include "fichierdai/blocs.h"
 
 namespace fdai {
 
-namespace {
-
-std::string Hexa(unsigned valeur, int chiffres) {
-    const char* table = "0123456789ABCDEF";
-    std::string t;
-    for (int decalage = 4 * (chiffres - 1); decalage >= 0; decalage -= 4)
-        t += table[(valeur >> decalage) & 15];
-    return t;
-}
-
-}  // namespace
-
 std::string TexteType(uint8_t octet) {
     const int type = TypeCatalogue(octet);
-    return type >= 0 ? "type " + std::to_string(type) : "type 0x" + Hexa(octet, 2);
+    return type >= 0 ? "type " + std::to_string(type) : "type 0x" + plat::Hexa2(octet);
 }
 
 std::string GenreFichier(std::span<const uint8_t> fichier) {
@@ -29,7 +18,7 @@ std::string GenreFichier(std::span<const uint8_t> fichier) {
         case kTypeBinaire:
             // The load address, low byte first.
             if (b.longueur[1] != 2) return {};
-            return "binaire chargé en #" + Hexa(fichier[b.debut[1]] | (fichier[b.debut[1] + 1] << 8), 4);
+            return "binaire chargé en #" + plat::Hexa(fichier[b.debut[1]] | (fichier[b.debut[1] + 1] << 8), 4);
         case kTypeTableau:
             if (b.longueur[1] != 1) return {};
             switch (fichier[b.debut[1]]) {

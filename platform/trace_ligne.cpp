@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "base/cp437.h"
+#include "base/nombres.h"
 #include "platform/fichier.h"
 
 namespace plat {
@@ -50,7 +50,6 @@ void Noter(TraceLigne& t, Sens sens, uint8_t octet) {
 
 void AjouterLigneTrace(std::string& sortie, double millisecondes, const Annotation& a, uint8_t octet) {
     // Formed in place and appended once: this runs for every byte of the service.
-    constexpr std::string_view kHexa = "0123456789ABCDEF";
     char ligne[96];
     char ms[24];
     const size_t chiffres =
@@ -63,8 +62,8 @@ void AjouterLigneTrace(std::string& sortie, double millisecondes, const Annotati
     std::memcpy(ligne + n, a.sens.data(), a.sens.size());
     n += a.sens.size();
     ligne[n++] = ' ';
-    ligne[n++] = kHexa[octet >> 4];
-    ligne[n++] = kHexa[octet & 0x0F];
+    ligne[n++] = kChiffresHexa[octet >> 4];
+    ligne[n++] = kChiffresHexa[octet & 0x0F];
     const size_t texte = std::min(a.texte.size(), sizeof ligne - n - 2);
     if (texte > 0) {
         ligne[n++] = ' ';
@@ -82,14 +81,9 @@ void AjouterLigneTrace(std::string& sortie, double millisecondes, const Annotati
 
 void AjouterLigneBloc(std::string& sortie, long longueur, double millisecondes) {
     const long echanges = longueur + 4;
-    char ligne[128];
-    const int n =
-        std::snprintf(ligne, sizeof ligne, "# bloc de %ld octets : %ld octets en %.0f ms, %.2f ms par octet\n",
-                      longueur, echanges, millisecondes, millisecondes / static_cast<double>(echanges));
-    std::string texte(ligne, static_cast<size_t>(std::max(0, n)));
-    // French decimals, as everywhere else the user reads numbers.
-    std::replace(texte.begin(), texte.end(), '.', ',');
-    sortie += texte;
+    sortie += "# bloc de " + std::to_string(longueur) + " octets : " + std::to_string(echanges) + " octets en " +
+              Decimal(millisecondes, 0) + " ms, " + Decimal(millisecondes / static_cast<double>(echanges), 2) +
+              " ms par octet\n";
 }
 
 TraceLigne::~TraceLigne() { FermerTrace(*this); }

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "base/cp437.h"
-#include "base/formats.h"
+#include "base/nombres.h"
 #include "catalogue/acces_toc.h"
 #include "catalogue/noyau.h"
 #include "fichierdai/types.h"

@@ -1,6 +1,6 @@
 #include "host/console/ecrans.h"
 
-#include "base/formats.h"
+#include "base/nombres.h"
 #include "platform/runtime.h"
 
 namespace con {

@@ -1,9 +1,9 @@
 #include "host/fileservice/lenteur.h"
 
-#include <cstdio>
 #include <string>
 
 #include "base/cp437.h"
+#include "base/nombres.h"
 #include "host/console/ecrans.h"
 #include "platform/runtime.h"
 
@@ -19,13 +19,7 @@ void NoterDureeBloc(long longueur, double secondes) {
     const double parOctet = secondes / static_cast<double>(longueur + 4);
     if (parOctet <= kSecondesParOctetLent) return;
     dejaDit = true;
-    char ms[32];
-    std::snprintf(ms, sizeof ms, "%.1f", parOctet * 1000.0);
-    std::string texte = ms;
-    for (char& c : texte) {
-        if (c == '.') c = ',';
-    }
-    con::AfficherCouleur(plat::Cp437("Bloc lent : " + texte +
+    con::AfficherCouleur(plat::Cp437("Bloc lent : " + plat::Decimal(parOctet * 1000.0, 1) +
                                      " ms par octet au lieu d'environ 2. La latence de "
                                      "l'adaptateur USB-série en est la cause probable : voyez kestran --diagnostic."),
                          kRougeClair, 1);
