@@ -10,8 +10,6 @@ Resultat OuvrirTOC(FichierEnreg& fe, Mode mode, bool creer) {
     return OuvrirEnreg(fe, kFichierTOC, kLongueurEnregTOC, mode, creer);
 }
 
-bool SansEntete(FichierEnreg& fe) { return NombreEnreg(fe) < 1; }
-
 namespace {
 
 Resultat Erreur(FichierEnreg& fe, int err) { return {Raison::ErreurSysteme, err, TexteErreurFichier(fe.nom, err)}; }

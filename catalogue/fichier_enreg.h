@@ -1,6 +1,7 @@
 // The catalogue files as files of fixed-length records numbered from 1, each open held under the
-// lock of its kind for the whole operation. Within the catalogue only, and quiet: every failure
-// comes back as a Resultat that the caller prints or not.
+// lock of its kind for the whole operation. Quiet: every failure comes back as a Resultat that the
+// caller prints or not. Shared with the maintenance tool's DOS conversion, which writes the files
+// record by record.
 #pragma once
 
 #include <cstdint>

@@ -16,22 +16,22 @@ namespace con {
 
 void Initialisation() {
     plat::Ecran& e = plat::P().ecran;
-    // 1. The screen shown at start.
+    // The screen shown at start.
     plat::EffacerPage(e);
-    // 2. The line: register addresses, DTR and RTS up, no UART interrupt.
+    // The line: register addresses, DTR and RTS up, no UART interrupt.
     dai::InitialiserPorts();
     dai::ActiverDTRRTS();
     dai::Out(dai::PortIER, 0);
-    // 3. No data file served yet.
+    // No data file served yet.
     fic::AccesFic(0, 0, "");
-    // 4. Page 1 in yellow on black, cleared.
+    // Page 1, the menu, in yellow on black, cleared.
     PageMenu();
     plat::Couleurs(kJaune, kNoir);
     plat::EffacerPage(e);
-    // 5-6. Function keys and the menu.
+    // Function keys and the menu.
     ArmerTouchesFonction();
     DessinerMenu();
-    // 7. Page 2, the work page, cleared; a notice about the terminal, if any, heads it once.
+    // Page 2, the work page, cleared; a notice about the terminal, if any, heads it once.
     PageTravail();
     plat::Couleurs(kJaune, kNoir);
     plat::EffacerPage(e);

@@ -9,9 +9,10 @@ namespace con {
 
 inline constexpr const char* kFichierCapture = "FICDAI.TXT";
 
-// Steps 1-7 of start-up. The serial device is already open in the platform.
+// Start-up: the line's registers, no file open, the menu page and the work page. The serial
+// device is already open in the platform.
 void Initialisation();
-// Steps 8-12: runs until Escape at the loop's keyboard poll; returns the number of bytes
+// The main loop: runs until Escape at the loop's keyboard poll; returns the number of bytes
 // captured. A failing capture file ends the program (plat::Terminer).
 int64_t BouclePrincipale(const std::string& fichierCapture = kFichierCapture);
 

@@ -10,7 +10,6 @@ bool gRapide = false;  // set once from the command line, before the first comma
 }  // namespace
 
 void ChoisirChargeurRapide(bool rapide) { gRapide = rapide; }
-bool ChargeurRapideChoisi() { return gRapide; }
 
 void EnvoyerBootChoisi(int32_t origine, const std::string& entree, const ImageChargeur& normale,
                        const ImageChargeur& rapide, const std::string& version) {

@@ -10,7 +10,6 @@
 namespace dai {
 
 void ChoisirChargeurRapide(bool rapide);
-bool ChargeurRapideChoisi();
 
 // Boots the build of the chosen family for `origine`. The fast one says so on the work page,
 // with `version` as the menu line names the build ("2EC", "2000", "A000").
