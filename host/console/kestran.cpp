@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/couleurs.h"
 #include "base/cp437.h"
 #include "host/console/commandes.h"
 #include "host/console/ecrans.h"
@@ -51,7 +52,6 @@ struct FichierCapture {
     ~FichierCapture() { plat::FermerFichier(f); }
 };
 
-constexpr int16_t kRougeClair = 12;
 constexpr int kLigneAvis = 17;  // below the menu
 
 // Opens the capture file, or ends the run on what would take or mix its bytes. A folder that
@@ -65,7 +65,7 @@ bool OuvrirCapture(FichierCapture& capture, const std::string& nom) {
             plat::Localiser(e, kLigneAvis, 1);
             AfficherCouleur(
                 plat::Cp437("Capture coupée : impossible d'écrire " + nom + " ici (" + plat::TexteErreur(r.err) + ")"),
-                kRougeClair, 1);
+                plat::kRougeClair, 1);
             return false;
         }
         case plat::OuvertureCapture::NonOrdinaire:
@@ -89,10 +89,10 @@ int64_t BouclePrincipale(const std::string& fichierCapture) {
     const bool capturer = OuvrirCapture(capture, fichierCapture);
     for (;;) {
         int lsr = dai::Inp(dai::PortLSR);
-        while ((lsr & 1) == 0 && Touche != plat::kToucheEchap) {
+        while ((lsr & plat::kLsrOctetRecu) == 0 && Touche != plat::kToucheEchap) {
             lsr = dai::Inp(dai::PortLSR);
             Touche = LireClavier();
-            if ((lsr & 1) == 0 && Touche.empty()) plat::Veiller();
+            if ((lsr & plat::kLsrOctetRecu) == 0 && Touche.empty()) plat::Veiller();
         }
         if (Touche != plat::kToucheEchap) {
             // With the capture off the byte is still taken, so that the line keeps flowing.

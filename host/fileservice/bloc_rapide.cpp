@@ -15,7 +15,7 @@ namespace fic {
 
 namespace {
 
-constexpr int kBitOctetRecu = 0x01;
+constexpr int kBitOctetRecu = plat::kLsrOctetRecu;
 // A character on the line at 9600 baud (start bit, 8 data bits, stop bit), with 5 % for an
 // adapter whose clock runs slow: filler that left before the block's own last byte would be
 // taken by a DAI that lost nothing for a lost byte.

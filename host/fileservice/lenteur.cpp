@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/couleurs.h"
 #include "base/cp437.h"
 #include "base/nombres.h"
 #include "host/console/ecrans.h"
@@ -10,7 +11,6 @@
 namespace fic {
 
 namespace {
-constexpr int16_t kRougeClair = 12;
 bool dejaDit = false;
 }  // namespace
 
@@ -22,7 +22,7 @@ void NoterDureeBloc(long longueur, double secondes) {
     con::AfficherCouleur(plat::Cp437("Bloc lent : " + plat::Decimal(parOctet * 1000.0, 1) +
                                      " ms par octet au lieu d'environ 2. La latence de "
                                      "l'adaptateur USB-série en est la cause probable : voyez kestran --diagnostic."),
-                         kRougeClair, 1);
+                         plat::kRougeClair, 1);
 }
 
 void OublierLenteur() { dejaDit = false; }
