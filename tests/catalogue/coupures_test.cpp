@@ -26,11 +26,11 @@ int FauteToc(const plat::Fichier& f, int64_t, size_t) {
     return ++gAppels == gEchec ? ENOSPC : 0;
 }
 
-class Coupures : public DossierTemporaire {
+class Coupures : public EssaiCatalogue {
 protected:
     void TearDown() override {
         plat::PoserFauteEcriture(nullptr);
-        DossierTemporaire::TearDown();
+        EssaiCatalogue::TearDown();
     }
     // Runs `operation` with the call numbered `echec` failing (0: none); the number of calls.
     static int AvecEchec(int echec, const std::function<cat::Resultat()>& operation, cat::Resultat& r) {

@@ -8,7 +8,7 @@
 namespace essai {
 namespace {
 
-class Vues : public DossierTemporaire {};
+class Vues : public EssaiCatalogue {};
 
 std::vector<std::string> Lignes() {
     std::vector<std::string> lignes;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "sim/hex.h"
+#include "tests/commun/dossier_temporaire.h"
 
 namespace e2e {
 
@@ -17,9 +18,7 @@ namespace fs = std::filesystem;
 
 std::string Systeme::Demarrer(const std::vector<daisim::FichierDai>& fichiers, double delaiSecondes) {
     if (!TmuxDisponible()) return "tmux absent";
-    char modele[] = "/tmp/daisim-e2e-XXXXXX";
-    if (!mkdtemp(modele)) return "dossier temporaire impossible";
-    dossier = modele;
+    dossier = essai::CreerDossierTemporaire("daisim-e2e");
     if (std::string e = daisim::EcrireMagasin(dossier, fichiers); !e.empty()) return e;
 
     const std::string lien = dossier + "/dai";
