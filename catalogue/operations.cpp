@@ -5,9 +5,9 @@
 #include <cstring>
 #include <functional>
 
+#include "base/cp437.h"
 #include "catalogue/acces_toc.h"
 #include "catalogue/noyau.h"
-#include "platform/cp437.h"
 
 namespace cat {
 

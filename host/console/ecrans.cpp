@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/formats.h"
+#include "base/formats.h"
 #include "platform/runtime.h"
 
 namespace con {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "base/cp437.h"
 #include "host/console/commandes.h"
 #include "host/console/ecrans.h"
 #include "host/fileservice/gerer_fichiers.h"
 #include "host/link/primitives.h"
-#include "platform/cp437.h"
 #include "platform/fichier.h"
 #include "platform/fichier_capture.h"
 #include "platform/runtime.h"

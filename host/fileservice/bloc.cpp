@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/cp437.h"
 #include "host/console/ecrans.h"
 #include "host/fileservice/acces_fic.h"
 #include "host/fileservice/arret.h"
@@ -12,7 +13,6 @@
 #include "host/fileservice/lenteur.h"
 #include "host/link/primitives.h"
 #include "host/link/primitives_echange.h"
-#include "platform/cp437.h"
 #include "platform/runtime.h"
 
 namespace fic {

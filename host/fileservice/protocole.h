@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
+#include "base/clavier.h"
+#include "base/protocole_dai.h"
 #include "host/link/primitives_echange.h"
-#include "platform/clavier.h"
-#include "platform/protocole_dai.h"
 
 namespace fic {
 

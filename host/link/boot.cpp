@@ -1,9 +1,9 @@
 #include "host/link/boot.h"
 
+#include "base/cp437.h"
 #include "host/console/ecrans.h"
 #include "host/link/primitives.h"
 #include "host/link/primitives_echange.h"
-#include "platform/cp437.h"
 #include "platform/runtime.h"
 
 namespace dai {

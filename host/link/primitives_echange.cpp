@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/cp437.h"
 #include "host/console/ecrans.h"
 #include "host/link/primitives.h"
-#include "platform/cp437.h"
 #include "platform/runtime.h"
 
 namespace dai {

@@ -15,9 +15,9 @@ inline constexpr double kDelaiAvisAttente = 2.0;
 enum class FinAttente { Octet, Echap, LignePerdue };
 
 struct Attente {
-    std::string avis;        // the line shown once the wait lasts (code page 437)
-    int16_t attendu = -1;    // the byte awaited, every other one dropped; -1: any byte
-    unsigned reprises = 0;   // the line's count of returns when what waits began
+    std::string avis;            // the line shown once the wait lasts (code page 437)
+    int16_t attendu = -1;        // the byte awaited, every other one dropped; -1: any byte
+    unsigned reprises = 0;       // the line's count of returns when what waits began
     bool garderTouches = false;  // Escape alone is taken; other keys stay for the next read
 };
 struct IssueAttente {
