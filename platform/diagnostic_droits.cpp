@@ -36,8 +36,9 @@ Verification AvisDroits(const DroitsPeripherique& d) {
     }
     if (Permet(d.mode, 3) && !d.groupeRoot) {
         if (d.inscritAuGroupe) {
-            return Echec(refus + " : vous êtes membre de son groupe " + d.groupe + ", mais pas encore dans cette session.",
-                         {"Fermez la session et reconnectez-vous : le groupe ne vaut qu'à la connexion suivante."});
+            return Echec(
+                refus + " : vous êtes membre de son groupe " + d.groupe + ", mais pas encore dans cette session.",
+                {"Fermez la session et reconnectez-vous : le groupe ne vaut qu'à la connexion suivante."});
         }
         return Echec(refus + " (il appartient au groupe " + d.groupe + ").",
                      {"sudo usermod -aG " + d.groupe + " " + d.utilisateur,
@@ -49,13 +50,14 @@ Verification AvisDroits(const DroitsPeripherique& d) {
     const std::string cible = d.vendeur.empty()
                                   ? "KERNEL==\"" + d.noyau + "\""
                                   : "ATTRS{idVendor}==\"" + d.vendeur + "\", ATTRS{idProduct}==\"" + d.produit + "\"";
-    return Echec(refus + " : " + seul + " (" + Droits(d.mode) + " " + d.proprietaire + " " + d.groupe + ").",
-                 {"Pour toujours, une règle udev, par exemple /etc/udev/rules.d/99-kestran.rules : SUBSYSTEM==\"tty\", " +
-                      cible + ", GROUP=\"dialout\", MODE=\"0660\"",
-                  "puis : sudo udevadm control --reload, rebranchez l'adaptateur, et sudo usermod -aG dialout " +
-                      d.utilisateur + " (le groupe vaut à la connexion suivante).",
-                  "Ou, jusqu'au prochain branchement : sudo chgrp dialout " + d.chemin + " && sudo chmod 660 " +
-                      d.chemin + " (vous aussi dans le groupe dialout)."});
+    return Echec(
+        refus + " : " + seul + " (" + Droits(d.mode) + " " + d.proprietaire + " " + d.groupe + ").",
+        {"Pour toujours, une règle udev, par exemple /etc/udev/rules.d/99-kestran.rules : SUBSYSTEM==\"tty\", " +
+             cible + ", GROUP=\"dialout\", MODE=\"0660\"",
+         "puis : sudo udevadm control --reload, rebranchez l'adaptateur, et sudo usermod -aG dialout " + d.utilisateur +
+             " (le groupe vaut à la connexion suivante).",
+         "Ou, jusqu'au prochain branchement : sudo chgrp dialout " + d.chemin + " && sudo chmod 660 " + d.chemin +
+             " (vous aussi dans le groupe dialout)."});
 }
 
 }  // namespace plat
