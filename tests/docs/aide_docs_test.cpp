@@ -5,8 +5,8 @@
 
 #include <array>
 #include <cctype>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -104,9 +104,13 @@ std::set<std::string> Completions(const std::string& programme, const std::vecto
     std::string tableau = programme;
     for (const std::string& m : mots)
         tableau += " '" + m + "'";
-    const std::string script = "source '" SOURCES_CHEMIN "/completion/kestran.bash'; "
-                               "f=$(complete -p " + programme + " | sed -n 's/.*-F \\([^ ]*\\).*/\\1/p'); "
-                               "COMP_WORDS=(" + tableau + "); COMP_CWORD=" + std::to_string(mots.size()) + "; " +
+    const std::string script = "source '" SOURCES_CHEMIN
+                               "/completion/kestran.bash'; "
+                               "f=$(complete -p " +
+                               programme +
+                               " | sed -n 's/.*-F \\([^ ]*\\).*/\\1/p'); "
+                               "COMP_WORDS=(" +
+                               tableau + "); COMP_CWORD=" + std::to_string(mots.size()) + "; " +
                                "$f 2>/dev/null; printf '%s\\n' \"${COMPREPLY[@]}\"";
     // The script goes through the environment, so that no quoting of it can go wrong.
     ::setenv("SCRIPT_COMPLETION", script.c_str(), 1);
@@ -119,9 +123,10 @@ std::set<std::string> Completions(const std::string& programme, const std::vecto
 
 TEST(AideDocs, ChaqueMotDeLAideEstDansLaPageDeManEtLaCompletion) {
     if (std::system("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "bash is missing";
-    const std::vector<std::pair<std::string, std::string>> programmes = {
-        {"kestran", KESTRAN_BIN}, {"tombril", TOMBRIL_BIN}, {"daisim", DAISIM_BIN},
-        {"daisim-magasin", DAISIM_MAGASIN_BIN}};
+    const std::vector<std::pair<std::string, std::string>> programmes = {{"kestran", KESTRAN_BIN},
+                                                                         {"tombril", TOMBRIL_BIN},
+                                                                         {"daisim", DAISIM_BIN},
+                                                                         {"daisim-magasin", DAISIM_MAGASIN_BIN}};
     for (const auto& [programme, binaire] : programmes) {
         const Aide aide = LireAide(programme, Sortie("'" + binaire + "' --help 2>&1"));
         ASSERT_TRUE(aide.options.count("")) << programme << ": no option read from --help";
