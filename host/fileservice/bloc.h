@@ -19,7 +19,8 @@ IssueBloc PasserBloc(bool envoi);
 IssueBloc DiffuserBloc(long& envoyes);
 
 // The answer to a block that cannot be served: the length 0 0 and a length checksum that does not
-// match, so that the DAI's loader fails the block at once and closes the dialogue.
-IssueBloc RefuserBloc();
+// match, so that the DAI's loader fails the block at once and closes the dialogue. `flux`: sent at
+// once (the fast loader), else each on the DAI's ACK; `envoyes` gets the count that left.
+IssueBloc RefuserBloc(bool flux, long& envoyes);
 
 }  // namespace fic

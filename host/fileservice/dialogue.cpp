@@ -62,11 +62,15 @@ int16_t DebDial() {
 
 int16_t FinDial() {
     if (dai::AttendreOctet(kSI) == kEchap) return kEchap;
+    ConclureDial();
+    return kSI;
+}
+
+void ConclureDial() {
     TraceEchange(kRecu, kFermeture, "SI");
     dai::EnvoyerOctet(kACK);
     TraceEchange(kEnvoye, kFermeture, "ACK");
     plat::AfficherLigne(std::string(80, static_cast<char>(kOmbre)));
-    return kSI;
 }
 
 }  // namespace fic

@@ -5,6 +5,7 @@
 
 #include "base/cp437.h"
 #include "host/console/ecrans.h"
+#include "host/fileservice/acces_fic.h"
 #include "host/fileservice/bloc_rapide.h"
 #include "host/fileservice/dialogue.h"
 #include "host/fileservice/protocole.h"
@@ -36,7 +37,7 @@ void ServirLoad() {
         plat::AfficherLigne(plat::Cp437("Pas de nom de fichier indiqué"));
         plat::AfficherLigne("On charge le fichier suivant");
     }
-    AccesFic(1, TypeFic, NomFic);
+    AccesFic(kAccesOuvrir, TypeFic, NomFic);
     FinDial();
 }
 
@@ -44,7 +45,7 @@ void ServirRblk() {
     TraceEchange(kRecu, kRequete, "RBLK");
     dai::EnvoyerOctet(kACK);
     TraceEchange(kEnvoye, kRequete, "ACK");
-    AccesFic(4, 0, "");
+    AccesFic(kAccesBloc, 0, "");
     FinDial();
 }
 
@@ -56,12 +57,12 @@ void ServirRblkRapide() {
     const IssueRapide issue = EnvoyerBlocRapide();
     if (issue != IssueRapide::Abandonne) FinDial();
     // The DAI has failed the block (or was given up): its program starts the load again from LOAD.
-    if (issue != IssueRapide::Passe && Transfert().FicOuvert == 1) AccesFic(6, 0, "");
+    if (issue != IssueRapide::Passe && Transfert().FicOuvert == 1) FermerApresRefus();
 }
 
 void ServirEot() {
     TraceEchange(kRecu, kRequete, "EOT");
-    AccesFic(6, 0, "");
+    AccesFic(kAccesFermer, 0, "");
     FinDial();
 }
 

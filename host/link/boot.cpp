@@ -10,10 +10,6 @@ namespace {
 
 constexpr int16_t kSignalDAI = 16;
 constexpr int16_t kEchap = plat::kEchap;
-// The second stage's length as the first stage reads it, low byte first: 0x0106 = 262.
-constexpr int16_t kLongueurBas = 6;
-constexpr int16_t kLongueurHaut = 1;
-static_assert(kLongueurBas + 256 * kLongueurHaut == kTailleChargeur - kTaillePremierEtage);
 // The DAI's BASIC reads the typed characters and the first stage one at a time: each pause
 // lasts until the next tick of the time of day.
 constexpr float kPauseFrappe = 0.04f;
@@ -41,7 +37,7 @@ std::string LigneBoot(int32_t origine, const std::string& entree) {
            ":WAIT MEM #FF03,8:POKE X,PEEK(#FF00):NEXT X:CALLM " + entree + ":POKE 662,0\r";
 }
 
-void EnvoyerBoot(int32_t origine, const std::string& entree, const ImageChargeur& image) {
+void EnvoyerBoot(int32_t origine, const std::string& entree, std::span<const uint8_t> image) {
     // Stale bytes in the adapter's buffers would reach the DAI's BASIC as typed input, or stand
     // for the DAI's signal.
     if (plat::P().uart) plat::P().uart->Vider();
@@ -56,11 +52,15 @@ void EnvoyerBoot(int32_t origine, const std::string& entree, const ImageChargeur
     }
     if (!SignalRecu("le premier étage n'a pas démarré")) return;
 
-    plat::AfficherLigne("LSB = " + plat::FormeNombre(kLongueurBas));
-    plat::AfficherLigne("MSB = " + plat::FormeNombre(kLongueurHaut));
-    EnvoyerOctet(kLongueurBas);
-    EnvoyerOctet(kLongueurHaut);
-    for (int i = kTaillePremierEtage; i < kTailleChargeur; ++i)
+    // The second stage's length as the first stage reads it, low byte first (262 for the normal
+    // builds).
+    const auto longueur = static_cast<int16_t>(image.size() - kTaillePremierEtage);
+    const int16_t bas = longueur & 0xFF, haut = static_cast<int16_t>(longueur >> 8);
+    plat::AfficherLigne("LSB = " + plat::FormeNombre(bas));
+    plat::AfficherLigne("MSB = " + plat::FormeNombre(haut));
+    EnvoyerOctet(bas);
+    EnvoyerOctet(haut);
+    for (size_t i = kTaillePremierEtage; i < image.size(); ++i)
         EnvoyerOctet(image[i]);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "host/link/chargeur_dai.h"
@@ -12,9 +13,9 @@ namespace dai {
 // it ends with a carriage return alone.
 std::string LigneBoot(int32_t origine, const std::string& entree);
 
-// Types the boot line, then sends the two stages of `image`. Escape during either wait for the
-// DAI's signal ends the boot there, with a line on the screen saying which signal was missing.
-void EnvoyerBoot(int32_t origine, const std::string& entree, const ImageChargeur& image);
+// Types the boot line, then sends the two stages of `image` (the second stage's length first). Escape during either
+// wait for the DAI's signal ends the boot there, with a line on the screen saying which signal was missing.
+void EnvoyerBoot(int32_t origine, const std::string& entree, std::span<const uint8_t> image);
 void LibererDAI();
 void PrendreDAI();
 
