@@ -43,8 +43,8 @@ struct Sortie {
 // began (`reprises`): the DAI behind the cable that came back is no longer in this block.
 bool Donner(Sortie& s, int16_t octet) {
     if (s.envoi == Envoi::Aucun) return true;
-    if (s.envoi == Envoi::SurACK && (dai::ReprisesLigne() != s.reprises || !AttendreACKouEchap(s.reprises)))
-        return false;
+    if (dai::ReprisesLigne() != s.reprises) return false;
+    if (s.envoi == Envoi::SurACK && !AttendreACKouEchap(s.reprises)) return false;
     dai::EnvoyerOctet(octet);
     ++s.envoyes;
     return true;

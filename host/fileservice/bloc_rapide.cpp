@@ -88,6 +88,10 @@ IssueRapide EnvoyerBlocRapide() {
     const ServiceBloc s = ServirOuRefuser(true);
     f.octets = s.envoyes;
     f.refus = s.refuse;
+    if (s.issue == IssueBloc::Abandonne) {
+        dai::ViderSortie();
+        return IssueRapide::Abandonne;
+    }
     const IssueRapide issue = AttendreResultat(f, reprises);
     if (s.issue != IssueBloc::Coupe) return issue;
     // The DAI got a checksum that cannot match and failed the block by its own check.
