@@ -72,7 +72,7 @@ TEST(BlocRapide, LigneCoupeeOuEchapPendantLAttente) {
         Banc banc{Transport::Memoire};
         PreparerJeu();
         Requete muet = RblkRapide();
-        muet.arretApres = 5;  // the DAI goes silent in the middle of the block
+        muet.arretApres = 5;          // the DAI goes silent in the middle of the block
         muet.echaps = echap ? 2 : 0;  // the second one leaves the wait for the next ENQ
         PairDAI dai({Load(1, "JEU"), muet});
         size_t envoyesALaCoupure = 0;
@@ -138,8 +138,8 @@ TEST(BlocRapide, FichierCoupeEnPleinBloc) {
     ASSERT_EQ(dai.blocs.size(), 1u);
     EXPECT_FALSE(dai.blocs[0].reussi);
     EXPECT_EQ(dai.blocs[0].resultat, '2');
-    EXPECT_EQ(banc.Compter(plat::Cp437("Fichier 00042 coupé en plein bloc (fin du fichier) : bloc faussé, fichier fermé")),
-              1)
+    EXPECT_EQ(
+        banc.Compter(plat::Cp437("Fichier 00042 coupé en plein bloc (fin du fichier) : bloc faussé, fichier fermé")), 1)
         << banc.Page();
     EXPECT_EQ(banc.Compter(plat::Cp437("EOT après un bloc refusé")), 1) << banc.Page();
     EXPECT_EQ(dai.dialoguesFermes, 3);
