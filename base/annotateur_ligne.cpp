@@ -33,6 +33,17 @@ std::string_view NomChamp(const AnnotateurLigne& a, fdai::ChampBloc champ) {
     return kNoms[static_cast<int>(champ)][a.flux ? 1 : 0];
 }
 
+// The fast loader's result byte before SI, or "" for a byte that is none.
+std::string_view Resultat(uint8_t octet) {
+    switch (octet) {
+        case kResultatPasse: return "résultat : bloc reçu";
+        case kResultatLongueur: return "résultat : somme de la longueur fausse";
+        case kResultatBlocFaux: return "résultat : somme du bloc fausse";
+        case kResultatDebordement: return "résultat : octet perdu";
+        default: return {};
+    }
+}
+
 // The byte as the step expects it; `attendu` false when the step has no place for it.
 struct Lecture {
     std::string_view texte;
@@ -40,6 +51,7 @@ struct Lecture {
     bool finDialogue = false;
     bool debutBloc = false;
     std::optional<fdai::ChampBloc> champ = std::nullopt;
+    bool resultatBloc = false;
 };
 
 Lecture Lire(AnnotateurLigne& a, bool recu, uint8_t octet) {
@@ -89,6 +101,10 @@ Lecture Lire(AnnotateurLigne& a, bool recu, uint8_t octet) {
                 return {NomChamp(a, champ), true, false, false, champ};
             }
             if (octet == kACK) return {"ACK"};
+            if (a.flux && !Resultat(octet).empty()) {
+                a.etape = E::AttenteSI;
+                return {Resultat(octet), true, false, false, std::nullopt, true};
+            }
             [[fallthrough]];
         case E::AttenteSI:
             if (!recu) break;
@@ -116,7 +132,8 @@ Annotation Annoter(AnnotateurLigne& a, Sens sens, uint8_t octet) {
         a.etape = E::AttenteENQ;
         l = Lire(a, recu, octet);
     }
-    return {recu ? "DAI->PC" : "PC->DAI", l.texte, l.finDialogue, l.debutBloc, l.champ, l.champ && a.flux};
+    return {
+        recu ? "DAI->PC" : "PC->DAI", l.texte, l.finDialogue, l.debutBloc, l.champ, l.champ && a.flux, l.resultatBloc};
 }
 
 }  // namespace plat

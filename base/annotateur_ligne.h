@@ -22,6 +22,7 @@ struct Annotation {
     // For the PC's bytes of a block: the field the byte is, and whether the block is streamed.
     std::optional<fdai::ChampBloc> champ = std::nullopt;
     bool flux = false;
+    bool resultatBloc = false;  // the fast loader's result byte: the streamed block is over
 };
 
 enum class EtapeDialogue {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 
+#include "sim/commandes.h"
 #include "sim/secondes.h"
 
 namespace daisim {
@@ -36,6 +37,7 @@ const std::vector<Option>& Table() {
         {"--help", Genre::Drapeau, 0, 0, [](Options& o, const std::string&, double) { o.aide = true; }},
         {"-h", Genre::Drapeau, 0, 0, [](Options& o, const std::string&, double) { o.aide = true; }},
         {"--json", Genre::Drapeau, 0, 0, [](Options& o, const std::string&, double) { o.json = true; }},
+        {"--sans-cadence", Genre::Drapeau, 0, 0, [](Options& o, const std::string&, double) { o.sansCadence = true; }},
         {"--link", Genre::Texte, 0, 0, [](Options& o, const std::string& v, double) { o.lien = v; }},
         {"--journal", Genre::Texte, 0, 0, [](Options& o, const std::string& v, double) { o.journal = v; }},
         {"--cout-caractere", Genre::Nombre, 0, kSansFin,
@@ -114,11 +116,16 @@ std::string TexteAide() {
            "                         comme par les interruptions du clavier et de l'horloge (défaut 0)\n"
            "  --latence MS           minuterie de latence d'un adaptateur USB-série vers le PC\n"
            "                         (défaut 0 ; 16 pour un FTDI réglé d'usine)\n"
+           "  --sans-cadence         l'interface du DAI prend les octets aussi vite qu'ils viennent,\n"
+           "                         comme un émulateur derrière un pty (défaut : 9600 bauds)\n"
            "  --version              affiche la version\n"
            "Commandes sur l'entrée standard, une par ligne :\n"
-           "  reset | load TYPE NOM [BLOCS] | send HEX... | unplug SECONDES | drop N | quit\n"
+           "  " +
+           std::string(kListeCommandes) +
+           "\n"
            "  (NOM \"\" : le fichier suivant de ce type ; drop N : le N-ième octet reçu du PC est\n"
-           "  perdu, comme par un débordement)\n";
+           "  perdu, comme par un débordement ; overrun N : il arrive avec le bit de débordement,\n"
+           "  sans qu'aucun octet soit perdu)\n";
 }
 
 }  // namespace daisim

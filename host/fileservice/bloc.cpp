@@ -19,7 +19,7 @@ namespace fic {
 
 namespace {
 
-int16_t OctetSuivant() { return AccesFic(2, 0, ""); }
+int16_t OctetSuivant() { return AccesFic(kAccesOctet, 0, ""); }
 
 bool Coupe() { return !Transfert().lectureCoupee.empty(); }
 
@@ -44,8 +44,8 @@ struct Sortie {
 // began (`reprises`): the DAI behind the cable that came back is no longer in this block.
 bool Donner(Sortie& s, int16_t octet) {
     if (s.envoi == Envoi::Aucun) return true;
-    if (s.envoi == Envoi::SurACK && (dai::ReprisesLigne() != s.reprises || !AttendreACKouEchap(s.reprises)))
-        return false;
+    if (dai::ReprisesLigne() != s.reprises) return false;
+    if (s.envoi == Envoi::SurACK && !AttendreACKouEchap(s.reprises)) return false;
     dai::EnvoyerOctet(octet);
     ++s.envoyes;
     return true;
@@ -144,12 +144,17 @@ IssueBloc DiffuserBloc(long& envoyes) {
     return issue;
 }
 
-IssueBloc RefuserBloc() {
-    Sortie s{Envoi::SurACK, dai::ReprisesLigne()};
+IssueBloc RefuserBloc(bool flux, long& envoyes) {
+    Sortie s{flux ? Envoi::Flux : Envoi::SurACK, dai::ReprisesLigne()};
+    IssueBloc issue = IssueBloc::Passe;
     for (const int16_t octet : {int16_t{0}, int16_t{0}, int16_t{fdai::kChecksumRefus}}) {
-        if (!Donner(s, octet)) return Abandon(false, s.reprises);
+        if (!Donner(s, octet)) {
+            issue = Abandon(false, s.reprises);
+            break;
+        }
     }
-    return IssueBloc::Passe;
+    envoyes = s.envoyes;
+    return issue;
 }
 
 }  // namespace fic

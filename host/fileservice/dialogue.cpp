@@ -66,11 +66,15 @@ int16_t DebDial() {
 
 int16_t FinDial() {
     if (!dai::AttendreDansEchange(kSI, "SI")) return kEchap;
+    ConclureDial();
+    return kSI;
+}
+
+void ConclureDial() {
     TraceEchange(kRecu, kFermeture, "SI");
     dai::EnvoyerOctet(kACK);
     TraceEchange(kEnvoye, kFermeture, "ACK");
     plat::AfficherLigne(std::string(80, static_cast<char>(kOmbre)));
-    return kSI;
 }
 
 }  // namespace fic

@@ -12,6 +12,8 @@ namespace fic {
 int16_t DebDial();
 // 15 when closed, 27 once the exchange is over (no ACK is sent then).
 int16_t FinDial();
+// The close once the SI has been read: its trace line, the ACK and the rule under the dialogue.
+void ConclureDial();
 void TraceEchange(int16_t direction, int16_t phase, const std::string& texte);
 
 }  // namespace fic

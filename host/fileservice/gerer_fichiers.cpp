@@ -6,6 +6,7 @@
 #include "base/couleurs.h"
 #include "base/cp437.h"
 #include "host/console/ecrans.h"
+#include "host/fileservice/acces_fic.h"
 #include "host/fileservice/bloc_rapide.h"
 #include "host/fileservice/dialogue.h"
 #include "host/fileservice/protocole.h"
@@ -44,7 +45,7 @@ void ServirLoad() {
         plat::AfficherLigne(plat::Cp437("Pas de nom de fichier indiqué"));
         plat::AfficherLigne("On charge le fichier suivant");
     }
-    AccesFic(1, TypeFic, NomFic);
+    AccesFic(kAccesOuvrir, TypeFic, NomFic);
     FinDial();
 }
 
@@ -52,7 +53,7 @@ void ServirRblk() {
     TraceEchange(kRecu, kRequete, "RBLK");
     dai::EnvoyerOctet(kACK);
     TraceEchange(kEnvoye, kRequete, "ACK");
-    AccesFic(4, 0, "");
+    AccesFic(kAccesBloc, 0, "");
     // A block given up (Escape, the line lost) ends the exchange: no SI will come for it.
     if (!dai::EchangeFini()) FinDial();
 }
@@ -66,12 +67,12 @@ void ServirRblkRapide() {
     if (issue == IssueRapide::Abandonne) dai::FinirEchange(false, true);  // the block said why
     if (issue != IssueRapide::Abandonne) FinDial();
     // The DAI has failed the block (or was given up): its program starts the load again from LOAD.
-    if (issue != IssueRapide::Passe && Transfert().FicOuvert == 1) AccesFic(6, 0, "");
+    if (issue != IssueRapide::Passe && Transfert().FicOuvert == 1) FermerApresRefus();
 }
 
 void ServirEot() {
     TraceEchange(kRecu, kRequete, "EOT");
-    AccesFic(6, 0, "");
+    AccesFic(kAccesFermer, 0, "");
     FinDial();
 }
 

@@ -12,10 +12,6 @@ namespace {
 
 constexpr int16_t kSignalDAI = 16;
 constexpr int16_t kEchap = plat::kEchap;
-// The second stage's length as the first stage reads it, low byte first: 0x0106 = 262.
-constexpr int16_t kLongueurBas = 6;
-constexpr int16_t kLongueurHaut = 1;
-static_assert(kLongueurBas + 256 * kLongueurHaut == kTailleChargeur - kTaillePremierEtage);
 // The DAI's BASIC reads the typed characters and the first stage one at a time: each pause
 // lasts until the next tick of the time of day.
 constexpr float kPauseFrappe = 0.04f;
@@ -44,7 +40,7 @@ bool SignalRecu(const char* attendu, const char* etapeManquee, unsigned reprises
 }
 
 // Sends image bytes [debut, fin) on a bar of their own, each after `pause` twice (none when 0).
-void EnvoyerEtage(const char* libelle, const ImageChargeur& image, int debut, int fin, float pause) {
+void EnvoyerEtage(const char* libelle, std::span<const uint8_t> image, int debut, int fin, float pause) {
     con::BarreLigne barre = con::OuvrirBarreLigne(plat::Cp437(libelle), static_cast<uint16_t>(fin - debut));
     for (int i = debut; i < fin; ++i) {
         if (pause > 0) {
@@ -66,7 +62,7 @@ std::string LigneBoot(int32_t origine, const std::string& entree) {
            ":WAIT MEM #FF03,8:POKE X,PEEK(#FF00):NEXT X:CALLM " + entree + ":POKE 662,0\r";
 }
 
-void EnvoyerBoot(int32_t origine, const std::string& entree, const ImageChargeur& image) {
+void EnvoyerBoot(int32_t origine, const std::string& entree, std::span<const uint8_t> image) {
     // Stale bytes in the adapter's buffers would reach the DAI's BASIC as typed input, or stand
     // for the DAI's signal.
     if (plat::P().uart) plat::P().uart->Vider();
@@ -78,11 +74,15 @@ void EnvoyerBoot(int32_t origine, const std::string& entree, const ImageChargeur
     EnvoyerEtage("Premier étage : ", image, 0, kTaillePremierEtage, kPauseFrappe);
     if (!SignalRecu("signal 16 du premier étage", "le premier étage n'a pas démarré", reprises)) return;
 
-    plat::AfficherLigne("LSB = " + plat::FormeNombre(kLongueurBas));
-    plat::AfficherLigne("MSB = " + plat::FormeNombre(kLongueurHaut));
-    EnvoyerOctet(kLongueurBas);
-    EnvoyerOctet(kLongueurHaut);
-    EnvoyerEtage("Second étage : ", image, kTaillePremierEtage, kTailleChargeur, 0);
+    // The second stage's length as the first stage reads it, low byte first (262 for the normal
+    // builds).
+    const auto longueur = static_cast<int16_t>(image.size() - kTaillePremierEtage);
+    const int16_t bas = longueur & 0xFF, haut = static_cast<int16_t>(longueur >> 8);
+    plat::AfficherLigne("LSB = " + plat::FormeNombre(bas));
+    plat::AfficherLigne("MSB = " + plat::FormeNombre(haut));
+    EnvoyerOctet(bas);
+    EnvoyerOctet(haut);
+    EnvoyerEtage("Second étage : ", image, kTaillePremierEtage, static_cast<int>(image.size()), 0);
     plat::AfficherLigne(plat::Cp437("Amorçage terminé : le chargeur tourne sur le DAI"));
 }
 

@@ -11,13 +11,18 @@ bool gRapide = false;  // set once from the command line, before the first comma
 }  // namespace
 
 void ChoisirChargeurRapide(bool rapide) { gRapide = rapide; }
+bool ChargeurRapideChoisi() { return gRapide; }
 
 void EnvoyerBootChoisi(int32_t origine, const std::string& entree, const ImageChargeur& normale,
-                       const ImageChargeur& rapide, const std::string& version) {
+                       const ImageRapide& rapide, const std::string& version) {
     // What an earlier boot said (its end, or why it stopped) must not pass for this one's.
     con::EffacerPageTravail();
     if (gRapide) plat::AfficherLigne("Chargeur rapide, version " + version + " (blocs d'un seul trait)");
-    EnvoyerBoot(origine, entree, gRapide ? rapide : normale);
+    if (gRapide) {
+        EnvoyerBoot(origine, entree, rapide);
+    } else {
+        EnvoyerBoot(origine, entree, normale);
+    }
 }
 
 }  // namespace dai

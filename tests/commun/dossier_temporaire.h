@@ -11,9 +11,13 @@
 
 namespace essai {
 
-// A new empty folder "<prefixe>-XXXXXX"; throws when none can be made (a test then fails).
-inline std::filesystem::path CreerDossierTemporaire(const std::string& prefixe = "kestran") {
-    std::string modele = (std::filesystem::temp_directory_path() / (prefixe + "-XXXXXX")).string();
+// A new empty folder "<prefixe>-XXXXXX" in `parent` (the system's temporary folder, or TMPDIR);
+// throws when none can be made (a test then fails). A folder handed to another user goes under
+// /tmp itself: a private TMPDIR of mode 0700 would shut that user out.
+inline std::filesystem::path CreerDossierTemporaire(const std::string& prefixe = "kestran",
+                                                    const std::filesystem::path& parent = {}) {
+    const std::filesystem::path ou = parent.empty() ? std::filesystem::temp_directory_path() : parent;
+    std::string modele = (ou / (prefixe + "-XXXXXX")).string();
     if (::mkdtemp(modele.data()) == nullptr) throw std::runtime_error("mkdtemp " + modele + " impossible");
     return modele;
 }

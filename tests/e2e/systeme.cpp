@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,8 +23,10 @@ std::string Systeme::Demarrer(const std::vector<daisim::FichierDai>& fichiers, d
     if (std::string e = daisim::EcrireMagasin(dossier, fichiers); !e.empty()) return e;
 
     const std::string lien = dossier + "/dai";
-    std::vector<std::string> arguments = {DAISIM_BIN, "--link",  lien,
-                                          "--json",   "--delai", std::to_string(delaiSecondes)};
+    std::vector<std::string> arguments = {DAISIM_BIN, "--link", lien, "--json"};
+    // daisim takes each option once: a --delai of the test's own replaces the default one.
+    if (std::find(optionsDaisim.begin(), optionsDaisim.end(), "--delai") == optionsDaisim.end())
+        arguments.insert(arguments.end(), {"--delai", std::to_string(delaiSecondes)});
     arguments.insert(arguments.end(), optionsDaisim.begin(), optionsDaisim.end());
     if (!Lancer(daisim, arguments, dossier + "/daisim.err")) {
         return "daisim ne démarre pas";

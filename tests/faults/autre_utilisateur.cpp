@@ -40,7 +40,7 @@ ProgrammeAtteignable Copier(const std::string& binaire) {
     static DossierCopies copies;
     namespace fs = std::filesystem;
     if (copies.chemin.empty()) {
-        copies.chemin = essai::CreerDossierTemporaire("kestran-programmes");
+        copies.chemin = essai::CreerDossierTemporaire("kestran-programmes", "/tmp");
         ::chmod(copies.chemin.c_str(), 0755);
     }
     const fs::path copie = fs::path(copies.chemin) / fs::path(binaire).filename();

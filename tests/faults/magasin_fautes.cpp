@@ -31,7 +31,7 @@ void Bloc(Octets& f, const Octets& donnees) {
 }  // namespace
 
 Dossier::Dossier() {
-    chemin = essai::CreerDossierTemporaire("kestran-faute");
+    chemin = essai::CreerDossierTemporaire("kestran-faute", "/tmp");
     ::chmod(chemin.c_str(), 0777);  // also for a test that runs the program as another user
 }
 

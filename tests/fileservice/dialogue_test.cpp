@@ -335,22 +335,27 @@ TEST_P(Dialogues, BlocsRefuses) {
          {tete + "fichier 00042 trop court pour son bloc de 4 octets",
           entete + "fichier 00042 trop court pour son bloc de 4 octets"}},
     };
-    for (const CasRefus& c : cas) {
-        SCOPED_TRACE(c.nom);
-        DossierTemporaire ici;
-        Banc b{GetParam()};
-        c.preparer();
-        PairDAI dai(c.script);
-        ASSERT_FALSE(b.Servir(dai));
-        ASSERT_EQ(dai.blocs.size(), 1u);
-        EXPECT_EQ(dai.blocs[0].octets, (Octets{0, 0, 0x59 ^ 0xFF}));
-        EXPECT_EQ(dai.blocs[0].paires, 3);
-        EXPECT_FALSE(dai.blocs[0].reussi);
-        EXPECT_EQ(dai.dialoguesFermes, static_cast<int>(c.script.size()));
-        for (const std::string& l : c.lignes)
-            EXPECT_EQ(b.Compter(l), 1) << l << "\n" << b.Page();
-        EXPECT_EQ(fic::Transfert().FicOuvert, 0);
-    }
+    // The same refusal for the per-byte block (code 2) and the streamed one (code 5).
+    for (const CasRefus& c : cas)
+        for (const bool flux : {false, true}) {
+            SCOPED_TRACE(std::string(c.nom) + (flux ? " (code 5)" : " (code 2)"));
+            DossierTemporaire ici;
+            Banc b{GetParam()};
+            c.preparer();
+            PairDAI dai(flux ? EnFlux(c.script) : c.script);
+            ASSERT_FALSE(b.Servir(dai));
+            ASSERT_EQ(dai.blocs.size(), 1u);
+            EXPECT_EQ(dai.blocs[0].octets, (Octets{0, 0, 0x59 ^ 0xFF}));
+            EXPECT_EQ(dai.blocs[0].paires, 3);
+            EXPECT_FALSE(dai.blocs[0].reussi);
+            EXPECT_EQ(dai.dialoguesFermes, static_cast<int>(c.script.size()));
+            for (const std::string& l : c.lignes)
+                EXPECT_EQ(b.Compter(l), 1) << l << "\n" << b.Page();
+            EXPECT_EQ(fic::Transfert().FicOuvert, 0);
+            if (flux) {
+                EXPECT_EQ(dai.blocs[0].resultat, '1');
+            }
+        }
 }
 
 // The DAI's loader ends a load whose block failed without EOT, so the file the service refused
