@@ -69,6 +69,17 @@ inline constexpr int kDernierEnreg = 32767;
 // field keeps as its bit pattern.
 inline int IndexLibreDe(const EnteteTOC& h) { return static_cast<uint16_t>(h.IndexLibre); }
 
+// What a message about a damaged catalogue ends with: the check, then the repair.
+inline constexpr const char* kConseilReparation = "lancer tombril verify, puis tombril rebuild";
+
+// What kestran says at start about the catalogue of its folder.
+enum class EtatTOC {
+    Present,
+    Absent,       // no TOC file: every LOAD would find nothing
+    LectureSeule  // readable, not writable: the read cursor lives in memory for the run
+};
+EtatTOC EtatDuCatalogue();
+
 // The record operations. When TOC cannot be had (held by the other program past the retry time,
 // or damaged, or full for an append), an operation prints a French line saying so and changes
 // nothing: the searches then return -1 and the others false. A missing or empty TOC reads as a

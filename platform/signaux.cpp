@@ -29,6 +29,8 @@ void Noter(int signal) {
 }
 }  // namespace
 
+void IgnorerDepassementTaille() { ::signal(SIGXFSZ, SIG_IGN); }
+
 bool InstallerSignaux() {
     if (gTube[0] < 0) {
         if (::pipe(gTube) != 0) return false;

@@ -2,6 +2,7 @@
 
 #include "platform/audio.h"
 #include "platform/runtime.h"
+#include "platform/signaux.h"
 #include "store/depot.h"
 #include "store/horloge_depot.h"
 #include "store/lecture_toc.h"
@@ -69,6 +70,8 @@ int ExecuterSousCommande(int argc, char** argv) {
         return 2;
     }
     const HorlogeEnPlace horloge;
+    // A file-size limit makes the write fail, which each mode reports, removing what it began.
+    plat::IgnorerDepassementTaille();
     try {
         switch (cmd.mode) {
             case Mode::Aide: std::cout << TexteAide(); return 0;

@@ -90,7 +90,9 @@ TEST_F(Vues, StepOverADamagedLinkStopsAfterTheHeads) {
         cat::LectureTOC(c.sens, cat::kVuesKestran);
         EXPECT_EQ(LireFichier("TOC"), o);
         const std::string attendu =
-            kTetes + plat::Cp437("Catalogue TOC endommagé : pas d'entrée à l'enregistrement 40, opération abandonn");
+            kTetes + plat::Cp437(
+                         "Catalogue TOC endommagé : pas d'entrée à l'enregistrement 40, opération\n"
+                         "abandonnée ; lancer tombril verify, puis tombril rebuild\n");
         EXPECT_EQ(Ecran().substr(0, attendu.size()), attendu);
     }
 }
