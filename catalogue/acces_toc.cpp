@@ -110,11 +110,15 @@ Resultat Ecrire(FichierEnreg& fe, const std::vector<Ecriture>& ecritures, bool s
         const int err = EcrireImage(fe, ecritures[i].n, ecritures[i].image.data());
         if (err == 0) continue;
         // Best effort: a disk that refuses one write may still take back the old bytes.
+        bool repris = true;
         for (size_t j = i + 1; j-- > 0;) {
             for (const Ecriture& a : anciennes)
-                if (a.n == ecritures[j].n) EcrireImage(fe, a.n, a.image.data());
+                if (a.n == ecritures[j].n && EcrireImage(fe, a.n, a.image.data()) != 0) repris = false;
         }
-        plat::Tronquer(fe.f, tailleAvant);
+        // A record left changed may point to one past the old end (an append's old last entry to
+        // the new record): the file keeps it then, so that the link leads to a record that points
+        // back, the harmless trace of a cut append.
+        if (repris) plat::Tronquer(fe.f, tailleAvant);
         return Erreur(fe, err);
     }
     // A header written to the file holds the cursor again.

@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
+#include "tests/commun/executer.h"
 #include "tests/commun/invariants_toc.h"
 #include "tests/faults/magasin_fautes.h"
 #include "tests/faults/programme_pty.h"
@@ -41,6 +43,42 @@ TEST(TombrilEnFaute, SignalPendantUnAjoutLaisseUnCatalogueCoherent) {
             EXPECT_TRUE(nb == 3 || nb == 4) << nb;
         }
     }
+}
+
+// Export into what refuses its bytes: a full output, a file-size limit (0 included), a folder.
+// Each says why with status 1, and leaves no partial output behind.
+TEST(TombrilEnFaute, ExportRefuseParLaSortieLeDitEtNeLaissePasDeMorceau) {
+    Dossier dossier;
+    EcrireTOC(dossier / "TOC", {Entree(1, 1, "JEU")});
+    EcrireFichier(dossier / "00001", FichierDonnees(3000));
+    std::filesystem::create_directory(dossier / "dossier");
+    struct Cas {
+        const char* commande;  // after "tombril export"
+        const char* message;
+        const char* sortie;  // the output that must not be left, or nullptr
+    };
+    const Cas cas[] = {
+        {"JEU - >/dev/full", "la sortie standard refuse l'écriture", nullptr},
+        {"--wav JEU limite0.wav", "limite0.wav : fichier trop grand", "limite0.wav"},
+        {"--wav JEU limite.wav", "limite.wav : fichier trop grand", "limite.wav"},
+        {"JEU limite.dai", "limite.dai : fichier trop grand", "limite.dai"},
+        {"--wav JEU dossier", "dossier : c'est un répertoire", nullptr},
+        {"JEU dossier", "dossier : c'est un répertoire", nullptr},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.commande);
+        // A limit of 0 blocks for the first case of its name, 2 (1 KB) for the others.
+        const std::string limite = std::string(c.commande).find("limite0") != std::string::npos ? "0" : "2";
+        // In braces, so that the complaints still reach the test when the output is redirected.
+        const essai::Resultat r = essai::Executer("cd " + dossier.chemin + " && ulimit -f " + limite + " && { " +
+                                                  TOMBRIL_BIN + " export " + c.commande + "; }");
+        EXPECT_EQ(r.code, 1) << r.sortie;
+        EXPECT_NE(r.sortie.find(c.message), std::string::npos) << r.sortie;
+        if (c.sortie) {
+            EXPECT_FALSE(std::filesystem::exists(dossier / c.sortie));
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dossier / "dossier"));
 }
 
 }  // namespace
