@@ -6,9 +6,9 @@
 #include <functional>
 #include <set>
 
+#include "base/cp437.h"
 #include "catalogue/acces_toc.h"
 #include "catalogue/noyau.h"
-#include "platform/cp437.h"
 
 namespace cat {
 

@@ -1,9 +1,9 @@
 #include "catalogue/vues.h"
 
+#include "base/cp437.h"
+#include "base/formats.h"
 #include "catalogue/acces_toc.h"
 #include "catalogue/noyau.h"
-#include "platform/cp437.h"
-#include "platform/formats.h"
 #include "platform/runtime.h"
 
 namespace cat {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "platform/horloge_reelle.h"
 #include "platform/ligne_serie.h"
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cmath>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "platform/fichier.h"
 #include "platform/runtime.h"
 

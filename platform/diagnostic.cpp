@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "platform/fichier.h"
 #include "platform/latence_usb.h"
 #include "platform/minuterie_latence.h"

@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "platform/fichier.h"
 #include "platform/runtime.h"
 

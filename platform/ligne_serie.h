@@ -14,8 +14,8 @@
 #include <functional>
 #include <string>
 
+#include "base/uart.h"
 #include "platform/latence_usb.h"
-#include "platform/uart.h"
 
 namespace plat {
 

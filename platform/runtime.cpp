@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "platform/signaux.h"
 
 namespace plat {

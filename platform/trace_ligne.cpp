@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "platform/fichier.h"
 
 namespace plat {

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/annotateur_ligne.h"
-#include "platform/horloge.h"
+#include "base/annotateur_ligne.h"
+#include "base/horloge.h"
+#include "base/uart.h"
 #include "platform/journal_ajout.h"
-#include "platform/uart.h"
 
 namespace plat {
 

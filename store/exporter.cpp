@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "base/cp437.h"
 #include "cassette/fichier_dai.h"
-#include "platform/cp437.h"
 #include "platform/fichier.h"
 #include "store/depot.h"
 #include "store/enregistrements.h"

@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <set>
 
+#include "base/cp437.h"
+#include "base/formats.h"
 #include "catalogue/acces_toc.h"
 #include "catalogue/noyau.h"
-#include "platform/cp437.h"
 #include "platform/fichier.h"
-#include "platform/formats.h"
 #include "platform/signaux.h"
 #include "store/depot.h"
 #include "store/format_dai.h"

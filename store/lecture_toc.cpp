@@ -1,6 +1,6 @@
 #include "store/lecture_toc.h"
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 
 namespace depot {
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "base/cp437.h"
 #include "catalogue/recherche.h"
 #include "catalogue/vues.h"
 #include "host/console/ecrans.h"
@@ -12,7 +13,6 @@
 #include "host/link/boot.h"
 #include "host/link/chargeur_rapide.h"
 #include "host/link/choix_chargeur.h"
-#include "platform/cp437.h"
 #include "platform/runtime.h"
 
 namespace con {

@@ -1,6 +1,6 @@
 #include "host/console/ecrans.h"
 
-#include "platform/formats.h"
+#include "base/formats.h"
 #include "platform/runtime.h"
 
 namespace con {

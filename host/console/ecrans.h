@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/couleurs.h"
+#include "base/couleurs.h"
 
 namespace con {
 

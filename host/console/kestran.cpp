@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "base/cp437.h"
 #include "catalogue/toc.h"
 #include "host/console/commandes.h"
 #include "host/console/ecrans.h"
 #include "host/fileservice/gerer_fichiers.h"
 #include "host/link/primitives.h"
-#include "platform/cp437.h"
 #include "platform/fichier.h"
 #include "platform/fichier_capture.h"
 #include "platform/runtime.h"

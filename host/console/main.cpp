@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
 #include "host/console/options.h"
 #include "host/console/reprise_ligne.h"
 #include "host/console/session.h"
 #include "host/link/choix_chargeur.h"
 #include "platform/boucle_serie.h"
 #include "platform/console_reelle.h"
-#include "platform/cp437.h"
 #include "platform/diagnostic.h"
 #include "platform/ligne_serie.h"
 #include "platform/minuterie_latence.h"

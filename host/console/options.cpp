@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 
 namespace con {
 

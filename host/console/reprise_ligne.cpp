@@ -1,7 +1,7 @@
 #include "host/console/reprise_ligne.h"
 
+#include "base/cp437.h"
 #include "host/console/ecrans.h"
-#include "platform/cp437.h"
 #include "platform/runtime.h"
 
 namespace con {

@@ -1,9 +1,9 @@
 #include "host/fileservice/acces_fic.h"
 
+#include "base/cp437.h"
 #include "catalogue/toc.h"
 #include "host/fileservice/arret.h"
 #include "host/fileservice/bloc.h"
-#include "platform/cp437.h"
 #include "platform/runtime.h"
 
 namespace fic {

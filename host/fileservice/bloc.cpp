@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/cp437.h"
 #include "host/console/ecrans.h"
 #include "host/fileservice/acces_fic.h"
 #include "host/fileservice/arret.h"
@@ -11,7 +12,6 @@
 #include "host/fileservice/checksum.h"
 #include "host/fileservice/lenteur.h"
 #include "host/link/primitives.h"
-#include "platform/cp437.h"
 #include "platform/runtime.h"
 
 namespace fic {

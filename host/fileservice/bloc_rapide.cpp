@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
 #include "host/fileservice/acces_fic.h"
 #include "host/fileservice/bloc.h"
 #include "host/fileservice/checksum.h"
 #include "host/link/primitives.h"
-#include "platform/cp437.h"
 #include "platform/runtime.h"
 
 namespace fic {

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "base/cp437.h"
 #include "host/console/ecrans.h"
 #include "host/fileservice/bloc_rapide.h"
 #include "host/fileservice/dialogue.h"
 #include "host/fileservice/protocole.h"
 #include "host/link/primitives.h"
-#include "platform/cp437.h"
 #include "platform/runtime.h"
 
 namespace fic {

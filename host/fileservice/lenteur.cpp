@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "base/cp437.h"
 #include "host/console/ecrans.h"
-#include "platform/cp437.h"
 #include "platform/runtime.h"
 
 namespace fic {

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/clavier.h"
-#include "platform/protocole_dai.h"
+#include "base/clavier.h"
+#include "base/protocole_dai.h"
 
 namespace fic {
 

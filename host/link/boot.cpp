@@ -1,7 +1,7 @@
 #include "host/link/boot.h"
 
+#include "base/cp437.h"
 #include "host/link/primitives.h"
-#include "platform/cp437.h"
 #include "platform/runtime.h"
 
 namespace dai {

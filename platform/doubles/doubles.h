@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/clavier.h"
-#include "platform/horloge.h"
-#include "platform/uart.h"
+#include "base/clavier.h"
+#include "base/horloge.h"
+#include "base/uart.h"
 
 namespace plat {
 

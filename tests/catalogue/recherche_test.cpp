@@ -1,8 +1,8 @@
 // The search dialogue: advice, two questions, the record number a LOAD would pick.
 #include "catalogue/recherche.h"
 
+#include "base/cp437.h"
 #include "catalogue/vues.h"
-#include "platform/cp437.h"
 #include "tests/catalogue/outils.h"
 
 namespace essai {

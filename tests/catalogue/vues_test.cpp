@@ -2,7 +2,7 @@
 // lines, its column widths and its pause every 40 entries.
 #include "catalogue/vues.h"
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "tests/catalogue/outils.h"
 
 namespace essai {

@@ -1,8 +1,8 @@
+#include "base/cp437.h"
+#include "base/ecran.h"
 #include "host/console/commandes.h"
 #include "host/console/ecrans.h"
 #include "host/console/kestran.h"
-#include "platform/cp437.h"
-#include "platform/ecran.h"
 #include "tests/console/banc_test.h"
 #include "tests/console/menu_attendu.h"
 

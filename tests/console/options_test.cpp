@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "tests/commun/executer.h"
 #include "tests/console/banc_test.h"
 

@@ -9,9 +9,9 @@
 #include <functional>
 #include <iterator>
 
+#include "base/cp437.h"
 #include "host/console/session.h"
 #include "host/link/choix_chargeur.h"
-#include "platform/cp437.h"
 #include "platform/runtime.h"
 #include "sim/hex.h"
 #include "sim/magasin.h"

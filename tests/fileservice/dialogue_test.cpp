@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "tests/fileservice/banc_service.h"
 
 namespace essai {

@@ -1,8 +1,8 @@
 // The work page after each kind of dialogue: every line in order, in its colours.
 #include <gtest/gtest.h>
 
+#include "base/cp437.h"
 #include "host/console/ecrans.h"
-#include "platform/cp437.h"
 #include "tests/fileservice/banc_service.h"
 
 namespace essai {

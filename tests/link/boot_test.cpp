@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
 #include "host/console/commandes.h"
-#include "platform/cp437.h"
 #include "platform/doubles/doubles.h"
 #include "platform/runtime.h"
 

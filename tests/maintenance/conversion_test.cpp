@@ -3,8 +3,8 @@
 
 #include <optional>
 
+#include "base/cp437.h"
 #include "catalogue/vues.h"
-#include "platform/cp437.h"
 #include "tests/catalogue/outils.h"
 
 namespace essai {

@@ -1,7 +1,7 @@
 // tombril's insertion and deletion dialogues.
 #include "maintenance/dialogues.h"
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "tests/catalogue/outils.h"
 
 namespace essai {

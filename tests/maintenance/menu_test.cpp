@@ -1,7 +1,7 @@
 // tombril's menu and command loop.
 #include "maintenance/menu.h"
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "tests/catalogue/outils.h"
 
 namespace essai {

@@ -17,8 +17,8 @@
 #include <fstream>
 #include <thread>
 
+#include "base/cp437.h"
 #include "platform/boucle_serie.h"
-#include "platform/cp437.h"
 #include "tests/platform/pty_test.h"
 
 namespace {

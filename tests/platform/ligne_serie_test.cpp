@@ -9,7 +9,7 @@
 #include <fstream>
 #include <memory>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "platform/runtime.h"
 #include "tests/platform/pty_test.h"
 

@@ -37,7 +37,8 @@ protected:
         plat::PoserFauteSynchro(nullptr);
         DossierTemporaire::TearDown();
     }
-    static Sortie AvecFaute(const std::string& nom, int rang, const std::function<int(std::ostream&, std::ostream&)>& f) {
+    static Sortie AvecFaute(const std::string& nom, int rang,
+                            const std::function<int(std::ostream&, std::ostream&)>& f) {
         gNom = nom;
         gRang = rang;
         plat::PoserFauteSynchro(FauteSynchro);
@@ -54,10 +55,11 @@ TEST_F(Durabilite, ExportDontLaSynchronisationEchoueEstRetire) {
         const std::string sortie = wav ? "x.wav" : "x.dai";
         OptionsExport options;
         options.wav = wav;
-        const Sortie s =
-            AvecFaute(sortie, 1, [&](std::ostream& o, std::ostream& e) { return Exporter("ALPHA", sortie, options, o, e); });
+        const Sortie s = AvecFaute(
+            sortie, 1, [&](std::ostream& o, std::ostream& e) { return Exporter("ALPHA", sortie, options, o, e); });
         EXPECT_EQ(s.code, 1);
-        EXPECT_NE(s.err.find("Export impossible : " + sortie + " : erreur d'entrée-sortie"), std::string::npos) << s.err;
+        EXPECT_NE(s.err.find("Export impossible : " + sortie + " : erreur d'entrée-sortie"), std::string::npos)
+            << s.err;
         EXPECT_EQ(s.out, "");
         EXPECT_FALSE(std::filesystem::exists(sortie));
     }

@@ -1,4 +1,4 @@
-#include "platform/ecran.h"
+#include "base/ecran.h"
 
 #include <algorithm>
 

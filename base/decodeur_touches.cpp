@@ -1,9 +1,9 @@
-#include "platform/decodeur_touches.h"
+#include "base/decodeur_touches.h"
 
 #include <cstdlib>
 
-#include "platform/clavier.h"
-#include "platform/cp437.h"
+#include "base/clavier.h"
+#include "base/cp437.h"
 
 namespace plat {
 

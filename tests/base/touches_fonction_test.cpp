@@ -1,4 +1,4 @@
-#include "platform/touches_fonction.h"
+#include "base/touches_fonction.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/formats.h"
+#include "base/formats.h"
 
 namespace plat {
 

@@ -1,6 +1,6 @@
-#include "platform/annotateur_ligne.h"
+#include "base/annotateur_ligne.h"
 
-#include "platform/protocole_dai.h"
+#include "base/protocole_dai.h"
 
 namespace plat {
 

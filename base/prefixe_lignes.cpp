@@ -1,4 +1,4 @@
-#include "platform/prefixe_lignes.h"
+#include "base/prefixe_lignes.h"
 
 namespace plat {
 

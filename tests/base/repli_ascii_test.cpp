@@ -1,11 +1,11 @@
 // The screen in a locale that is not UTF-8: every code page 437 byte keeps a visible form.
-#include "platform/repli_ascii.h"
+#include "base/repli_ascii.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "platform/decodeur_touches.h"
+#include "base/decodeur_touches.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/clavier.h"
+#include "base/clavier.h"
 
 namespace {
 

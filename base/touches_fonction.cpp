@@ -1,6 +1,6 @@
-#include "platform/touches_fonction.h"
+#include "base/touches_fonction.h"
 
-#include "platform/clavier.h"
+#include "base/clavier.h"
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-#include "platform/repli_ascii.h"
+#include "base/repli_ascii.h"
 
 namespace plat {
 
