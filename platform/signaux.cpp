@@ -45,6 +45,9 @@ bool InstallerSignaux() {
     action.sa_flags = SA_RESTART;
     for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH})
         ::sigaction(s, &action, nullptr);
+    // A full-screen program killed by the file-size limit would leave the terminal raw: its
+    // writes fail instead, and say so.
+    IgnorerDepassementTaille();
     return true;
 }
 

@@ -7,7 +7,7 @@
 
 namespace plat {
 
-// Installs the handlers; false when the pipe cannot be made.
+// Installs the handlers (and ignores SIGXFSZ); false when the pipe cannot be made.
 bool InstallerSignaux();
 // The ending signal received, or 0.
 int SignalFin();

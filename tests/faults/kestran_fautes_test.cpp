@@ -147,8 +147,8 @@ INSTANTIATE_TEST_SUITE_P(FinDemandee, KestranSignal, ::testing::Values(SIGTERM, 
 // A file-size limit stands for the full disk: it needs no mount, and works unprivileged.
 TEST_F(KestranEnFaute, DisquePleinPourLaCaptureLeDitEtGardeCeQuiEstEcrit) {
     constexpr rlim_t kLimite = 16;
+    // kestran itself turns the limit's signal into a failing write.
     Demarrer([] {
-        ::signal(SIGXFSZ, SIG_IGN);
         const rlimit r{kLimite, kLimite};
         ::setrlimit(RLIMIT_FSIZE, &r);
     });
