@@ -80,7 +80,7 @@ bool OuvrirCapture(FichierCapture& capture, const std::string& nom) {
 std::string TexteRefusCapture(const std::string& nom, plat::OuvertureCapture etat) {
     if (etat == plat::OuvertureCapture::NonOrdinaire) {
         return plat::Cp437(
-            nom + " n'est pas un fichier ordinaire (tube, périphérique ou dossier) : " + "la capture y est impossible");
+            nom + " n'est pas un fichier ordinaire (tube, périphérique ou dossier) : la capture y est impossible");
     }
     if (etat == plat::OuvertureCapture::Occupee) {
         return plat::Cp437(nom + " est déjà pris par un autre kestran dans ce dossier : un seul kestran par dossier");
