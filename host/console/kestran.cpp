@@ -33,15 +33,7 @@ void Initialisation() {
     ArmerTouchesFonction();
     DessinerMenu();
     // 7. Page 2, the work page, cleared; a notice about the terminal, if any, heads it once.
-    PageTravail();
-    plat::Couleurs(kJaune, kNoir);
-    plat::EffacerPage(e);
-    const std::string avis = plat::P().avisPageTravail;
-    for (size_t debut = 0; debut < avis.size();) {
-        const size_t fin = std::min(avis.find('\n', debut), avis.size());
-        plat::AfficherLigne(avis.substr(debut, fin - debut));
-        debut = fin + 1;
-    }
+    EffacerPageTravail();
 }
 
 namespace {

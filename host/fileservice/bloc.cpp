@@ -12,6 +12,7 @@
 #include "host/fileservice/checksum.h"
 #include "host/fileservice/lenteur.h"
 #include "host/link/primitives.h"
+#include "host/link/primitives_echange.h"
 #include "platform/runtime.h"
 
 namespace fic {
@@ -77,8 +78,9 @@ IssueBloc Abandon(bool dansBarre, unsigned reprises) {
     } else if (plat::PageCourante(plat::P().ecran).colonne != 1) {
         plat::FinDeLigne();
     }
-    plat::AfficherLigne(dai::ReprisesLigne() != reprises ? plat::Cp437("Liaison perdue : bloc abandonné")
-                                                         : "Touche ESCAPE !");
+    const bool perdue = dai::ReprisesLigne() != reprises;
+    dai::FinirEchange(!perdue);
+    dai::AnnoncerFinEchange(perdue ? plat::Cp437("Liaison perdue : bloc abandonné") : "Touche ESCAPE !");
     return IssueBloc::Abandonne;
 }
 

@@ -18,7 +18,8 @@ struct Requete {
         Eot,
         Code,          // the request code `code` and nothing else
         AutreQueSO,    // after the PC's ACK, the byte `code` instead of SO
-        EchapAvantSO,  // after the PC's ACK, nothing: the operator presses Escape
+        EchapAvantSO,  // after the PC's ACK, nothing: the operator presses Escape, and the next
+                       // request opens its dialogue
     };
     Genre genre = Eot;
     int type = 0;
@@ -135,9 +136,10 @@ private:
                 return s;
             }
             case Requete::EchapAvantSO:
-                etat_ = Etat::Fini;
+                // The PC gives the exchange up and waits for a new ENQ: the next request follows.
+                ++suivante_;
                 Echap();
-                return {};
+                return Ouvrir();
         }
         return {};
     }
