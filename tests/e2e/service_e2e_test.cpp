@@ -102,9 +102,11 @@ TEST(ServiceE2e, MagasinEnLectureSeuleServiAvecLeCurseurEnMemoire) {
     if (erreur == "tmux absent") GTEST_SKIP() << erreur;
     ASSERT_EQ(erreur, "");
     const std::string toc = s.Lire("TOC");
-    ASSERT_EQ(s.ServirApresBoot(), "");
+    // The notice heads the work page until a boot clears it: the listing shows that page.
+    s.Touche("l");
     EXPECT_TRUE(AttendreTexte(s.tmux, "catalogue en lecture seule : le curseur n'est pas enregistr", 10))
         << Ecran(s.tmux);
+    ASSERT_EQ(s.ServirApresBoot(), "");
 
     // BONJOUR by name, then the next file of type 1 from the cursor in memory: DAMIER.
     s.Commande("load 1 BONJOUR");
