@@ -2,6 +2,7 @@
 // list invariants, with the new entry either whole or absent.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 
 #include "tests/commun/executer.h"
 #include "tests/commun/invariants_toc.h"
+#include "tests/faults/autre_utilisateur.h"
 #include "tests/faults/magasin_fautes.h"
 #include "tests/faults/programme_pty.h"
 
@@ -43,6 +45,29 @@ TEST(TombrilEnFaute, SignalPendantUnAjoutLaisseUnCatalogueCoherent) {
             EXPECT_TRUE(nb == 3 || nb == 4) << nb;
         }
     }
+}
+
+// A catalogue tombril may read but not write: its steps go on from entry to entry, the cursor
+// kept in memory, and TOC stays as it was.
+TEST(TombrilEnFaute, PasAPasSurUnCatalogueEnLectureSeule) {
+    const ProgrammeAtteignable& t = PourUnAutreUtilisateur(TOMBRIL_BIN);
+    if (!t.raison.empty()) GTEST_SKIP() << t.raison;
+    Dossier dossier;
+    EcrireTOC(dossier / "TOC", {Entree(1, 1, "PREMIER"), Entree(1, 2, "SECOND")});
+    const Octets toc = LireFichier(dossier / "TOC");
+    ::chmod((dossier / "TOC").c_str(), 0444);
+    ProgrammePty tombril;
+    ASSERT_TRUE(Lancer(tombril, {t.chemin}, dossier.chemin, CommeUnAutreUtilisateur));
+    ASSERT_TRUE(AttendreSortie(tombril, "ajouter un enregistrement", 10)) << tombril.sortie;
+    Taper(tombril, "d");
+    ASSERT_TRUE(AttendreSortie(tombril, "PREMIER", 5)) << tombril.sortie;
+    const size_t depuis = TailleSortie(tombril);
+    Taper(tombril, "d");
+    EXPECT_TRUE(AttendreSortie(tombril, "SECOND", 5, depuis)) << tombril.sortie.substr(depuis);
+    Taper(tombril, "\x1b");
+    ASSERT_TRUE(AttendreFin(tombril, 10));
+    EXPECT_TRUE(WIFEXITED(tombril.statut) && WEXITSTATUS(tombril.statut) == 0) << tombril.sortie;
+    EXPECT_EQ(LireFichier(dossier / "TOC"), toc);
 }
 
 // Export into what refuses its bytes: a full output, a file-size limit (0 included), a folder.
