@@ -17,6 +17,10 @@ inline constexpr const char* kFichierOldTOC = "OLDTOC";
 
 using TexteNom = std::array<char, kLongueurNom>;
 
+// The longest name an entry is given (its LgNom): the DAI's name block is shorter than 256 bytes,
+// and so is an answer typed to tombril.
+inline constexpr int kLongueurNomMax = 255;
+
 inline TexteNom Blancs() {
     TexteNom t;
     t.fill(' ');

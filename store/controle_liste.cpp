@@ -9,9 +9,6 @@ namespace {
 
 std::string Enreg(int n) { return "enregistrement " + std::to_string(n); }
 
-// The DAI's leading block, which holds the name, is shorter than 256 bytes.
-constexpr int kLongueurNomMax = 255;
-
 }  // namespace
 
 ControleListe ControlerListe(const cat::EnteteTOC& h, const std::vector<cat::EnregTOC>& enregs) {
@@ -56,10 +53,10 @@ ControleListe ControlerListe(const cat::EnteteTOC& h, const std::vector<cat::Enr
             probleme(Enreg(p) + " : PtrPrec " + std::to_string(e.PtrPrec) + " au lieu de " + std::to_string(attendu));
         }
         c.entrees.push_back({static_cast<int16_t>(p), e});
-        // No DAI name is longer than its header block holds, and the DAI has no negative type.
-        if (e.LgNom < 0 || e.LgNom > kLongueurNomMax)
+        // No entry is given a longer name, and the DAI has no negative type.
+        if (e.LgNom < 0 || e.LgNom > cat::kLongueurNomMax)
             probleme(Enreg(p) + " : LgNom " + std::to_string(e.LgNom) + " hors de 0 à " +
-                     std::to_string(kLongueurNomMax));
+                     std::to_string(cat::kLongueurNomMax));
         if (e.TypF < 0) probleme(Enreg(p) + " : type " + std::to_string(e.TypF) + " négatif");
         if (e.PtrSuiv == p) {
             fin = true;
