@@ -6,6 +6,9 @@
 #include <functional>
 #include <set>
 
+#include "base/cp437.h"
+#include "catalogue/toc.h"
+
 namespace depot {
 
 namespace {
@@ -19,7 +22,7 @@ enum class Genre { Drapeau, Texte, Nombre };
 struct Option {
     const char* nom;
     Genre genre;
-    long minimum, maximum;  // a number's bounds
+    long minimum, maximum;  // a number's bounds; a text's longest length in code page 437 (0: any)
     const char* bornes;     // the bounds, or the values a text may take, for the error
     // Where it goes: false when the text is no value of the option.
     std::function<bool(Commande&, FichierAImporter& suivant, const std::string&, long)> ranger;
@@ -41,8 +44,11 @@ using Fic = FichierAImporter;
 
 const std::vector<Option>& OptionsImport() {
     static const std::vector<Option> table = {
-        {"--name", Genre::Texte, 0, 0, "", [](Cmd&, Fic& f, const std::string& v, long) { return f.nom = v, true; }},
-        {"--type", Genre::Nombre, INT16_MIN, INT16_MAX, "un nombre entier de -32768 à 32767",
+        // The DAI's name block, and tombril's own answers, hold at most 255 characters.
+        {"--name", Genre::Texte, 0, cat::kLongueurNomMax, "",
+         [](Cmd&, Fic& f, const std::string& v, long) { return f.nom = v, true; }},
+        // The DAI has no negative type: verify takes one for damage.
+        {"--type", Genre::Nombre, 0, INT16_MAX, "un nombre entier de 0 à 32767",
          [](Cmd&, Fic& f, const std::string&, long n) { return f.type = static_cast<int16_t>(n), true; }},
         {"--essai", Genre::Drapeau, 0, 0, "",
          [](Cmd& c, Fic&, const std::string&, long) { return c.import.essai = true; }},
@@ -87,6 +93,11 @@ bool LireOption(const std::vector<Option>& table, const std::vector<std::string>
         if (o.genre != Genre::Drapeau && !egal && i + 1 < args.size()) valeur = args[++i];
         if (o.genre != Genre::Drapeau && valeur.empty()) {
             erreur = "l'option " + nom + " attend une valeur";
+            return true;
+        }
+        if (o.genre == Genre::Texte && o.maximum > 0 && plat::Cp437(valeur).size() > static_cast<size_t>(o.maximum)) {
+            erreur = "valeur trop longue pour " + nom + " : " + std::to_string(plat::Cp437(valeur).size()) +
+                     " caractères (au plus " + std::to_string(o.maximum) + ")";
             return true;
         }
         long n = 0;
