@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "fichierdai/defaut.h"
+
 namespace cassette {
 
-enum class Defaut { Aucun, TypeInconnu, ChecksumLongueur, ChecksumBloc, SignalPerdu, Tronque };
+// Aucun, TypeInconnu, ChecksumLongueur, ChecksumBloc, SignalPerdu or Tronque.
+using fdai::Defaut;
 
 struct FichierTrouve {
     double debut = 0;             // s from the start of the recording: where its leader starts

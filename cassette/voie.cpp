@@ -169,7 +169,7 @@ void Voie::Octet(uint8_t b) {
             if (ChecksumDAI({courant.octets.data() + pos - 2, 2}) != b)
                 return Echouer(Defaut::ChecksumLongueur, debutOctet);
             restant = longueur;
-            sommeDonnees = 0x56;
+            sommeDonnees = kDepartChecksum;
             champ = longueur ? 3 : 4;
             return;
         case 3:

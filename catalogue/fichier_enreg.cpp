@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "platform/runtime.h"
 #include "platform/verrous.h"
 

@@ -1,7 +1,7 @@
 #include "catalogue/recherche.h"
 
+#include "base/cp437.h"
 #include "catalogue/toc.h"
-#include "platform/cp437.h"
 #include "platform/runtime.h"
 #include "platform/saisie.h"
 

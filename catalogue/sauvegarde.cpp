@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/cp437.h"
 #include "catalogue/acces_toc.h"
-#include "platform/cp437.h"
 
 namespace cat {
 

@@ -1,12 +1,12 @@
 #include "maintenance/conversion.h"
 
+#include "base/cp437.h"
+#include "base/formats.h"
 #include "catalogue/acces_toc.h"
 #include "catalogue/fichier_enreg.h"
 #include "catalogue/sauvegarde.h"
 #include "catalogue/toc.h"
 #include "maintenance/couleurs.h"
-#include "platform/cp437.h"
-#include "platform/formats.h"
 #include "platform/runtime.h"
 
 namespace tom {

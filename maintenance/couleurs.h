@@ -2,7 +2,7 @@
 // and closing lines.
 #pragma once
 
-#include "platform/couleurs.h"
+#include "base/couleurs.h"
 
 namespace tom {
 

@@ -4,10 +4,10 @@
 #include <iostream>
 #include <string>
 
+#include "base/cp437.h"
+#include "base/prefixe_lignes.h"
 #include "maintenance/menu.h"
 #include "platform/console_reelle.h"
-#include "platform/cp437.h"
-#include "platform/prefixe_lignes.h"
 #include "platform/runtime.h"
 #include "platform/terminal.h"
 #include "store/depot.h"

@@ -3,13 +3,13 @@
 #include <array>
 #include <functional>
 
+#include "base/cp437.h"
 #include "catalogue/recherche.h"
 #include "catalogue/toc.h"
 #include "catalogue/vues.h"
 #include "maintenance/conversion.h"
 #include "maintenance/couleurs.h"
 #include "maintenance/dialogues.h"
-#include "platform/cp437.h"
 #include "platform/runtime.h"
 
 namespace tom {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
+#include "base/nombres.h"
 #include "platform/horloge_reelle.h"
 #include "platform/ligne_serie.h"
 
@@ -30,13 +30,7 @@ bool AllerRetour(LigneSerie& ligne, HorlogeReelle& horloge, uint8_t octet, doubl
     return false;
 }
 
-std::string Ms(double secondes) {
-    char t[32];
-    std::snprintf(t, sizeof t, "%.2f ms", secondes * 1000.0);
-    std::string s = t;
-    std::replace(s.begin(), s.end(), '.', ',');
-    return s;
-}
+std::string Ms(double secondes) { return Decimal(secondes * 1000.0, 2) + " ms"; }
 
 }  // namespace
 
@@ -63,13 +57,14 @@ MesureBoucle MesurerBoucle(const std::string& port, int octets, double attente) 
 }
 
 int RapportBoucle(const MesureBoucle& m, std::string& sortie) {
+    // The same marks as the checks before it, so that a failure reads the same way.
     if (!m.erreur.empty()) {
-        sortie += m.erreur + "\n";
+        sortie += Cp437("[ÉCHEC] ") + m.erreur + "\n";
         return 1;
     }
     if (!m.boucle) {
         sortie += Cp437(
-            "Boucle : pas de boucle, aucun octet n'est revenu en 1 s.\n"
+            "[ÉCHEC] Boucle : pas de boucle, aucun octet n'est revenu en 1 s.\n"
             "        -> Sans DAI, reliez TX à RX sur le connecteur de l'adaptateur (broches 2 et 3 d'une DB9),\n"
             "           puis relancez kestran --diagnostic --boucle.\n");
         return 1;
@@ -79,11 +74,9 @@ int RapportBoucle(const MesureBoucle& m, std::string& sortie) {
     const double mediane = t[t.size() / 2];
     // Each data byte of a load costs one round trip and the DAI's ACK character.
     const double chargement = kOctetsChargement * (mediane + kDureeCaractere);
-    char secondes[32];
-    std::snprintf(secondes, sizeof secondes, "%.0f", chargement);
-    sortie += Cp437("Boucle : " + std::to_string(t.size()) + " allers-retours, minimum " + Ms(t.front()) +
+    sortie += Cp437("[ok]    Boucle : " + std::to_string(t.size()) + " allers-retours, minimum " + Ms(t.front()) +
                     ", médiane " + Ms(mediane) + ", maximum " + Ms(t.back()) + " ; un programme de 10 Ko prendrait " +
-                    "environ " + secondes + " s à cette médiane.\n");
+                    "environ " + Decimal(chargement, 0) + " s à cette médiane.\n");
     return 0;
 }
 

@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
+#include "base/cp437.h"
 #include "platform/clavier_terminal.h"
-#include "platform/cp437.h"
 #include "platform/runtime.h"
 
 namespace plat {

@@ -1,8 +1,8 @@
 // The keyboard of the Windows console: its input records, in VT input mode (see terminal_win32),
 // carry the same escape sequences as a terminal's, so they feed the same key decoder as UTF-8.
 // A change of the window's size comes in among them.
+#include "base/cp437.h"
 #include "platform/clavier_terminal.h"
-#include "platform/cp437.h"
 #include "platform/runtime.h"
 #include "platform/win32.h"
 

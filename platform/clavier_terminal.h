@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/clavier.h"
-#include "platform/decodeur_touches.h"
+#include "base/clavier.h"
+#include "base/decodeur_touches.h"
 
 namespace plat {
 

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "platform/signaux.h"
 
 namespace plat {

@@ -1,7 +1,7 @@
 // The console, keyboard and clock of a Windows program, with the Ctrl handler in the place of the
 // signals.
+#include "base/cp437.h"
 #include "platform/console_reelle.h"
-#include "platform/cp437.h"
 #include "platform/signaux.h"
 
 namespace plat {

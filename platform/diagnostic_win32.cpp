@@ -1,6 +1,6 @@
 // kestran --diagnostic on Windows: the COM port is known to the system, can be opened and is not
 // held by another program; the FTDI latency timer from the registry, with the fix in words.
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "platform/diagnostic.h"
 #include "platform/ligne_serie.h"
 #include "platform/minuterie_latence.h"

@@ -52,6 +52,11 @@ int OuvrirFichier(Fichier& f, const std::string& nom, Acces acces, bool creer) {
     return Ouvrir(f, nom, droits, creer ? OPEN_ALWAYS : OPEN_EXISTING);
 }
 
+bool EstUnDossier(const std::string& nom) {
+    const DWORD attributs = ::GetFileAttributesW(Large(nom).c_str());
+    return attributs != INVALID_FILE_ATTRIBUTES && (attributs & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 int CreerExclusif(Fichier& f, const std::string& nom) { return Ouvrir(f, nom, GENERIC_WRITE, CREATE_NEW); }
 
 int OuvrirRegulier(Fichier& f, const std::string& nom, int64_t maximum) {
@@ -118,6 +123,12 @@ bool DesigneEncore(const Fichier& f, const std::string& nom) {
     FermerFichier(autre);
     return lu && ouvert.dwVolumeSerialNumber == nomme.dwVolumeSerialNumber &&
            ouvert.nFileIndexHigh == nomme.nFileIndexHigh && ouvert.nFileIndexLow == nomme.nFileIndexLow;
+}
+
+Identite IdentiteDe(const Fichier& f) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (f.fd < 0 || !::GetFileInformationByHandle(Poignee(f), &info)) return {};
+    return {info.dwVolumeSerialNumber, (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
 int Tronquer(Fichier& f, int64_t taille) {

@@ -2,7 +2,7 @@
 // that sleep in poll() on the line, the keyboard and the signal pipe.
 #pragma once
 
-#include "platform/horloge.h"
+#include "base/horloge.h"
 
 namespace plat {
 

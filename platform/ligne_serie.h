@@ -17,8 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "base/uart.h"
 #include "platform/latence_usb.h"
-#include "platform/uart.h"
 
 namespace plat {
 
@@ -64,6 +64,7 @@ struct LigneSerie : Uart {
     int Descripteur() const override { return fd; }
     unsigned Reprises() const override { return reprises; }
     void Vider() override;
+    void ViderSortie() override;
     double Entretenir(double maintenant) override;
     bool OctetEnAttente() const { return lu >= 0; }
 };

@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "platform/ligne_serie.h"
 #include "platform/runtime.h"
 #include "platform/win32.h"
@@ -236,6 +236,12 @@ void FermerLigneSerie(LigneSerie& ligne) {
 void LigneSerie::Vider() {
     lu = -1;
     if (Ouvert(*this)) ::PurgeComm(win32->port, PURGE_RXCLEAR);
+}
+
+// What waits to go out, dropped: the bytes of an exchange the program gave up.
+void LigneSerie::ViderSortie() {
+    aEmettre = -1;
+    if (Ouvert(*this)) ::PurgeComm(win32->port, PURGE_TXCLEAR | PURGE_TXABORT);
 }
 
 double LigneSerie::Entretenir(double maintenant) {

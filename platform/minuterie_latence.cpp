@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 
 namespace plat {
 

@@ -2,7 +2,7 @@
 // entry of FTDIBUS, beside the COM port's name ("Device Parameters": PortName, LatencyTimer).
 #include <cctype>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "platform/minuterie_latence.h"
 #include "platform/win32.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clavier.h"
-#include "platform/ecran.h"
-#include "platform/horloge.h"
-#include "platform/touches_fonction.h"
-#include "platform/uart.h"
+#include "base/clavier.h"
+#include "base/ecran.h"
+#include "base/horloge.h"
+#include "base/touches_fonction.h"
+#include "base/uart.h"
 
 namespace plat {
 

@@ -45,6 +45,9 @@ bool InstallerSignaux() {
     return ::SetConsoleCtrlHandler(Noter, TRUE) != 0;
 }
 
+// Windows has no file-size signal: a write past a limit fails with its error.
+void IgnorerDepassementTaille() {}
+
 int SignalFin() { return gDifferes.load() > 0 ? 0 : gSignalFin.load(); }
 
 void NoterRedimension() { gRedimension = true; }

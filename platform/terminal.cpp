@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/cp437.h"
-#include "platform/repli_ascii.h"
+#include "base/cp437.h"
+#include "base/repli_ascii.h"
 #include "platform/signaux.h"
 
 #ifndef NCURSES_WIDECHAR

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ecran.h"
+#include "base/ecran.h"
 
 namespace plat {
 

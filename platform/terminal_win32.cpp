@@ -6,7 +6,7 @@
 // modes come back at every exit.
 #include <string>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "platform/signaux.h"
 #include "platform/terminal.h"
 #include "platform/win32.h"

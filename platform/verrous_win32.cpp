@@ -15,11 +15,6 @@ namespace {
 
 constexpr DWORD kOctetVerrouHaut = 0x7FFFFFFF;  // offset 2^63 - 2^32: past the end of any real file
 
-struct Identite {
-    DWORD volume = 0, haut = 0, bas = 0;
-    bool operator==(const Identite&) const = default;
-};
-
 struct Detenteur {
     int fd;
     Identite id;
@@ -34,11 +29,9 @@ std::vector<Detenteur>& Detenteurs() {
 
 HANDLE Poignee(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
 
-bool Identifier(int fd, Identite& id) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(Poignee(fd), &info)) return false;
-    id = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-    return true;
+bool Identifier(const Fichier& f, Identite& id) {
+    id = IdentiteDe(f);
+    return id != Identite{};
 }
 
 int Poser(int fd, Verrou verrou) {
@@ -54,7 +47,7 @@ int Poser(int fd, Verrou verrou) {
 
 int PoserVerrou(Fichier& f, Verrou verrou) {
     Identite id;
-    if (!Identifier(f.fd, id)) return ErrnoDeWin32(::GetLastError());
+    if (!Identifier(f, id)) return ErrnoDeWin32(::GetLastError());
     bool dejaTenu = false;
     for (const Detenteur& d : Detenteurs()) {
         if (d.id == id && (d.verrou == Verrou::Exclusif || verrou == Verrou::Partage)) dejaTenu = true;
@@ -77,7 +70,7 @@ int PoserVerrou(Fichier& f, Verrou verrou) {
 void LeverVerrou(Fichier& f) {
     if (!f.Ouvert()) return;
     Identite id;
-    const bool connu = Identifier(f.fd, id);
+    const bool connu = Identifier(f, id);
     auto& liste = Detenteurs();
     liste.erase(std::remove_if(liste.begin(), liste.end(), [&](const Detenteur& d) { return d.fd == f.fd; }),
                 liste.end());

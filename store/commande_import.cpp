@@ -31,27 +31,15 @@ Issue Inscrire(const FichierAImporter& f, const std::string& libelle, const std:
     return Issue::Importe;
 }
 
-// The recordings' import reports its outcome as a number: 0 imported, 1 refused, 2 stop.
-int EnNombre(Issue issue) {
-    switch (issue) {
-        case Issue::Importe: return 0;
-        case Issue::Refuse: return 1;
-        case Issue::Arret: return 2;
-    }
-    return 2;
-}
-
-Issue DeNombre(int n) { return n == 0 ? Issue::Importe : n == 1 ? Issue::Refuse : Issue::Arret; }
-
 Issue ImporterUn(const FichierAImporter& f, const OptionsCommandeImport& options, std::ostream& out,
                  std::ostream& err) {
     if (EstEnregistrement(f.chemin)) {
         auto importer = [&](const FichierAImporter& g, const std::string& libelle, const std::vector<uint8_t>& octets) {
-            return EnNombre(Inscrire(g, libelle, octets, out, err));
+            return Inscrire(g, libelle, octets, out, err);
         };
-        return DeNombre(ImporterEnregistrement(f, options, importer, out, err));
+        return ImporterEnregistrement(f, options, importer, out, err);
     }
-    if (options.essai) return DeNombre(EssayerFichierDAI(f, out, err));
+    if (options.essai) return EssayerFichierDAI(f, out, err);
     std::vector<uint8_t> octets;
     if (const int e = LireFichierDAI(f.chemin, octets)) {
         err << "Refusé : " << f.chemin << " : lecture impossible : " << plat::TexteErreur(e) << "\n";

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "cassette/fichier_dai.h"
-#include "platform/cp437.h"
+#include "base/cp437.h"
+#include "fichierdai/blocs.h"
 #include "platform/fichier.h"
 #include "store/depot.h"
 #include "store/enregistrements.h"
@@ -80,7 +80,9 @@ int Exporter(const std::string& designation, const std::string& sortie, const Op
             err << "Export impossible : la sortie standard refuse l'écriture\n";
             return 1;
         }
-    } else if (int er = options.wav ? EcrireEnregistrement(octets, sortie, options) : Copier(octets, sortie)) {
+    } else if (int er = plat::EstUnDossier(sortie) ? EISDIR
+                        : options.wav              ? EcrireEnregistrement(octets, sortie, options)
+                                                   : Copier(octets, sortie)) {
         const std::string raison = er == ENOENT ? "le dossier de destination n'existe pas" : plat::TexteErreur(er);
         err << "Export impossible : " << sortie << " : " << raison << (er == EEXIST ? " ; rien n'est écrit" : "")
             << "\n";
@@ -88,7 +90,7 @@ int Exporter(const std::string& designation, const std::string& sortie, const Op
     }
     const Analyse a = AnalyserFichierDAI(octets);
     if (!a.Bon()) err << "Attention : " << donnees << " est copié tel quel, mais " << TexteDefaut(a) << "\n";
-    if (options.wav && a.Bon() && !cassette::LireBlocs(octets).complet)
+    if (options.wav && a.Bon() && !fdai::LireBlocs(octets).complet)
         err << "Attention : " << donnees << " n'a pas les trois blocs d'un fichier de cassette : le DAI ne le"
             << " chargera pas en entier\n";
     // On standard output the bytes stand alone: the report goes with the complaints.

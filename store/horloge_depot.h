@@ -3,7 +3,7 @@
 // (with no line and no keyboard to wake it) is in place when no other clock is.
 #pragma once
 
-#include "platform/horloge.h"
+#include "base/horloge.h"
 
 namespace depot {
 

@@ -7,7 +7,8 @@
 
 #include "cassette/canaux.h"
 #include "cassette/decodeur.h"
-#include "cassette/fichier_dai.h"
+#include "fichierdai/blocs.h"
+#include "fichierdai/types.h"
 #include "platform/audio.h"
 #include "platform/fichier.h"
 #include "store/enregistrements.h"
@@ -25,7 +26,7 @@ constexpr double kDureeBarre = 10;  // s: shorter recordings decode too fast to 
 constexpr long kTrames = 8192;      // frames read at a time
 
 std::string Blocs(const std::vector<uint8_t>& octets) {
-    const cassette::BlocsDAI b = cassette::LireBlocs(octets);
+    const fdai::BlocsDAI b = fdai::LireBlocs(octets);
     if (!b.complet) return {};
     return "blocs de " + std::to_string(b.longueur[0]) + ", " + std::to_string(b.longueur[1]) + " et " +
            std::to_string(b.longueur[2]) + " octets";
@@ -33,9 +34,9 @@ std::string Blocs(const std::vector<uint8_t>& octets) {
 
 // "programme BASIC « JEU », blocs de 3, 65 et 1200 octets"
 std::string Description(const std::vector<uint8_t>& octets) {
-    std::string genre = cassette::GenreFichier(octets);
-    if (genre.empty()) genre = "fichier de type " + std::to_string(octets.empty() ? 0 : octets[0]);
-    const std::string nom = cassette::NomFichier(octets);
+    std::string genre = fdai::GenreFichier(octets);
+    if (genre.empty()) genre = "fichier de " + fdai::TexteType(octets.empty() ? 0 : octets[0]);
+    const std::string nom = fdai::NomFichier(octets);
     return genre + (nom.empty() ? ", sans nom" : " « " + NomAffichable(nom) + " »") + ", " + Blocs(octets);
 }
 
@@ -128,21 +129,21 @@ Lecture Decoder(const FichierAImporter& f, const OptionsCommandeImport& options)
 bool EstEnregistrement(const std::string& chemin) { return plat::ExtensionAudio(chemin); }
 
 std::string MentionGenre(const std::vector<uint8_t>& octets) {
-    const std::string genre = cassette::GenreFichier(octets);
+    const std::string genre = fdai::GenreFichier(octets);
     return genre.empty() ? genre : ", " + genre;
 }
 
-int ImporterEnregistrement(const FichierAImporter& f, const OptionsCommandeImport& options,
-                           const ImporterDecode& importer, std::ostream& out, std::ostream& err) {
+Issue ImporterEnregistrement(const FichierAImporter& f, const OptionsCommandeImport& options,
+                             const ImporterDecode& importer, std::ostream& out, std::ostream& err) {
     const Lecture lecture = Decoder(f, options);
     if (!lecture.erreur.empty()) {
         err << "Refusé : " << f.chemin << " : " << lecture.erreur << "\n";
-        return 1;
+        return Issue::Refuse;
     }
     if (lecture.trouves.empty()) {
         err << "Refusé : " << f.chemin
             << " : aucun fichier DAI trouvé dans l'enregistrement (pas d'amorce de cassette reconnue)\n";
-        return 1;
+        return Issue::Refuse;
     }
     size_t bons = 0;
     for (const auto& t : lecture.trouves)
@@ -154,7 +155,7 @@ int ImporterEnregistrement(const FichierAImporter& f, const OptionsCommandeImpor
         pour.nom.reset();
         pour.type.reset();
     }
-    int resultat = 0;
+    Issue resultat = Issue::Importe;
     for (size_t i = 0; i < lecture.trouves.size(); ++i) {
         const cassette::FichierTrouve& t = lecture.trouves[i];
         const std::string libelle =
@@ -162,35 +163,35 @@ int ImporterEnregistrement(const FichierAImporter& f, const OptionsCommandeImpor
         if (!t.Bon()) {
             err << "Refusé : " << libelle << " : " << cassette::TexteDefaut(t)
                 << " ; rien n'est écrit pour ce fichier\n";
-            resultat = std::max(resultat, 1);
+            resultat = std::max(resultat, Issue::Refuse);
             continue;
         }
         out << "Trouvé : " << libelle << " : " << Description(t.octets)
             << (t.bitsDouteux ? " (" + std::to_string(t.bitsDouteux) + " bit(s) peu nets, checksums justes)" : "")
             << "\n";
         if (options.essai) continue;
-        const int issue = importer(pour, libelle, t.octets);
+        const Issue issue = importer(pour, libelle, t.octets);
         resultat = std::max(resultat, issue);
-        if (issue == 2) break;
+        if (issue == Issue::Arret) break;
     }
     return resultat;
 }
 
-int EssayerFichierDAI(const FichierAImporter& f, std::ostream& out, std::ostream& err) {
+Issue EssayerFichierDAI(const FichierAImporter& f, std::ostream& out, std::ostream& err) {
     std::vector<uint8_t> octets;
     if (int e = LireFichierDAI(f.chemin, octets)) {
         err << "Refusé : " << f.chemin << " : lecture impossible : " << plat::TexteErreur(e) << "\n";
-        return 1;
+        return Issue::Refuse;
     }
     const Analyse a = AnalyserFichierDAI(octets);
     if (!a.Bon()) {
         err << "Refusé : " << f.chemin << " : " << TexteDefaut(a) << "\n";
-        return 1;
+        return Issue::Refuse;
     }
-    const std::string genre = cassette::GenreFichier(octets);
+    const std::string genre = fdai::GenreFichier(octets);
     out << "Trouvé : " << f.chemin << " : "
         << (genre.empty() ? "fichier de " + std::to_string(a.blocs.size()) + " blocs" : Description(octets)) << "\n";
-    return 0;
+    return Issue::Importe;
 }
 
 }  // namespace depot

@@ -5,10 +5,10 @@
 // program, waiting for the lock meanwhile, finds the new file (the catalogue's opens check it).
 #include <algorithm>
 
+#include "base/cp437.h"
 #include "catalogue/acces_toc.h"
 #include "catalogue/noyau.h"
 #include "catalogue/sauvegarde.h"
-#include "platform/cp437.h"
 #include "platform/fichier.h"
 #include "platform/signaux.h"
 #include "store/depot.h"

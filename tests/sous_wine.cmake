@@ -2,12 +2,14 @@
 # file that needs what only POSIX systems have (pseudo-terminals, fork, signals, tmux, the Linux
 # programs) is listed with that reason: ctest shows it as not run, with the label "hors-windows".
 set(zones
-  "platform|plateforme plateforme_doubles plateforme_audio|cp437 repli_ascii touches_fonction decodeur_touches runtime fichiers_audio"
+  "base|socle plateforme_doubles|cp437 repli_ascii touches_fonction decodeur_touches nombres"
+  "platform|plateforme plateforme_doubles plateforme_audio|runtime fichiers_audio"
+  "fichierdai|fichierdai|fichierdai"
   "catalogue|catalogue plateforme_doubles|formats operations recherche saisie vues"
   "maintenance|maintenance plateforme_doubles|conversion dialogues menu"
   "console|console plateforme_doubles|ecrans menu primitives commandes"
   "link|console liaison plateforme_doubles|chargeur_rapide chargeur boot"
-  "fileservice|console servicefichiers plateforme_doubles|barre checksum lenteur"
+  "fileservice|console servicefichiers plateforme_doubles|barre lenteur nom_dos"
   "cassette|cassette plateforme_audio|aller_retour recherche"
   "trace|plateforme plateforme_doubles|annotateur")
 # What stays on the POSIX systems, and why.
@@ -17,10 +19,11 @@ set(hors_windows
   "catalogue/coupures catalogue/deux_processus|fork and a second process on the same store"
   "store/*|the store's fixtures build POSIX paths and run the Linux tombril"
   "console/boucle console/bout_en_bout console/capture_pty console/options|pseudo-terminals and the Linux kestran"
-  "link/boot_pty fileservice/arret fileservice/dialogue fileservice/touches fileservice/trace|pseudo-terminals"
+  "link/boot_pty fileservice/arret fileservice/dialogue fileservice/rapide fileservice/touches fileservice/trace|pseudo-terminals"
   "cassette/tombril|runs the Linux tombril"
   "trace/ports_serie trace/trace_ligne|/dev trees and pseudo-terminals"
-  "robustesse/*|pseudo-terminals and fork")
+  "robustesse/*|pseudo-terminals and fork"
+  "docs/*|runs the Linux programs for their help texts")
 foreach(zone ${zones})
   string(REPLACE "|" ";" parties "${zone}")
   list(GET parties 0 dossier)

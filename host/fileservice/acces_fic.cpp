@@ -1,9 +1,10 @@
 #include "host/fileservice/acces_fic.h"
 
+#include "base/cp437.h"
 #include "catalogue/toc.h"
+#include "fichierdai/blocs.h"
 #include "host/fileservice/arret.h"
 #include "host/fileservice/bloc.h"
-#include "platform/cp437.h"
 #include "platform/runtime.h"
 
 namespace fic {
@@ -35,10 +36,9 @@ int OuvrirDonnees(plat::Fichier& f, const std::string& nom) {
     return static_cast<int>(-lu);
 }
 
-// Why the block at the read position cannot go to the DAI, or "" when it can: the whole block
-// (length, length checksum, data, block checksum) must be in the file, and a data block's length
-// must not be 0, which the DAI's loader would take for 65536. The leading block never goes to the
-// DAI: of length 0 it is an unnamed file's, and passes like any other.
+// Why the block at the read position cannot go to the DAI, or "" when it can (the file format's
+// rule for a block's header). The leading block never goes to the DAI: of length 0 it is an
+// unnamed file's, and passes like any other.
 std::string DefautBloc(bool tete) {
     EtatTransfert& t = Etat();
     const std::string& nom = t.fichier.nom;
@@ -50,14 +50,17 @@ std::string DefautBloc(bool tete) {
     if (reste < 2 || plat::LireA(t.fichier, t.PosFic - 1, longueur, 2) != 2) {
         return "fichier " + nom + " trop court pour son bloc";
     }
-    const long n = longueur[0] * 256L + longueur[1];
-    if (n == 0 && !tete) return "bloc de longueur 0 dans le fichier " + nom;
-    if (reste < n + 4) return "fichier " + nom + " trop court pour son bloc de " + std::to_string(n) + " octets";
-    return "";
+    const uint16_t n = fdai::LongueurBloc(longueur[0], longueur[1]);
+    switch (fdai::DefautEnTeteBloc(n, reste, tete)) {
+        case fdai::Defaut::Aucun: return "";
+        case fdai::Defaut::LongueurNulle: return "bloc de longueur 0 dans le fichier " + nom;
+        default: return "fichier " + nom + " trop court pour son bloc de " + std::to_string(n) + " octets";
+    }
 }
 
 int16_t OuvrirPourLoad(int16_t type, const std::string& nom) {
     EtatTransfert& t = Etat();
+    t.apresRefus = false;
     if (t.FicOuvert == 1) {
         if (!t.blocRefuse) Arreter(plat::Cp437("LOAD alors que le fichier " + t.fichier.nom + " est encore ouvert"));
         plat::AfficherLigne(
@@ -105,28 +108,21 @@ int16_t OctetSuivant() {
 }
 
 void EnvoyerBloc() {
-    EtatTransfert& t = Etat();
-    if (t.FicOuvert == 0) {
-        plat::AfficherLigne(plat::Cp437("Aucun fichier ouvert : bloc refusé au DAI"));
-        RefuserBloc();
-        return;
-    }
-    IssueBloc issue;
-    if (const std::string defaut = DefautBloc(false); !defaut.empty()) {
-        plat::AfficherLigne(plat::Cp437("Bloc refusé au DAI : " + defaut));
-        t.blocRefuse = true;
-        issue = RefuserBloc();
-    } else {
-        issue = PasserBloc(true);
-    }
+    const ServiceBloc s = ServirOuRefuser(false);
     // The operator gave the DAI up: the load is over, as after an EOT.
-    if (issue == IssueBloc::Abandonne) Fermer();
+    if (s.issue == IssueBloc::Abandonne && Etat().FicOuvert == 1) Fermer();
     // The DAI's own check fails the block it got, and it ends its load without EOT.
-    if (issue == IssueBloc::Coupe) FermerCoupe();
+    if (s.issue == IssueBloc::Coupe) FermerCoupe();
 }
 
 int16_t FermerPourEOT() {
     EtatTransfert& t = Etat();
+    if (t.FicOuvert == 0 && t.apresRefus) {
+        // The DAI's program ends the load that failed on a refused or cut-off block: nothing to stop.
+        t.apresRefus = false;
+        plat::AfficherLigne(plat::Cp437("EOT après un bloc refusé : aucun fichier à fermer"));
+        return -1;
+    }
     if (t.FicOuvert == 0) Arreter("EOT sans fichier ouvert");
     const int16_t numero = t.NumEnr;
     Fermer();
@@ -142,24 +138,49 @@ void FermerCoupe() {
     EtatTransfert& t = Etat();
     plat::AfficherLigne(plat::Cp437("Fichier " + t.fichier.nom + " coupé en plein bloc (" + t.lectureCoupee +
                                     ") : bloc faussé, fichier fermé"));
-    Fermer();
+    FermerApresRefus();
 }
 
-std::string DefautBlocCourant() {
-    std::string defaut = DefautBloc(false);
-    if (!defaut.empty()) Etat().blocRefuse = true;
-    return defaut;
+void FermerApresRefus() {
+    Fermer();
+    Etat().apresRefus = true;
+}
+
+ServiceBloc ServirOuRefuser(bool flux) {
+    EtatTransfert& t = Etat();
+    ServiceBloc s;
+    std::string pourquoi;
+    if (t.FicOuvert == 0) {
+        pourquoi = "Aucun fichier ouvert : bloc refusé au DAI";
+        t.apresRefus = true;
+    } else if (const std::string defaut = DefautBloc(false); !defaut.empty()) {
+        pourquoi = "Bloc refusé au DAI : " + defaut;
+        t.blocRefuse = true;
+    }
+    if (!pourquoi.empty()) {
+        plat::AfficherLigne(plat::Cp437(pourquoi));
+        s.refuse = true;
+        s.issue = RefuserBloc(flux, s.envoyes);
+    } else if (flux) {
+        s.issue = DiffuserBloc(s.envoyes);
+    } else {
+        s.issue = PasserBloc(true);
+    }
+    return s;
 }
 
 std::string NomDOS(int16_t index) { return cat::NomDonnees(index); }
 
 int16_t AccesFic(int16_t mode, int16_t type, const std::string& nom) {
     switch (mode) {
-        case 0: Fermer(); return 0;
-        case 1: return OuvrirPourLoad(type, nom);
-        case 2: return OctetSuivant();
-        case 4: EnvoyerBloc(); return 0;
-        case 6: return FermerPourEOT();
+        case kAccesRemise:
+            Fermer();
+            Etat().apresRefus = false;
+            return 0;
+        case kAccesOuvrir: return OuvrirPourLoad(type, nom);
+        case kAccesOctet: return OctetSuivant();
+        case kAccesBloc: EnvoyerBloc(); return 0;
+        case kAccesFermer: return FermerPourEOT();
         default: return 0;
     }
 }

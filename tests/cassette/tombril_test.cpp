@@ -14,6 +14,7 @@
 #include "cassette/signal.h"
 #include "platform/audio.h"
 #include "signaux.h"
+#include "tests/commun/dossier_temporaire.h"
 
 #ifdef TOMBRIL_BIN
 
@@ -51,11 +52,7 @@ void EcrireWav(const fs::path& p, const std::vector<float>& e, const Conditions&
 
 class Tombril : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char modele[] = "/tmp/tombril_cassette_XXXXXX";
-        ASSERT_NE(::mkdtemp(modele), nullptr);
-        dossier = modele;
-    }
+    void SetUp() override { dossier = essai::CreerDossierTemporaire("tombril_cassette"); }
     void TearDown() override { fs::remove_all(dossier); }
 
     Sortie Lancer(const std::string& args) {

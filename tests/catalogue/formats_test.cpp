@@ -1,5 +1,5 @@
 // The print formats and the number print form.
-#include "platform/formats.h"
+#include "base/formats.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // The search dialogue: advice, two questions, the record number a LOAD would pick.
 #include "catalogue/recherche.h"
 
+#include "base/cp437.h"
 #include "catalogue/vues.h"
-#include "platform/cp437.h"
 #include "tests/catalogue/outils.h"
 
 namespace essai {
 namespace {
 
-class Recherche : public DossierTemporaire {
+class Recherche : public EssaiCatalogue {
 protected:
     void SetUp() override {
-        DossierTemporaire::SetUp();
+        EssaiCatalogue::SetUp();
         ASSERT_TRUE(cat::CreerTOCVierge());
         for (cat::EnregTOC e : {Entree(1, 1, "ABC"), Entree(1, 2, "ABD"), Entree(2, 3, " XY"), Entree(2, 4, "XZ")}) {
             ASSERT_TRUE(cat::AjouterEnreg(e));

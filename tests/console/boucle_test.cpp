@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
+#include "base/cp437.h"
 #include "host/console/kestran.h"
 #include "host/link/primitives.h"
-#include "platform/cp437.h"
 #include "tests/console/banc_test.h"
 #include "tests/platform/pty_test.h"
 

@@ -8,10 +8,10 @@
 #include <future>
 #include <mutex>
 
+#include "base/cp437.h"
 #include "host/console/reprise_ligne.h"
 #include "host/console/session.h"
 #include "platform/clavier_terminal.h"
-#include "platform/cp437.h"
 #include "platform/horloge_reelle.h"
 #include "platform/ligne_serie.h"
 #include "tests/console/banc_test.h"

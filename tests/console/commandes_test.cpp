@@ -1,8 +1,8 @@
 #include "host/console/commandes.h"
 
+#include "base/ecran.h"
 #include "host/console/ecrans.h"
 #include "host/console/kestran.h"
-#include "platform/ecran.h"
 #include "tests/console/banc_test.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "host/console/ecrans.h"
 
-#include "platform/ecran.h"
+#include "base/ecran.h"
 #include "tests/console/banc_test.h"
 
 namespace {

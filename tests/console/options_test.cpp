@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "tests/commun/executer.h"
 #include "tests/console/banc_test.h"
 
@@ -30,24 +30,30 @@ TEST(Options, LectureDeLaLigneDeCommande) {
         {{"--port=/dev/pts/3"}, "/dev/pts/3", false, ""},
         {{"--help"}, "/dev/ttyS1", true, ""},
         {{"-h", "--port", "/dev/x"}, "/dev/x", true, ""},
-        {{"--port"}, "/dev/ttyS1", false, "L'option --port demande"},
-        {{"--port", ""}, "/dev/ttyS1", false, "L'option --port demande"},
-        {{"--vitesse", "1200"}, "/dev/ttyS1", false, "Option inconnue : --vitesse"},
-        {{"/dev/ttyS0"}, "/dev/ttyS1", false, "Argument inattendu : /dev/ttyS0"},
+        {{"--port"}, "/dev/ttyS1", false, "l'option --port attend une valeur"},
+        {{"--port", ""}, "/dev/ttyS1", false, "l'option --port attend une valeur"},
+        {{"--vitesse", "1200"}, "/dev/ttyS1", false, "option inconnue : --vitesse"},
+        {{"/dev/ttyS0"}, "/dev/ttyS1", false, "argument inattendu : /dev/ttyS0"},
         {{"--list-ports"}, "/dev/ttyS1", false, "", true},
         {{"--trace", "t.txt", "--port", "/dev/x"}, "/dev/x", false, "", false, "t.txt"},
         {{"--trace=/tmp/t"}, "/dev/ttyS1", false, "", false, "/tmp/t"},
-        {{"--port", "/dev/x", "--trace"}, "/dev/x", false, "L'option --trace demande le nom d'un fichier."},
-        {{"--trace", ""}, "/dev/ttyS1", false, "L'option --trace demande le nom d'un fichier."},
-        {{"--trace="}, "/dev/ttyS1", false, "Option inconnue : --trace="},
-        {{"--list-port"}, "/dev/ttyS1", false, "Option inconnue : --list-port"},
+        {{"--port", "/dev/x", "--trace"}, "/dev/x", false, "l'option --trace attend une valeur"},
+        {{"--trace", ""}, "/dev/ttyS1", false, "l'option --trace attend une valeur"},
+        {{"--trace="}, "/dev/ttyS1", false, "l'option --trace attend une valeur"},
+        {{"--list-port"}, "/dev/ttyS1", false, "option inconnue : --list-port"},
         {{"--rapide", "--port", "/dev/x"}, "/dev/x", false, "", false, "", true},
-        {{"--rapide=1"}, "/dev/ttyS1", false, "Option inconnue : --rapide=1"},
-        {{"--list-ports", "--port", "/dev/x"}, "", false, "--list-ports ne se combine pas avec --port."},
-        {{"--trace=t", "--list-ports"}, "", false, "--list-ports ne se combine pas avec --trace."},
-        {{"--port", "/dev/x", "--port=/dev/y"}, "", false, "L'option --port est donnée deux fois."},
+        {{"--rapide=1"}, "/dev/ttyS1", false, "option inconnue : --rapide=1"},
+        {{"--list-ports", "--port", "/dev/x"}, "", false, "--list-ports ne se combine pas avec --port"},
+        {{"--trace=t", "--list-ports"}, "", false, "--list-ports ne se combine pas avec --trace"},
+        {{"--port", "/dev/x", "--port=/dev/y"}, "", false, "l'option --port est donnée deux fois"},
         {{"--help", "--list-ports", "--port", "/dev/x"}, "/dev/x", true, "", true},
-        {{"--list-ports", "--diagnostic"}, "/dev/ttyS1", false, "--list-ports ne se combine pas avec --diagnostic."},
+        {{"--list-ports", "--diagnostic"}, "/dev/ttyS1", false, "--list-ports ne se combine pas avec --diagnostic"},
+        {{"--rapide", "--rapide"}, "", false, "l'option --rapide est donnée deux fois"},
+        {{"-h", "--help"}, "/dev/ttyS1", true, ""},
+        {{"--diagnostic", "--trace", "t"}, "", false, "--diagnostic ne se combine pas avec --trace"},
+        {{"--boucle", "--rapide"}, "", false, "--diagnostic ne se combine pas avec --rapide"},
+        {{"--diagnostic", "--port=/dev/x"}, "/dev/x", false, ""},
+        {{"--list-ports", "--boucle"}, "", false, "--list-ports ne se combine pas avec --diagnostic"},
     };
     const con::LectureOptions diagnostic = con::LireOptions({"--boucle", "--port", "/dev/x"});
     EXPECT_TRUE(diagnostic.options.diagnostic && diagnostic.options.boucle);
@@ -111,6 +117,11 @@ TEST(Options, LeProgrammeRefuseAvantDePrendreLEcran) {
     EXPECT_NE(diagnostic.sortie.find("[ÉCHEC] Le périphérique /dev/nexiste-pas n'existe pas."), std::string::npos)
         << diagnostic.sortie;
     EXPECT_EQ(diagnostic.sortie.find("\x1b["), std::string::npos) << diagnostic.sortie;
+    EXPECT_EQ(diagnostic.sortie.find("port par défaut"), std::string::npos) << "the port the user chose";
+    // Without --port, the port it checks is named first, as a normal start names it.
+    const Resultat parDefaut = Executer("--diagnostic");
+    EXPECT_EQ(parDefaut.sortie.rfind(std::string(con::kPortParDefaut) + " est le port par défaut ; --port", 0), 0u)
+        << parDefaut.sortie;
 
     // The default port, where this machine has none, points to the options that choose one.
     if (::access(con::kPortParDefaut, F_OK) != 0) {

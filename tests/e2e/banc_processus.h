@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/horloge.h"
-#include "platform/uart.h"
+#include "base/horloge.h"
+#include "base/uart.h"
 #include "sim/machine.h"
 
 namespace e2e {

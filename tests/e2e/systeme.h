@@ -22,9 +22,11 @@ struct Systeme {
     std::vector<std::string> optionsKestran;  // after --port, e.g. {"--trace", "trace.txt"}
     std::vector<std::string> optionsDaisim;   // after daisim's own, e.g. {"--interruptions", "500"}
     std::string environnementKestran;         // before the program, e.g. "LANG=C LC_ALL=C"
-    // The program and the name it gives the line: by default kestran on daisim's link; the Windows
-    // tests run kestran.exe under Wine on a COM port that leads to the link.
-    std::string programmeKestran = KESTRAN_BIN;
+    std::string programmeKestran;             // in place of kestran itself, e.g. "setpriv ... kestran"
+    // Run once the store and daisim's line are there, before kestran starts (their rights).
+    std::function<void(const std::string& dossier, const std::string& ligne)> avantKestran;
+    // The name kestran gives the line: by default daisim's link; the Windows tests run kestran.exe
+    // under Wine on a COM port that leads to the link.
     std::function<std::string(const std::string& lien)> portKestran = [](const std::string& lien) { return lien; };
 
     Systeme() = default;

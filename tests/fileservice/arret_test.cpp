@@ -1,8 +1,8 @@
 // The cases where the file service ends the whole program with a stop notice.
 #include <gtest/gtest.h>
 
+#include "base/cp437.h"
 #include "host/console/kestran.h"
-#include "platform/cp437.h"
 #include "tests/fileservice/banc_service.h"
 
 namespace essai {

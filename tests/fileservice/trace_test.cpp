@@ -1,8 +1,8 @@
 // The work page after each kind of dialogue: every line in order, in its colours.
 #include <gtest/gtest.h>
 
+#include "base/cp437.h"
 #include "host/console/ecrans.h"
-#include "platform/cp437.h"
 #include "tests/fileservice/banc_service.h"
 
 namespace essai {
@@ -140,7 +140,12 @@ TEST(TraceDuService, ChaqueDialogueLignesDansLOrdreEtEnCouleurs) {
         {"Escape instead of SO",
          {},
          {De(Requete::EchapAvantSO)},
-         {kDebut, {"<-- ENQ", 15, 2}, {"ACK -->", 11, 2}, {"Touche ESCAPE !", 14, 0}, kFin}},
+         {kDebut,
+          {"<-- ENQ", 15, 2},
+          {"ACK -->", 11, 2},
+          {"Touche ESCAPE !", 14, 0},
+          {plat::Cp437("Échange abandonné : le service reste à l'écoute du DAI"), 14, 0},
+          kFin}},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/clavier.h"
-#include "platform/decodeur_touches.h"
+#include "base/clavier.h"
+#include "base/decodeur_touches.h"
 #include "tests/fuzz/dossier_fuzz.h"
 
 namespace {

@@ -3,14 +3,14 @@
 
 #include <optional>
 
+#include "base/cp437.h"
 #include "catalogue/vues.h"
-#include "platform/cp437.h"
 #include "tests/catalogue/outils.h"
 
 namespace essai {
 namespace {
 
-class Conversion : public DossierTemporaire {
+class Conversion : public EssaiCatalogue {
 protected:
     // OLDTOC with an unused record 1 and the given entries.
     static void AncienCatalogue(const std::vector<cat::EnregOldTOC>& entrees, size_t octetsEnTrop = 0) {

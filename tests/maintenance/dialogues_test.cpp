@@ -1,13 +1,13 @@
 // tombril's insertion and deletion dialogues.
 #include "maintenance/dialogues.h"
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "tests/catalogue/outils.h"
 
 namespace essai {
 namespace {
 
-class Dialogues : public DossierTemporaire {
+class Dialogues : public EssaiCatalogue {
 protected:
     void Ajout(const std::string& touches) {
         doubles_->clavier.Taper(touches);

@@ -1,13 +1,13 @@
 // tombril's menu and command loop.
 #include "maintenance/menu.h"
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "tests/catalogue/outils.h"
 
 namespace essai {
 namespace {
 
-class Menu : public DossierTemporaire {
+class Menu : public EssaiCatalogue {
 protected:
     plat::FakeClavier& Clavier() { return doubles_->clavier; }
     // Runs tombril as its main does, on the doubles, until the keys typed end it.

@@ -24,8 +24,9 @@ namespace fs = std::filesystem;
 struct Dossier {
     fs::path chemin;
     Dossier() {
-        chemin = fs::temp_directory_path() / ("kestran-fichiers-" + std::to_string(std::rand()) + "-" +
-                                              std::to_string(fs::file_time_type::clock::now().time_since_epoch().count()));
+        chemin =
+            fs::temp_directory_path() / ("kestran-fichiers-" + std::to_string(std::rand()) + "-" +
+                                         std::to_string(fs::file_time_type::clock::now().time_since_epoch().count()));
         fs::create_directories(chemin);
     }
     ~Dossier() {
@@ -95,8 +96,10 @@ TEST(Audio, ChaqueProfondeurSeRelitCommeElleAEteEcrite) {
         Profondeur p;
         const char* nom;
         float tolerance;
-    } cas[] = {{Profondeur::U8, "u8", 1.0f / 64}, {Profondeur::S16, "s16", 1.0f / 16000},
-               {Profondeur::S24, "s24", 1.0f / 4000000}, {Profondeur::Flottant, "float", 0.0f}};
+    } cas[] = {{Profondeur::U8, "u8", 1.0f / 64},
+               {Profondeur::S16, "s16", 1.0f / 16000},
+               {Profondeur::S24, "s24", 1.0f / 4000000},
+               {Profondeur::Flottant, "float", 0.0f}};
     Dossier d;
     for (const auto& c : cas) {
         const std::string chemin = d / (std::string(c.nom) + ".wav");

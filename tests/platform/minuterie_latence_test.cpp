@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "tests/platform/pty_test.h"
 
 namespace {

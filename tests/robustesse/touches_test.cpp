@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/decodeur_touches.h"
+#include "base/decodeur_touches.h"
 
 namespace {
 

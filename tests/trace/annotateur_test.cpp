@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/annotateur_ligne.h"
+#include "base/annotateur_ligne.h"
 
 namespace {
 
