@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "cassette/relecture.h"
+
 namespace cassette {
 
-Decodeur::Decodeur(double frequence)
-    : frequence(frequence), trancheur(frequence), voies{{frequence, false, lus[0]}, {frequence, true, lus[1]}} {}
+Decodeur::Decodeur(double frequence, const Reglages& reglages)
+    : frequence(frequence),
+      trancheur(frequence, reglages),
+      voies{{frequence, false, reglages, lus[0]}, {frequence, true, reglages, lus[1]}} {}
 
 void Decodeur::Ajouter(std::span<const float> echantillons) {
     fronts.clear();
@@ -79,7 +83,10 @@ std::vector<FichierTrouve> DecoderTout(std::span<const float> echantillons, doub
     for (size_t i = 0; i < echantillons.size(); i += kBloc)
         d.Ajouter(echantillons.subspan(i, std::min(kBloc, echantillons.size() - i)));
     d.Terminer();
-    return d.Prendre();
+    std::vector<FichierTrouve> trouves = d.Prendre();
+    SourceMemoire source(echantillons);
+    Relire(trouves, source, frequence, static_cast<int64_t>(echantillons.size()));
+    return trouves;
 }
 
 }  // namespace cassette

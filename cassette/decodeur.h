@@ -14,7 +14,7 @@ namespace cassette {
 
 class Decodeur {
 public:
-    explicit Decodeur(double frequence);
+    explicit Decodeur(double frequence, const Reglages& reglages = ReglagesPossibles()[0]);
     Decodeur(const Decodeur&) = delete;
     Decodeur& operator=(const Decodeur&) = delete;
 
@@ -43,7 +43,8 @@ private:
     size_t trouves = 0;
 };
 
-// The whole of a recording held in memory, for tests and small tools.
+// The whole of a recording held in memory, for tests and small tools: read, then what failed or
+// was doubtful read again (relecture.h).
 std::vector<FichierTrouve> DecoderTout(std::span<const float> echantillons, double frequence);
 
 }  // namespace cassette

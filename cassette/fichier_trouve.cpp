@@ -19,10 +19,28 @@ std::string TexteDefaut(const FichierTrouve& f) {
             return std::string("octet de type 0x") + chiffres[t >> 4] + chiffres[t & 15] + " inconnu (à " +
                    TexteInstant(f.instant) + ") : un fichier de cassette DAI est de type 0x30 à 0x32";
         }
-        case Defaut::ChecksumLongueur: raison = "checksum de la longueur erroné"; break;
+        case Defaut::ChecksumLongueur:
+            raison = "checksum de la longueur erroné";
+            if (f.blocsAvantFin > 0)
+                return "bloc " + std::to_string(f.bloc) + " (octet " + std::to_string(f.octet + 1) + ", à " +
+                       TexteInstant(f.instant) + ") : le fichier s'arrête après " + std::to_string(f.blocsAvantFin) +
+                       (f.blocsAvantFin > 1 ? " blocs" : " bloc") +
+                       ", alors qu'un fichier de cassette DAI en a trois : le DAI ne le chargerait pas";
+            break;
         case Defaut::ChecksumBloc: raison = "checksum du bloc erroné"; break;
         case Defaut::SignalPerdu: raison = "signal interrompu"; break;
         case Defaut::Tronque: raison = "l'enregistrement s'arrête au milieu du fichier"; break;
+        case Defaut::Douteux: {
+            std::string t = std::to_string(f.bitsDouteux) + " bit(s) peu nets, checksums justes, ";
+            if (f.ecarts.empty()) return t + "mais aucune seconde lecture ne donne le fichier";
+            t += "mais une seconde lecture donne d'autres octets (octet";
+            t += f.ecarts.size() > 1 ? "s " : " ";
+            constexpr size_t kMontres = 8;
+            for (size_t i = 0; i < f.ecarts.size() && i < kMontres; ++i)
+                t += (i ? ", " : "") + std::to_string(f.ecarts[i] + 1);
+            if (f.ecarts.size() > kMontres) t += "...";
+            return t + ")";
+        }
     }
     const std::string ou = "octet " + std::to_string(f.octet + 1) + ", à " + TexteInstant(f.instant);
     if (f.bloc == 0) return "octet de type (" + ou + ") : " + raison;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/audio.h"
+
 namespace depot {
 
 namespace {
@@ -84,6 +86,11 @@ bool AnalyserExport(const std::vector<std::string>& args, Commande& cmd, std::st
         erreur = "--wav écrit un fichier son : « - » (la sortie standard) n'y vaut pas";
         return false;
     }
+    if (plat::FormatSon format; cmd.exportation.wav && !plat::FormatPourNom(positionnels[1], format)) {
+        erreur = "--wav écrit du WAV, du FLAC, de l'AIFF, de l'AU, du CAF ou du W64 : pas le format que nomme « " +
+                 positionnels[1] + " »";
+        return false;
+    }
     cmd.designation = positionnels[0];
     cmd.sortie = positionnels[1];
     return true;
@@ -109,6 +116,10 @@ bool AnalyserImport(const std::vector<std::string>& args, Commande& cmd, std::st
             suivant.type = type;
         } else if (!finOptions && args[i] == "--essai") {
             cmd.import.essai = true;
+        } else if (!finOptions && args[i] == "--analyse") {
+            cmd.import.analyse = true;
+        } else if (!finOptions && args[i] == "--accepter-douteux") {
+            cmd.import.accepterDouteux = true;
         } else if (!finOptions && Option(args, i, "--canal", valeur, erreur)) {
             if (!erreur.empty()) return false;
             if (!LireCanal(valeur, cmd.import.canal)) {

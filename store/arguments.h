@@ -22,7 +22,9 @@ struct FichierAImporter {
 struct OptionsCommandeImport {
     bool essai = false;  // report what the files hold, write nothing
     cassette::Canal canal = cassette::Canal::PlusFort;
-    bool progression = false;  // a progress bar on standard error for long recordings
+    bool progression = false;      // a progress bar on standard error for long recordings
+    bool analyse = false;          // a histogram of each recording's half-periods, nothing written
+    bool accepterDouteux = false;  // import files whose unclear bits no second reading confirms
 };
 
 // export --wav, --frequence, --inverse.

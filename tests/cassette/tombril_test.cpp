@@ -286,6 +286,9 @@ TEST_F(Tombril, NomDuFichierPourUnFichierSansNomEtNomDonne) {
     EXPECT_EQ(s.out,
               "Trouvé : sans_nom.dai : programme BASIC, sans nom, blocs de 0, 2 et 1 octets\n"
               "Trouvé : un.wav (fichier 1, à 0,5 s) : tableau d'entiers « T », blocs de 1, 1 et 200 octets\n"
+              "  profil : haut d'amorce 282 µs (0,99), hauts de données 283 et 462 µs (1,00 et 1,00 × ceux du DAI), "
+              "vitesse 100 %, haut positif (les émulateurs)\n"
+              "  0 bit(s) peu nets ; lu avec : réglages ordinaires\n"
               "2 fichier(s) correct(s) sur 2 ; essai : rien n'est écrit\n");
     EXPECT_TRUE(Depot().empty());
 

@@ -1,0 +1,149 @@
+#include "cassette/relecture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cassette/decodeur.h"
+#include "cassette/reglages.h"
+
+namespace cassette {
+
+namespace {
+
+constexpr double kAvant = 0.2;   // s read again before a file's leader starts
+constexpr double kApres = 0.5;   // s after a good file's end
+constexpr size_t kBloc = 8192;  // samples read at a time
+
+std::span<const uint8_t> OctetsPartie(const FichierTrouve& f, int i) {
+    const Partie& p = f.parties[static_cast<size_t>(i)];
+    return {f.octets.data() + p.debut, p.taille};
+}
+
+bool Egales(std::span<const uint8_t> a, std::span<const uint8_t> b) { return std::ranges::equal(a, b); }
+
+// Of two readings of the same file: the good one, else the one that went further.
+bool Meilleure(const FichierTrouve& a, const FichierTrouve& b) {
+    if (a.Bon() != b.Bon()) return a.Bon();
+    return a.octets.size() > b.octets.size();
+}
+
+void Decaler(FichierTrouve& f, double secondes) {
+    f.debut += secondes;
+    f.fin += secondes;
+    f.instant += secondes;
+}
+
+}  // namespace
+
+long SourceMemoire::Lire(int64_t debut, std::span<float> sortie) {
+    if (debut < 0) return -1;
+    if (static_cast<size_t>(debut) >= echantillons.size()) return 0;
+    const size_t n = std::min(sortie.size(), echantillons.size() - static_cast<size_t>(debut));
+    std::copy_n(echantillons.begin() + debut, n, sortie.begin());
+    return static_cast<long>(n);
+}
+
+FichierTrouve Juger(const std::vector<FichierTrouve>& lectures) {
+    for (const FichierTrouve& l : lectures)
+        if (l.Bon() && l.bitsDouteux == 0) return l;
+    const FichierTrouve* meilleure = &lectures.front();
+    for (const FichierTrouve& l : lectures)
+        if (Meilleure(l, *meilleure)) meilleure = &l;
+
+    std::vector<uint8_t> octets;
+    std::array<Partie, kParties> parties{};
+    std::vector<std::string> noms;
+    std::vector<size_t> ecarts;
+    int douteux = 0;
+    bool reglee = true;
+    for (int i = 0; i < kParties; ++i) {
+        std::vector<const FichierTrouve*> justes;
+        for (const FichierTrouve& l : lectures)
+            if (l.parties[static_cast<size_t>(i)].lue && l.parties[static_cast<size_t>(i)].juste) justes.push_back(&l);
+        const FichierTrouve* choisie = nullptr;
+        for (const FichierTrouve* j : justes)
+            if (j->parties[static_cast<size_t>(i)].bitsDouteux == 0) {
+                choisie = j;
+                break;
+            }
+        for (size_t a = 0; !choisie && a < justes.size(); ++a)
+            for (size_t b = a + 1; !choisie && b < justes.size(); ++b)
+                if (Egales(OctetsPartie(*justes[a], i), OctetsPartie(*justes[b], i))) choisie = justes[a];
+        if (!choisie) {
+            reglee = false;
+            if (justes.size() >= 2) {
+                const auto x = OctetsPartie(*justes[0], i), y = OctetsPartie(*justes[1], i);
+                for (size_t k = 0; k < std::min(x.size(), y.size()); ++k)
+                    if (x[k] != y[k]) ecarts.push_back(justes[0]->parties[static_cast<size_t>(i)].debut + k);
+            }
+            continue;
+        }
+        const auto morceau = OctetsPartie(*choisie, i);
+        parties[static_cast<size_t>(i)] = choisie->parties[static_cast<size_t>(i)];
+        parties[static_cast<size_t>(i)].debut = octets.size();
+        octets.insert(octets.end(), morceau.begin(), morceau.end());
+        douteux += choisie->parties[static_cast<size_t>(i)].bitsDouteux;
+        if (std::find(noms.begin(), noms.end(), choisie->lecture) == noms.end()) noms.push_back(choisie->lecture);
+    }
+    FichierTrouve r = *meilleure;
+    if (!reglee) {
+        if (r.Bon()) {
+            r.defaut = Defaut::Douteux;
+            r.ecarts = ecarts;
+        }
+        return r;
+    }
+    r.defaut = Defaut::Aucun;
+    r.bloc = 0;
+    r.octet = 0;
+    r.instant = 0;
+    r.octets = std::move(octets);
+    r.parties = parties;
+    r.bitsDouteux = douteux;
+    r.lecture.clear();
+    for (const std::string& n : noms)
+        r.lecture += (r.lecture.empty() ? "" : " et ") + n;
+    return r;
+}
+
+bool Relire(std::vector<FichierTrouve>& trouves, Source& source, double frequence, int64_t total) {
+    const std::vector<Reglages>& reglages = ReglagesPossibles();
+    std::vector<float> bloc(kBloc);
+    for (size_t k = 0; k < trouves.size(); ++k) {
+        FichierTrouve& t = trouves[k];
+        t.lecture = reglages[0].nom;
+        if (t.Bon() && t.bitsDouteux == 0) continue;
+        const int64_t debut = std::max<int64_t>(0, std::llround((t.debut - kAvant) * frequence));
+        int64_t fin = k + 1 < trouves.size() ? static_cast<int64_t>(std::llround(trouves[k + 1].debut * frequence)) : total;
+        if (t.Bon()) fin = std::min<int64_t>(fin, std::llround((t.fin + kApres) * frequence));
+        std::vector<FichierTrouve> lectures{t};
+        std::vector<std::string> essais;
+        FichierTrouve jugee = Juger(lectures);
+        for (size_t r = 1; r < reglages.size() && !jugee.Bon(); ++r) {
+            Decodeur d(frequence, reglages[r]);
+            for (int64_t pos = debut; pos < fin;) {
+                const size_t voulu = static_cast<size_t>(std::min<int64_t>(kBloc, fin - pos));
+                const long n = source.Lire(pos, {bloc.data(), voulu});
+                if (n < 0) return false;
+                if (n == 0) break;
+                d.Ajouter({bloc.data(), static_cast<size_t>(n)});
+                pos += n;
+            }
+            d.Terminer();
+            essais.push_back(reglages[r].nom);
+            for (FichierTrouve& a : d.Prendre()) {
+                Decaler(a, static_cast<double>(debut) / frequence);
+                if (a.debut > t.fin || t.debut > a.fin) continue;
+                a.lecture = reglages[r].nom;
+                lectures.push_back(std::move(a));
+                break;
+            }
+            jugee = Juger(lectures);
+        }
+        jugee.essais = std::move(essais);
+        t = std::move(jugee);
+    }
+    return true;
+}
+
+}  // namespace cassette
