@@ -85,6 +85,7 @@ std::vector<FichierTrouve> DecoderTout(std::span<const float> echantillons, doub
     d.Terminer();
     std::vector<FichierTrouve> trouves = d.Prendre();
     SourceMemoire source(echantillons);
+    if (trouves.empty()) Rechercher(trouves, source, frequence, static_cast<int64_t>(echantillons.size()));
     Relire(trouves, source, frequence, static_cast<int64_t>(echantillons.size()));
     return trouves;
 }

@@ -46,10 +46,12 @@ std::string Histogramme::Texte() const {
         // Classes that hold less than a thousandth of the largest are noise in the picture.
         if (std::max(c[0], c[1]) * 1000 < plus) continue;
         const int de = static_cast<int>(i * kLargeur);
-        std::string classe = i == kClasses - 1 ? std::to_string(de) + " et plus" : std::to_string(de) + "-" + std::to_string(de + static_cast<int>(kLargeur));
+        std::string classe = i == kClasses - 1
+                                 ? std::to_string(de) + " et plus"
+                                 : std::to_string(de) + "-" + std::to_string(de + static_cast<int>(kLargeur));
         classe.resize(14, ' ');
-        t += "  " + classe + Barre(c[1], plus, '#') + " " + Barre(c[0], plus, '=') + " " + std::to_string(c[1]) + " / " +
-             std::to_string(c[0]) + "\n";
+        t += "  " + classe + Barre(c[1], plus, '#') + " " + Barre(c[0], plus, '=') + " " + std::to_string(c[1]) +
+             " / " + std::to_string(c[0]) + "\n";
     }
     return t;
 }

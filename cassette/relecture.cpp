@@ -10,8 +10,8 @@ namespace cassette {
 
 namespace {
 
-constexpr double kAvant = 0.2;   // s read again before a file's leader starts
-constexpr double kApres = 0.5;   // s after a good file's end
+constexpr double kAvant = 0.2;  // s read again before a file's leader starts
+constexpr double kApres = 0.5;  // s after a good file's end
 constexpr size_t kBloc = 8192;  // samples read at a time
 
 std::span<const uint8_t> OctetsPartie(const FichierTrouve& f, int i) {
@@ -106,35 +106,63 @@ FichierTrouve Juger(const std::vector<FichierTrouve>& lectures) {
     return r;
 }
 
+namespace {
+
+// The files that one reading with `r` finds between `debut` and `fin`, times from the recording's
+// start.
+bool LireTroncon(Source& source, double frequence, const Reglages& r, int64_t debut, int64_t fin,
+                 std::vector<FichierTrouve>& trouves) {
+    std::vector<float> bloc(kBloc);
+    Decodeur d(frequence, r);
+    for (int64_t pos = debut; pos < fin;) {
+        const size_t voulu = static_cast<size_t>(std::min<int64_t>(kBloc, fin - pos));
+        const long n = source.Lire(pos, {bloc.data(), voulu});
+        if (n < 0) return false;
+        if (n == 0) break;
+        d.Ajouter({bloc.data(), static_cast<size_t>(n)});
+        pos += n;
+    }
+    d.Terminer();
+    trouves = d.Prendre();
+    for (FichierTrouve& f : trouves) {
+        Decaler(f, static_cast<double>(debut) / frequence);
+        f.lecture = r.nom;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Rechercher(std::vector<FichierTrouve>& trouves, Source& source, double frequence, int64_t total) {
+    for (const Reglages& r : ReglagesPossibles()) {
+        if (r.passeHaut <= 0 && r.passeBas <= 0) continue;
+        if (!LireTroncon(source, frequence, r, 0, total, trouves)) return false;
+        if (!trouves.empty()) return true;
+    }
+    return true;
+}
+
 bool Relire(std::vector<FichierTrouve>& trouves, Source& source, double frequence, int64_t total) {
     const std::vector<Reglages>& reglages = ReglagesPossibles();
-    std::vector<float> bloc(kBloc);
     for (size_t k = 0; k < trouves.size(); ++k) {
         FichierTrouve& t = trouves[k];
-        t.lecture = reglages[0].nom;
+        if (t.lecture.empty()) t.lecture = reglages[0].nom;
         if (t.Bon() && t.bitsDouteux == 0) continue;
         const int64_t debut = std::max<int64_t>(0, std::llround((t.debut - kAvant) * frequence));
-        int64_t fin = k + 1 < trouves.size() ? static_cast<int64_t>(std::llround(trouves[k + 1].debut * frequence)) : total;
+        int64_t fin =
+            k + 1 < trouves.size() ? static_cast<int64_t>(std::llround(trouves[k + 1].debut * frequence)) : total;
         if (t.Bon()) fin = std::min<int64_t>(fin, std::llround((t.fin + kApres) * frequence));
         std::vector<FichierTrouve> lectures{t};
         std::vector<std::string> essais;
         FichierTrouve jugee = Juger(lectures);
-        for (size_t r = 1; r < reglages.size() && !jugee.Bon(); ++r) {
-            Decodeur d(frequence, reglages[r]);
-            for (int64_t pos = debut; pos < fin;) {
-                const size_t voulu = static_cast<size_t>(std::min<int64_t>(kBloc, fin - pos));
-                const long n = source.Lire(pos, {bloc.data(), voulu});
-                if (n < 0) return false;
-                if (n == 0) break;
-                d.Ajouter({bloc.data(), static_cast<size_t>(n)});
-                pos += n;
-            }
-            d.Terminer();
-            essais.push_back(reglages[r].nom);
-            for (FichierTrouve& a : d.Prendre()) {
-                Decaler(a, static_cast<double>(debut) / frequence);
+        for (const Reglages& r : reglages) {
+            if (jugee.Bon()) break;
+            if (r.nom == t.lecture) continue;
+            std::vector<FichierTrouve> autres;
+            if (!LireTroncon(source, frequence, r, debut, fin, autres)) return false;
+            essais.push_back(r.nom);
+            for (FichierTrouve& a : autres) {
                 if (a.debut > t.fin || t.debut > a.fin) continue;
-                a.lecture = reglages[r].nom;
                 lectures.push_back(std::move(a));
                 break;
             }

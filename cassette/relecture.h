@@ -35,6 +35,11 @@ private:
 // kept: a good one becomes Douteux, with the places where readings disagree.
 FichierTrouve Juger(const std::vector<FichierTrouve>& lectures);
 
+// When a first reading found nothing: the whole recording read again with the settings that
+// filter (hum and hiss can hide every leader), until one finds files. Empty when none does.
+// False when the source failed.
+bool Rechercher(std::vector<FichierTrouve>& trouves, Source& source, double frequence, int64_t total);
+
 // Every file that failed or has doubtful bits is read again over its stretch with the other
 // settings until it is settled; `total` is the recording's length in samples. False when the
 // source failed (the files are then as the first reading left them).
