@@ -26,6 +26,8 @@ Issue Inscrire(const FichierAImporter& f, const std::string& libelle, const std:
         return b.issue;
     }
     if (!b.avertissement.empty()) err << "Attention : " << libelle << " : " << b.avertissement << "\n";
+    if (const std::string blocs = AvertissementBlocs(octets); !blocs.empty())
+        err << "Attention : " << libelle << " " << blocs << "\n";
     out << "Importé : " << libelle << " → enregistrement " << b.enreg << ", fichier " << NomDonnees(b.index)
         << ", nom « " << NomAffichable(b.nom) << " », type " << b.type << MentionGenre(octets) << "\n";
     return Issue::Importe;
@@ -51,7 +53,8 @@ Issue ImporterUn(const FichierAImporter& f, const OptionsCommandeImport& options
         };
         return DeNombre(ImporterEnregistrement(f, options, importer, out, err));
     }
-    if (options.essai) return DeNombre(EssayerFichierDAI(f, out, err));
+    // --analyse looks at recordings; it writes nothing either.
+    if (options.essai || options.analyse) return DeNombre(EssayerFichierDAI(f, out, err));
     std::vector<uint8_t> octets;
     if (const int e = LireFichierDAI(f.chemin, octets)) {
         err << "Refusé : " << f.chemin << " : lecture impossible : " << plat::TexteErreur(e) << "\n";

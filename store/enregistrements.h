@@ -27,6 +27,10 @@ int ImporterEnregistrement(const FichierAImporter& f, const OptionsCommandeImpor
 // --essai on a DAI file: what it holds, or why import would refuse it; writes nothing.
 int EssayerFichierDAI(const FichierAImporter& f, std::ostream& out, std::ostream& err);
 
+// For a well-formed data file that does not hold the three blocks of a cassette file (the DAI's
+// LOAD from tape reads three): what the user is told on import and export. Empty otherwise.
+std::string AvertissementBlocs(const std::vector<uint8_t>& octets);
+
 // ", programme BASIC" (the kind of a DAI cassette file), or nothing for other files.
 std::string MentionGenre(const std::vector<uint8_t>& octets);
 

@@ -204,6 +204,11 @@ std::string TexteRefus(const cassette::FichierTrouve& t) {
 
 bool EstEnregistrement(const std::string& chemin) { return plat::ExtensionAudio(chemin); }
 
+std::string AvertissementBlocs(const std::vector<uint8_t>& octets) {
+    if (!AnalyserFichierDAI(octets).Bon() || cassette::LireBlocs(octets).complet) return {};
+    return "n'a pas les trois blocs d'un fichier de cassette : le DAI ne le chargera pas en entier";
+}
+
 std::string MentionGenre(const std::vector<uint8_t>& octets) {
     const std::string genre = cassette::GenreFichier(octets);
     return genre.empty() ? genre : ", " + genre;
@@ -277,6 +282,8 @@ int EssayerFichierDAI(const FichierAImporter& f, std::ostream& out, std::ostream
         err << "Refusé : " << f.chemin << " : " << TexteDefaut(a) << "\n";
         return 1;
     }
+    if (const std::string blocs = AvertissementBlocs(octets); !blocs.empty())
+        err << "Attention : " << f.chemin << " " << blocs << "\n";
     const std::string genre = cassette::GenreFichier(octets);
     out << "Trouvé : " << f.chemin << " : "
         << (genre.empty() ? "fichier de " + std::to_string(a.blocs.size()) + " blocs" : Description(octets)) << "\n";
