@@ -40,7 +40,7 @@ std::string Histogramme::Texte() const {
         total += c[0] + c[1];
     }
     if (total == 0) return "  aucune demi-période : pas de signal\n";
-    std::string t = "  durée (µs)    hauts (#)                       bas (=)\n";
+    std::string t = "  durée (µs)    au-dessus de zéro (#)           au-dessous de zéro (=)\n";
     for (int i = 0; i < kClasses; ++i) {
         const auto& c = compte[static_cast<size_t>(i)];
         // Classes that hold less than a thousandth of the largest are noise in the picture.

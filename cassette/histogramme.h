@@ -1,6 +1,7 @@
-// The half-periods of a recording counted by length, highs and lows apart (high: the positive
-// samples): the one picture that shows why a tape does not read. A good recording shows two
-// or three narrow peaks of each; hum, a slack belt or a dull head smear them together.
+// The half-periods of a recording counted by length, those above zero and those below apart
+// (which of them are the ROM's highs depends on the polarity): the one picture that shows why a
+// tape does not read. A good recording shows a few narrow peaks of each; hum, a slack belt or a
+// dull head smear them together.
 #pragma once
 
 #include <array>
@@ -17,7 +18,7 @@ class Histogramme {
 public:
     explicit Histogramme(double frequence);
     void Ajouter(std::span<const float> echantillons);
-    // One line per class of 20 µs that holds something, with a bar for the highs and the lows.
+    // One line per class of 20 µs that holds something, with a bar for each side of zero.
     std::string Texte() const;
 
 private:

@@ -462,6 +462,30 @@ TEST_F(Tombril, ExportWavAuFormatQueNommeLExtension) {
     }
 }
 
+TEST_F(Tombril, AnalyseMontreLesDemiPeriodesSansRienEcrire) {
+    Conditions c;
+    EcrireWav(dossier / "t.wav", Enregistrer({Tableau()}, c), c);
+    const Sortie s = Lancer("import --analyse t.wav");
+    ASSERT_EQ(s.code, 0) << s.err;
+    EXPECT_TRUE(Depot().empty());
+    EXPECT_EQ(s.out.rfind("Demi-périodes de t.wav :\n", 0), 0u) << s.out;
+    auto ligne = [&](const std::string& classe) {
+        const size_t debut = s.out.find("\n  " + classe + " ");
+        return debut == std::string::npos ? std::string()
+                                          : s.out.substr(debut + 1, s.out.find('\n', debut + 1) - debut - 1);
+    };
+    // Highs above zero: the leader's and the short data highs (283.5 µs), with the leader's
+    // first lows (296 µs); the long highs (463.5 µs) with the lows after them (476 µs); the short
+    // lows (212.5 µs) alone.
+    for (const char* classe : {"280-300", "460-480"}) {
+        EXPECT_NE(ligne(classe).find("#"), std::string::npos) << classe << "\n" << s.out;
+        EXPECT_NE(ligne(classe).find("="), std::string::npos) << classe << "\n" << s.out;
+    }
+    EXPECT_EQ(ligne("200-220").find("#"), std::string::npos) << s.out;
+    EXPECT_NE(ligne("200-220").find("="), std::string::npos) << s.out;
+    EXPECT_EQ(ligne("360-380"), "") << s.out;
+}
+
 TEST_F(Tombril, DouteuxRefusePuisAccepteSurDemande) {
     // 8 kHz, 7 % fast, 12 dB of hiss: a file whose checksums pass with unclear bits that no
     // second reading confirms, found among seeded cases.
