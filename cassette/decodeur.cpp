@@ -37,6 +37,19 @@ void Decodeur::Terminer() {
     Resoudre(true);
 }
 
+bool Decodeur::Occupe() const { return voies[0].Occupee() || voies[1].Occupee() || !lus[0].empty() || !lus[1].empty(); }
+
+double Decodeur::DebutOccupe() const {
+    double debut = static_cast<double>(trancheur.n);
+    for (int i = 0; i < 2; ++i) {
+        if (voies[i].Occupee()) debut = std::min(debut, voies[i].DebutCourant());
+        if (!lus[i].empty()) debut = std::min(debut, lus[i].front().debut * frequence);
+    }
+    return debut;
+}
+
+bool Decodeur::NomEnCours(std::string& nom) const { return voies[0].NomLu(nom) || voies[1].NomLu(nom); }
+
 std::vector<FichierTrouve> Decodeur::Prendre() {
     std::vector<FichierTrouve> r;
     r.swap(prets);

@@ -27,6 +27,12 @@ public:
     std::vector<FichierTrouve> Prendre();
     // How many have been found so far.
     size_t Trouves() const { return trouves; }
+    // A file's reading is under way, since its leader began at `DebutOccupe` (samples): what a
+    // live reading must keep of the samples, to read them again.
+    bool Occupe() const;
+    double DebutOccupe() const;
+    // The name block of a file still being read, once it has passed its checks.
+    bool NomEnCours(std::string& nom) const;
 
 private:
     void Resoudre(bool fin);

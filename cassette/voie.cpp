@@ -34,6 +34,13 @@ bool Proche(double duree, double avant) { return std::fabs(duree - avant) <= std
 Voie::Voie(double frequence, bool inverse, const Reglages& reglages, std::vector<FichierTrouve>& sortie)
     : frequence(frequence), inverse(inverse), bruit(reglages.bruit), sortie(sortie) {}
 
+bool Voie::NomLu(std::string& nom) const {
+    const Partie& p = courant.parties[1];
+    if (!synchronise || !p.lue || !p.juste || p.taille < 4) return false;
+    nom.assign(reinterpret_cast<const char*>(courant.octets.data()) + p.debut + 3, p.taille - 4);
+    return true;
+}
+
 bool Voie::Occupee() const { return phase != Phase::Amorce || hauts >= kHautsAmorce; }
 
 // Only once the data has given its scale: in the leader a spike merely restarts the count of

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "cassette/fichier_trouve.h"
@@ -26,6 +27,8 @@ public:
     // Locked on a leader or reading a file, with the time its leader started (samples).
     bool Occupee() const;
     double DebutCourant() const { return debutAmorce; }
+    // The name block of the file being read, once it has passed its checks.
+    bool NomLu(std::string& nom) const;
 
 private:
     enum class Phase { Amorce, Sync, Octets };

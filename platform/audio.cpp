@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/audio_muet.h"
+
 namespace plat {
 
 namespace {
@@ -37,30 +39,6 @@ std::string Extension(const std::string& chemin) {
     if (point == std::string::npos || (barre != std::string::npos && point < barre)) return {};
     return Minuscules(chemin.substr(point + 1));
 }
-
-// libsndfile's decoders (mpg123's among them) write their own notes to standard error, before
-// the one line that says what is wrong: standard error goes to /dev/null while they run.
-class Muet {
-public:
-    Muet() {
-        std::fflush(stderr);
-        sauve = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-        const int nul = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (sauve >= 0 && nul >= 0) ::dup2(nul, STDERR_FILENO);
-        if (nul >= 0) ::close(nul);
-    }
-    ~Muet() {
-        if (sauve < 0) return;
-        std::fflush(stderr);
-        ::dup2(sauve, STDERR_FILENO);
-        ::close(sauve);
-    }
-    Muet(const Muet&) = delete;
-    Muet& operator=(const Muet&) = delete;
-
-private:
-    int sauve = -1;
-};
 
 }  // namespace
 

@@ -46,6 +46,38 @@ bool LireCanal(const std::string& texte, cassette::Canal& canal) {
     return false;
 }
 
+bool LireFrequence(const std::string& valeur, int& frequence, std::string& erreur) {
+    int hz = 0;
+    const char* fin = valeur.data() + valeur.size();
+    auto [p, ec] = std::from_chars(valeur.data(), fin, hz);
+    if (ec != std::errc() || p != fin || hz < 8000 || hz > 192000) {
+        erreur = "fréquence invalide : « " + valeur + " » (de 8000 à 192000 Hz)";
+        return false;
+    }
+    frequence = hz;
+    return true;
+}
+
+bool AnalyserEcoute(const std::vector<std::string>& args, Commande& cmd, std::string& erreur) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        std::string valeur;
+        if (args[i] == "--accepter-douteux") {
+            cmd.ecoute.accepterDouteux = true;
+        } else if (Option(args, i, "--frequence", valeur, erreur)) {
+            if (!erreur.empty() || !LireFrequence(valeur, cmd.ecoute.frequence, erreur)) return false;
+        } else if (Option(args, i, "--peripherique", valeur, erreur)) {
+            if (!erreur.empty()) return false;
+            cmd.ecoute.peripherique = valeur;
+        } else {
+            erreur = args[i].size() > 1 && args[i][0] == '-'
+                         ? "option inconnue : " + args[i]
+                         : args[0] + " ne prend pas de fichier : « " + args[i] + " »";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool AnalyserExport(const std::vector<std::string>& args, Commande& cmd, std::string& erreur) {
     std::vector<std::string> positionnels;
     bool finOptions = false;
@@ -58,15 +90,7 @@ bool AnalyserExport(const std::vector<std::string>& args, Commande& cmd, std::st
         } else if (!finOptions && args[i] == "--inverse") {
             cmd.exportation.inverse = true;
         } else if (!finOptions && Option(args, i, "--frequence", valeur, erreur)) {
-            if (!erreur.empty()) return false;
-            int hz = 0;
-            const char* fin = valeur.data() + valeur.size();
-            auto [p, ec] = std::from_chars(valeur.data(), fin, hz);
-            if (ec != std::errc() || p != fin || hz < 8000 || hz > 192000) {
-                erreur = "fréquence invalide : « " + valeur + " » (de 8000 à 192000 Hz)";
-                return false;
-            }
-            cmd.exportation.frequence = hz;
+            if (!erreur.empty() || !LireFrequence(valeur, cmd.exportation.frequence, erreur)) return false;
         } else if (!finOptions && args[i].size() > 1 && args[i][0] == '-') {
             erreur = "option inconnue : " + args[i];
             return false;
@@ -150,7 +174,7 @@ bool AnalyserImport(const std::vector<std::string>& args, Commande& cmd, std::st
 
 bool EstModeDepot(const std::string& mot) {
     return mot == "import" || mot == "verify" || mot == "export" || mot == "rebuild" || mot == "reconstruire" ||
-           mot == "list";
+           mot == "list" || mot == "ecouter" || mot == "listen";
 }
 
 bool AnalyserArguments(const std::vector<std::string>& args, Commande& cmd, std::string& erreur) {
@@ -168,6 +192,10 @@ bool AnalyserArguments(const std::vector<std::string>& args, Commande& cmd, std:
     if (args[0] == "import") {
         cmd.mode = Mode::Importer;
         return AnalyserImport(args, cmd, erreur);
+    }
+    if (args[0] == "ecouter" || args[0] == "listen") {
+        cmd.mode = Mode::Ecouter;
+        return AnalyserEcoute(args, cmd, erreur);
     }
     if (args[0] == "verify") {
         cmd.mode = Mode::Verifier;

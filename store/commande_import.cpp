@@ -17,22 +17,6 @@ std::string NomDeBase(const std::string& chemin) {
     return barre == std::string::npos ? chemin : chemin.substr(barre + 1);
 }
 
-// `libelle` names the file in the report: its path, or where it was found in a recording.
-Issue Inscrire(const FichierAImporter& f, const std::string& libelle, const std::vector<uint8_t>& octets,
-               std::ostream& out, std::ostream& err) {
-    const BilanImport b = ImporterOctets(octets, {f.nom, f.type, NomDeBase(f.chemin)});
-    if (b.issue != Issue::Importe) {
-        err << "Refusé : " << libelle << " : " << b.raison << "\n";
-        return b.issue;
-    }
-    if (!b.avertissement.empty()) err << "Attention : " << libelle << " : " << b.avertissement << "\n";
-    if (const std::string blocs = AvertissementBlocs(octets); !blocs.empty())
-        err << "Attention : " << libelle << " " << blocs << "\n";
-    out << "Importé : " << libelle << " → enregistrement " << b.enreg << ", fichier " << NomDonnees(b.index)
-        << ", nom « " << NomAffichable(b.nom) << " », type " << b.type << MentionGenre(octets) << "\n";
-    return Issue::Importe;
-}
-
 // The recordings' import reports its outcome as a number: 0 imported, 1 refused, 2 stop.
 int EnNombre(Issue issue) {
     switch (issue) {
@@ -49,7 +33,7 @@ Issue ImporterUn(const FichierAImporter& f, const OptionsCommandeImport& options
                  std::ostream& err) {
     if (EstEnregistrement(f.chemin)) {
         auto importer = [&](const FichierAImporter& g, const std::string& libelle, const std::vector<uint8_t>& octets) {
-            return EnNombre(Inscrire(g, libelle, octets, out, err));
+            return EnNombre(InscrireFichier(g, libelle, octets, out, err));
         };
         return DeNombre(ImporterEnregistrement(f, options, importer, out, err));
     }
@@ -60,10 +44,26 @@ Issue ImporterUn(const FichierAImporter& f, const OptionsCommandeImport& options
         err << "Refusé : " << f.chemin << " : lecture impossible : " << plat::TexteErreur(e) << "\n";
         return Issue::Refuse;
     }
-    return Inscrire(f, f.chemin, octets, out, err);
+    return InscrireFichier(f, f.chemin, octets, out, err);
 }
 
 }  // namespace
+
+// `libelle` names the file in the report: its path, or where it was found in a recording.
+Issue InscrireFichier(const FichierAImporter& f, const std::string& libelle, const std::vector<uint8_t>& octets,
+                      std::ostream& out, std::ostream& err) {
+    const BilanImport b = ImporterOctets(octets, {f.nom, f.type, NomDeBase(f.chemin)});
+    if (b.issue != Issue::Importe) {
+        err << "Refusé : " << libelle << " : " << b.raison << "\n";
+        return b.issue;
+    }
+    if (!b.avertissement.empty()) err << "Attention : " << libelle << " : " << b.avertissement << "\n";
+    if (const std::string blocs = AvertissementBlocs(octets); !blocs.empty())
+        err << "Attention : " << libelle << " " << blocs << "\n";
+    out << "Importé : " << libelle << " → enregistrement " << b.enreg << ", fichier " << NomDonnees(b.index)
+        << ", nom « " << NomAffichable(b.nom) << " », type " << b.type << MentionGenre(octets) << "\n";
+    return Issue::Importe;
+}
 
 int Importer(const std::vector<FichierAImporter>& fichiers, std::ostream& out, std::ostream& err) {
     return Importer(fichiers, OptionsCommandeImport{}, out, err);

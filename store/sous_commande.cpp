@@ -1,8 +1,11 @@
 #include <iostream>
 
 #include "platform/audio.h"
+#include "platform/capture_audio.h"
 #include "platform/runtime.h"
+#include "platform/signaux.h"
 #include "store/depot.h"
+#include "store/enregistrements.h"
 #include "store/horloge_depot.h"
 #include "store/lecture_toc.h"
 
@@ -32,6 +35,14 @@ std::string TexteAide() {
            "      Un fichier dont des bits sont peu nets n'est importé que si une seconde lecture avec\n"
            "      d'autres réglages donne les mêmes octets ; --accepter-douteux l'importe quand même\n"
            "      (au risque d'octets faux que le checksum, trop faible, n'a pas vus).\n"
+           "\n"
+           "  tombril ecouter (ou listen) [--peripherique NOM] [--frequence HZ] [--accepter-douteux]\n"
+           "      Écoute l'entrée son du PC, branchée sur la sortie cassette du DAI : chaque fichier que\n"
+           "      le DAI enregistre par SAVE est décodé et va dans le dépôt dès qu'il se termine, comme\n"
+           "      par import. Une ligne montre le niveau en attendant (trop faible, bon, saturé), le nom\n"
+           "      de chaque fichier s'affiche dès que son bloc de nom est lu. Ctrl-C pour finir.\n"
+           "      --peripherique : une partie du nom de l'entrée son (défaut : l'entrée par défaut) ;\n"
+           "      --frequence : 44100 Hz par défaut.\n"
            "\n"
            "  tombril verify\n"
            "      Parcourt le catalogue et contrôle, pour chaque entrée, que son fichier de données\n"
@@ -68,6 +79,24 @@ std::string TexteAide() {
            "Codes de sortie : 0 tout va bien, 1 refus ou problème trouvé, 2 ligne de commande erronée.\n";
 }
 
+namespace {
+
+int EcouterEnDirect(const OptionsEcoute& options) {
+    const std::unique_ptr<plat::CaptureAudio> capture = plat::CaptureEnDirect(options.peripherique, options.frequence);
+    if (!capture) {
+        std::cerr << "Écoute impossible : la capture en direct n'est pas dans cette version de tombril (construite "
+                     "sans PortAudio) ; enregistrez la sortie cassette du DAI dans un fichier son, puis tombril "
+                     "import\n";
+        return 1;
+    }
+    // Ctrl-C ends the listening, not the program: the file being read is reported as cut short.
+    plat::InstallerSignaux();
+    return Ecouter(
+        *capture, options, [] { return plat::SignalFin() != 0; }, plat::ErreurEstUnTerminal(), std::cout, std::cerr);
+}
+
+}  // namespace
+
 int ExecuterSousCommande(int argc, char** argv) {
     if (argc < 2 || !EstModeDepot(argv[1])) return -1;
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -88,6 +117,7 @@ int ExecuterSousCommande(int argc, char** argv) {
             case Mode::Exporter: return Exporter(cmd.designation, cmd.sortie, cmd.exportation, std::cout, std::cerr);
             case Mode::Reconstruire: return Reconstruire(std::cout, std::cerr);
             case Mode::Lister: return Lister(cmd.json, std::cout, std::cerr);
+            case Mode::Ecouter: return EcouterEnDirect(cmd.ecoute);
         }
     } catch (const plat::FinProgramme& fin) {
         std::cerr << NomAffichable(fin.message) << "\n";

@@ -1,9 +1,10 @@
 // What several readings of one file give together: a part is kept when one reading passed it
 // with every bit clear, or when two readings that passed it agree.
+#include "cassette/relecture.h"
+
 #include <gtest/gtest.h>
 
 #include "cassette/fichier_dai.h"
-#include "cassette/relecture.h"
 #include "signaux.h"
 
 namespace cassette::test {
@@ -48,9 +49,13 @@ TEST(Juger, ChaquePartieVientDUneLectureNetteOuDeDeuxQuiSAccordent) {
          {Lecture(f, "JJJD"), Lecture(f, "JJJD", donnee)},
          Defaut::Douteux,
          {donnee}},
-        {"une lecture peu nette, l'autre nette mais autre", {Lecture(f, "JJJD"), Lecture(f, "JJJJ", donnee)},
-         Defaut::Aucun, {}},
-        {"deux lectures, chacune fausse dans un autre bloc", {Lecture(f, "JFJJ"), Lecture(f, "JJJF")}, Defaut::Aucun,
+        {"une lecture peu nette, l'autre nette mais autre",
+         {Lecture(f, "JJJD"), Lecture(f, "JJJJ", donnee)},
+         Defaut::Aucun,
+         {}},
+        {"deux lectures, chacune fausse dans un autre bloc",
+         {Lecture(f, "JFJJ"), Lecture(f, "JJJF")},
+         Defaut::Aucun,
          {}},
         {"un bloc qu'aucune lecture ne passe", {Lecture(f, "JFJJ"), Lecture(f, "JFJF")}, Defaut::ChecksumBloc, {}},
         {"une lecture coupée et une peu nette", {Lecture(f, "JJ--"), Lecture(f, "JJJD")}, Defaut::Douteux, {}},
