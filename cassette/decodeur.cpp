@@ -9,7 +9,7 @@ namespace cassette {
 Decodeur::Decodeur(double frequence, const Reglages& reglages)
     : frequence(frequence),
       trancheur(frequence, reglages),
-      voies{{frequence, false, reglages, lus[0]}, {frequence, true, reglages, lus[1]}} {}
+      voies{{frequence, false, reglages, lus[0], perdues}, {frequence, true, reglages, lus[1], perdues}} {}
 
 void Decodeur::Ajouter(std::span<const float> echantillons) {
     fronts.clear();
@@ -98,7 +98,9 @@ std::vector<FichierTrouve> DecoderTout(std::span<const float> echantillons, doub
     d.Terminer();
     std::vector<FichierTrouve> trouves = d.Prendre();
     SourceMemoire source(echantillons);
-    if (trouves.empty()) Rechercher(trouves, source, frequence, static_cast<int64_t>(echantillons.size()));
+    const int64_t total = static_cast<int64_t>(echantillons.size());
+    if (trouves.empty()) Rechercher(trouves, source, frequence, total);
+    Reprendre(trouves, d.AmorcesPerdues(), source, frequence, total);
     Relire(trouves, source, frequence, static_cast<int64_t>(echantillons.size()));
     return trouves;
 }

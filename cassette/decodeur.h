@@ -33,6 +33,8 @@ public:
     double DebutOccupe() const;
     // The name block of a file still being read, once it has passed its checks.
     bool NomEnCours(std::string& nom) const;
+    // Where (samples) long leaders began that led to no file, in the order seen.
+    const std::vector<double>& AmorcesPerdues() const { return perdues; }
 
 private:
     void Resoudre(bool fin);
@@ -44,6 +46,7 @@ private:
     double dernierFront = 0;
     bool dernierMontant = false;
     std::vector<FichierTrouve> lus[2];  // what each polarity read, not yet weighed
+    std::vector<double> perdues;        // samples
     Voie voies[2];
     std::vector<FichierTrouve> prets;
     size_t trouves = 0;

@@ -14,6 +14,7 @@ const std::vector<Reglages>& ReglagesPossibles() {
         {"hystérésis forte", 0.3f, 0.2, 0, 0},
         {"passe-bande de 400 Hz à 4 kHz", 0.1f, 0.25, 400, 4000},
         {"seuil de bruit élevé", 0.22f, 0.35, 0, 0},
+        {"aigus relevés (passe-haut à 1 kHz)", 0.1f, 0.2, 1000, 0},
     };
     return r;
 }

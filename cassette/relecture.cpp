@@ -10,9 +10,11 @@ namespace cassette {
 
 namespace {
 
-constexpr double kAvant = 0.2;  // s read again before a file's leader starts
-constexpr double kApres = 0.5;  // s after a good file's end
-constexpr size_t kBloc = 8192;  // samples read at a time
+constexpr double kAvant = 0.2;         // s read again before a file's leader starts
+constexpr double kApres = 0.5;         // s after a good file's end
+constexpr size_t kBloc = 8192;         // samples read at a time
+constexpr double kEcartDebut = 0.5;    // s: two readings of one file start their leaders this close
+constexpr double kLongueurAmorce = 5;  // s: longer than any leader
 
 std::span<const uint8_t> OctetsPartie(const FichierTrouve& f, int i) {
     const Partie& p = f.parties[static_cast<size_t>(i)];
@@ -142,13 +144,50 @@ bool Rechercher(std::vector<FichierTrouve>& trouves, Source& source, double freq
     return true;
 }
 
+bool Reprendre(std::vector<FichierTrouve>& trouves, std::vector<double> amorces, Source& source, double frequence,
+               int64_t total) {
+    std::sort(amorces.begin(), amorces.end());
+    double repris = -1;  // s: the end of the last stretch read again
+    for (double echantillon : amorces) {
+        const double a = echantillon / frequence;
+        if (a < repris) continue;
+        // A file whose leader began within a leader's length after it explains it (a leader
+        // broken by a spike, then locked again).
+        bool explique = false;
+        double suivant = static_cast<double>(total) / frequence;
+        for (const FichierTrouve& t : trouves) {
+            explique =
+                explique || (t.debut >= a - kAvant && t.debut <= a + kLongueurAmorce) || (a >= t.debut && a <= t.fin);
+            if (t.debut > a + kLongueurAmorce) suivant = std::min(suivant, t.debut);
+        }
+        if (explique) continue;
+        const int64_t debut = std::max<int64_t>(0, std::llround((a - kAvant) * frequence));
+        const int64_t fin = std::min<int64_t>(total, std::llround(suivant * frequence));
+        repris = suivant;
+        for (const Reglages& r : ReglagesPossibles()) {
+            if (&r == &ReglagesPossibles()[0]) continue;
+            std::vector<FichierTrouve> nouveaux;
+            if (!LireTroncon(source, frequence, r, debut, fin, nouveaux)) return false;
+            if (nouveaux.empty()) continue;
+            for (FichierTrouve& n : nouveaux)
+                trouves.push_back(std::move(n));
+            std::stable_sort(trouves.begin(), trouves.end(),
+                             [](const FichierTrouve& x, const FichierTrouve& y) { return x.debut < y.debut; });
+            break;
+        }
+    }
+    return true;
+}
+
 bool Relire(std::vector<FichierTrouve>& trouves, Source& source, double frequence, int64_t total) {
     const std::vector<Reglages>& reglages = ReglagesPossibles();
     for (size_t k = 0; k < trouves.size(); ++k) {
         FichierTrouve& t = trouves[k];
         if (t.lecture.empty()) t.lecture = reglages[0].nom;
         if (t.Bon() && t.bitsDouteux == 0) continue;
-        const int64_t debut = std::max<int64_t>(0, std::llround((t.debut - kAvant) * frequence));
+        // From a little before its leader, but not into the file before it.
+        const double depuis = std::max(t.debut - kAvant, k > 0 ? trouves[k - 1].fin : 0.0);
+        const int64_t debut = std::max<int64_t>(0, std::llround(depuis * frequence));
         int64_t fin =
             k + 1 < trouves.size() ? static_cast<int64_t>(std::llround(trouves[k + 1].debut * frequence)) : total;
         if (t.Bon()) fin = std::min<int64_t>(fin, std::llround((t.fin + kApres) * frequence));
@@ -161,11 +200,14 @@ bool Relire(std::vector<FichierTrouve>& trouves, Source& source, double frequenc
             std::vector<FichierTrouve> autres;
             if (!LireTroncon(source, frequence, r, debut, fin, autres)) return false;
             essais.push_back(r.nom);
-            for (FichierTrouve& a : autres) {
-                if (a.debut > t.fin || t.debut > a.fin) continue;
-                lectures.push_back(std::move(a));
-                break;
-            }
+            // The reading of this file: the one whose leader starts nearest to its own (the stretch
+            // may begin inside the file before).
+            FichierTrouve* proche = nullptr;
+            for (FichierTrouve& a : autres)
+                if (a.debut <= t.fin && t.debut <= a.fin &&
+                    (!proche || std::fabs(a.debut - t.debut) < std::fabs(proche->debut - t.debut)))
+                    proche = &a;
+            if (proche && std::fabs(proche->debut - t.debut) < kEcartDebut) lectures.push_back(std::move(*proche));
             jugee = Juger(lectures);
         }
         jugee.essais = std::move(essais);

@@ -40,6 +40,12 @@ FichierTrouve Juger(const std::vector<FichierTrouve>& lectures);
 // False when the source failed.
 bool Rechercher(std::vector<FichierTrouve>& trouves, Source& source, double frequence, int64_t total);
 
+// The stretches of long leaders that led to no file (`amorces`, in samples: a noise burst in the
+// sync byte, a dull leader) read again with the other settings; the files found there join
+// `trouves`, in order. False when the source failed.
+bool Reprendre(std::vector<FichierTrouve>& trouves, std::vector<double> amorces, Source& source, double frequence,
+               int64_t total);
+
 // Every file that failed or has doubtful bits is read again over its stretch with the other
 // settings until it is settled; `total` is the recording's length in samples. False when the
 // source failed (the files are then as the first reading left them).

@@ -1,5 +1,6 @@
 #include "cassette/tranchage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -59,7 +60,8 @@ void Trancher(Trancheur& t, std::span<const float> echantillons, std::vector<Fro
             // y crossed `niveau` between the previous sample (n - 1) and this one (n).
             const float ecart = precedent - y;
             const double part = ecart != 0 ? (precedent - niveau) / ecart : 1.0;
-            fronts.push_back({static_cast<double>(n - 1) + part, !haut});
+            // Never before the first sample, when the recording starts on a crossing.
+            fronts.push_back({std::max(0.0, static_cast<double>(n - 1) + part), !haut});
             haut = !haut;
         }
         precedent = y;

@@ -17,6 +17,9 @@ constexpr double kMarge = 0.12;
 // The ROM locks after 20 equal highs. A real leader has hundreds at the least; asking for more
 // keeps a stretch of noise or music from passing for one.
 constexpr int kHautsAmorce = 64;
+// A leader this long that leads to no file is worth reading again: the shortest other tools
+// write has some 460 highs; music and noise seldom hold a pitch that long.
+constexpr int kHautsAmorcePerdue = 200;
 // A leader's lows are within these parts of its highs.
 constexpr double kBasMin = 0.25, kBasMax = 4.0;
 // A half-period longer than this many long highs is no part of a bit: the signal was lost.
@@ -31,8 +34,13 @@ bool Proche(double duree, double avant) { return std::fabs(duree - avant) <= std
 
 }  // namespace
 
-Voie::Voie(double frequence, bool inverse, const Reglages& reglages, std::vector<FichierTrouve>& sortie)
-    : frequence(frequence), inverse(inverse), bruit(reglages.bruit), sortie(sortie) {}
+Voie::Voie(double frequence, bool inverse, const Reglages& reglages, std::vector<FichierTrouve>& sortie,
+           std::vector<double>& perdues)
+    : frequence(frequence), inverse(inverse), bruit(reglages.bruit), sortie(sortie), perdues(perdues) {}
+
+void Voie::Perdre(int hautsVus) {
+    if (hautsVus >= kHautsAmorcePerdue) perdues.push_back(debutAmorce);
+}
 
 bool Voie::NomLu(std::string& nom) const {
     const Partie& p = courant.parties[1];
@@ -77,7 +85,10 @@ void Voie::Terminer(double t) {
     if (enAttente) Traiter(attenteHaut, attenteDebut, attenteDuree);
     enAttente = false;
     absorber = false;
-    if (synchronise) Echouer(Defaut::Tronque, t, false);
+    if (synchronise)
+        Echouer(Defaut::Tronque, t, false);
+    else
+        Perdre(phase == Phase::Amorce ? hauts : hautsAuSync);
     Recommencer();
 }
 
@@ -91,7 +102,10 @@ void Voie::Recommencer() {
 void Voie::Traiter(bool haut, double debut, double duree) {
     if (phase == Phase::Amorce) return Amorce(haut, debut, duree);
     if (duree > kPerte * std::max(longue, reference)) {
-        if (synchronise) Echouer(Defaut::SignalPerdu, debut, false);
+        if (synchronise)
+            Echouer(Defaut::SignalPerdu, debut, false);
+        else
+            Perdre(hautsAuSync);
         Recommencer();
         return;
     }
@@ -122,13 +136,16 @@ void Voie::Amorce(bool haut, double debut, double duree) {
         if (hauts > 0 && (duree > kBasMax * precedent || duree < kBasMin * precedent)) hauts = 0;
         return;
     }
-    if (hauts > 0 && Proche(duree, precedent)) {
+    // Against the high before, or the one before that: a dull deck lengthens the highs after
+    // the leader's longer low a little, and the leader's highs then alternate.
+    if (hauts > 0 && (Proche(duree, precedent) || (hauts > 1 && Proche(duree, avantPrecedent)))) {
         ++hauts;
         somme += duree;
     } else if (hauts >= kHautsAmorce && duree < kPerte * somme / hauts) {
         // The first high outside the margin, either way.
         reference = somme / hauts;
         hautSync = duree;
+        hautsAuSync = hauts;
         longue = 0;
         phase = Phase::Sync;
         courant = {};
@@ -137,10 +154,12 @@ void Voie::Amorce(bool haut, double debut, double duree) {
         champ = 0;
         octet = 0;
     } else {
+        Perdre(hauts);
         hauts = 1;
         somme = duree;
         debutAmorce = debut;
     }
+    avantPrecedent = precedent;
     precedent = duree;
 }
 
@@ -170,7 +189,10 @@ void Voie::DeuxHauts(double premier, double second, double debut) {
 void Voie::Octet(uint8_t b) {
     if (!synchronise) {
         // Not the sync byte: that was no leader, or not in this polarity.
-        if (b != kOctetSync) return Recommencer();
+        if (b != kOctetSync) {
+            Perdre(hautsAuSync);
+            return Recommencer();
+        }
         synchronise = true;
         douteuxPartie = 0;
         return;

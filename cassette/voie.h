@@ -17,7 +17,10 @@ namespace cassette {
 
 class Voie {
 public:
-    Voie(double frequence, bool inverse, const Reglages& reglages, std::vector<FichierTrouve>& sortie);
+    // `perdues`: where leaders began (samples) that were long enough to be a file's and led to
+    // none, so that their stretch can be read again with other settings.
+    Voie(double frequence, bool inverse, const Reglages& reglages, std::vector<FichierTrouve>& sortie,
+         std::vector<double>& perdues);
 
     // One half-period: its level as the recording has it, its start and length in samples.
     void DemiPeriode(bool hautBrut, double debut, double duree);
@@ -43,11 +46,13 @@ private:
     void Echouer(Defaut d, double instant, bool apresOctet);
     void Rendre();
     void Recommencer();
+    void Perdre(int hautsVus);
 
     double frequence;
     bool inverse;
     double bruit;
     std::vector<FichierTrouve>& sortie;
+    std::vector<double>& perdues;
 
     // The half-period held back, so that a noise spike after it can be merged into it.
     bool enAttente = false;
@@ -59,9 +64,11 @@ private:
     int hauts = 0;         // consecutive leader highs so far
     double somme = 0;      // their total length
     double precedent = 0;  // the last high
+    double avantPrecedent = 0;
     double debutAmorce = 0;
     double reference = 0;  // mean leader high, fixed at the sync bit
     double hautSync = 0;   // the sync bit's first high
+    int hautsAuSync = 0;   // the leader's highs, counted at the sync bit
 
     double court = 0, longue = 0;  // running means of the data's short and long highs
     double sommeCourts = 0, sommeLongs = 0;

@@ -105,7 +105,8 @@ int Ecouter(plat::CaptureAudio& capture, const OptionsEcoute& options, const std
         if (!trouves.empty()) cassette::Relire(trouves, garde, frequence, garde.Fin());
         for (const cassette::FichierTrouve& t : trouves) {
             mesure.Effacer();
-            const std::string libelle = "fichier " + std::to_string(++numero) + " (à " + cassette::TexteInstant(t.debut) + ")";
+            const std::string libelle =
+                "fichier " + std::to_string(++numero) + " (à " + cassette::TexteInstant(t.debut) + ")";
             const bool douteuxAccepte = options.accepterDouteux && t.defaut == cassette::Defaut::Douteux;
             if (!t.Bon() && !douteuxAccepte) {
                 err << "Refusé : " << libelle << " : " << cassette::TexteDefaut(t)

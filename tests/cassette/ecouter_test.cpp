@@ -56,7 +56,8 @@ TEST_F(Ecoute, ChaqueFichierVaAuDepotDesQuIlSeTermineEtLeDommageEstDit) {
     c.silenceEntre = 1;
     std::vector<float> e = Enregistrer({Binaire(), Tableau()}, c);
     // 50 ms gone in the second file's data block (its leader runs from 10.8 s to 13 s).
-    std::fill(e.begin() + static_cast<long>(14 * c.frequence), e.begin() + static_cast<long>(14.05 * c.frequence), 0.0f);
+    std::fill(e.begin() + static_cast<long>(14 * c.frequence), e.begin() + static_cast<long>(14.05 * c.frequence),
+              0.0f);
     EXPECT_EQ(Ecouter(e, c), 1);
     const std::string o = out.str();
     const size_t nom = o.find("Lecture de « JEU »...\n"), importe = o.find("Importé : fichier 1 (à 0,5 s) → ");
@@ -86,8 +87,8 @@ TEST_F(Ecoute, LeNiveauEnMots) {
         float amplitude;
         const char* avis;
     };
-    for (const Cas& k : {Cas{0.02f, "trop faible : montez le volume"}, Cas{0.5f, "] bon"},
-                         Cas{1.0f, "saturé : baissez le volume"}}) {
+    for (const Cas& k :
+         {Cas{0.02f, "trop faible : montez le volume"}, Cas{0.5f, "] bon"}, Cas{1.0f, "saturé : baissez le volume"}}) {
         Conditions c;
         c.amplitude = k.amplitude;
         Ecouter(Enregistrer({Tableau()}, c), c, 0, true);
