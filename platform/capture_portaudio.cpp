@@ -10,8 +10,8 @@ namespace plat {
 
 namespace {
 
-constexpr long kTrames = 1024;    // frames per PortAudio buffer: 23 ms at 44.1 kHz
-constexpr long kAttenteMs = 10;   // between looks while nothing has come
+constexpr long kTrames = 1024;   // frames per PortAudio buffer: 23 ms at 44.1 kHz
+constexpr long kAttenteMs = 10;  // between looks while nothing has come
 constexpr int kLooksMax = 5;
 
 class CapturePortAudio : public CaptureAudio {
