@@ -55,6 +55,17 @@ std::string_view ChampSuivant(AnnotateurLigne& a, uint8_t octet) {
     return kNoms[static_cast<int>(ChampSuivantNu(a, octet))][a.flux ? 1 : 0];
 }
 
+// The fast loader's result byte before SI, or "" for a byte that is none.
+std::string_view Resultat(uint8_t octet) {
+    switch (octet) {
+        case kResultatPasse: return "résultat : bloc reçu";
+        case kResultatLongueur: return "résultat : somme de la longueur fausse";
+        case kResultatBlocFaux: return "résultat : somme du bloc fausse";
+        case kResultatDebordement: return "résultat : octet perdu";
+        default: return {};
+    }
+}
+
 // The byte as the step expects it; `attendu` false when the step has no place for it.
 struct Lecture {
     std::string_view texte;
@@ -106,6 +117,10 @@ Lecture Lire(AnnotateurLigne& a, bool recu, uint8_t octet) {
         case E::RblkBloc:
             if (!recu) return {ChampSuivant(a, octet)};
             if (octet == kACK) return {"ACK"};
+            if (a.flux && !Resultat(octet).empty()) {
+                a.etape = E::AttenteSI;
+                return {Resultat(octet)};
+            }
             [[fallthrough]];
         case E::AttenteSI:
             if (!recu) break;

@@ -17,4 +17,11 @@ inline constexpr uint8_t kEOT = 4;
 // The fast loader's block: the same block, streamed without the DAI's ACK before each byte.
 inline constexpr uint8_t kRBLKRapide = 5;
 
+// The fast loader's result byte, sent after a streamed block and before its SI: digits, so that
+// a trace reads them, and none of them a control byte of the dialogues.
+inline constexpr uint8_t kResultatPasse = '0';        // both checksums matched, nothing lost
+inline constexpr uint8_t kResultatLongueur = '1';     // the length checksum did not match
+inline constexpr uint8_t kResultatBlocFaux = '2';     // the block checksum did not match
+inline constexpr uint8_t kResultatDebordement = '3';  // a byte was lost on the way in
+
 }  // namespace plat

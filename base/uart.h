@@ -28,6 +28,9 @@ struct Uart {
     // Drops the received bytes that wait (stale bytes of an adapter's buffers), so that what
     // comes next starts clean.
     virtual void Vider() {}
+    // Drops what the program wrote that has not yet left on the line (a block the peer has
+    // already given up), so that it does not keep flowing into whatever the peer does next.
+    virtual void ViderSortie() {}
     // The servicing pass, with the program's clock: a line with timed work (reopening a lost
     // device, writing out a trace) does it here. Returns the seconds until it wants the next
     // pass, or a negative value when it has nothing pending.

@@ -17,7 +17,7 @@ _kestran() {
             COMPREPLY=($(compgen -f -- "$cur")) && compopt -o filenames 2>/dev/null
             return ;;
     esac
-    COMPREPLY=($(compgen -W "--port --trace --list-ports --diagnostic --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "--port --trace --rapide --list-ports --diagnostic --boucle --help --version" -- "$cur"))
 }
 
 _tombril() {
@@ -26,7 +26,7 @@ _tombril() {
     prev=${COMP_WORDS[COMP_CWORD-1]}
     mode=${COMP_WORDS[1]}
     if [ "$COMP_CWORD" -eq 1 ]; then
-        COMPREPLY=($(compgen -W "import verify export --help --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "import verify export list rebuild reconstruire --help --version" -- "$cur"))
         return
     fi
     case $mode in
@@ -34,16 +34,28 @@ _tombril() {
             case $prev in
                 --name) return ;;
                 --type) COMPREPLY=($(compgen -W "0 1 2 3 4 5 6 7 8 9" -- "$cur")); return ;;
+                --canal) COMPREPLY=($(compgen -W "gauche droit mix" -- "$cur")); return ;;
             esac
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--name --type --help --" -- "$cur"))
+                COMPREPLY=($(compgen -W "--essai --canal --name --type --help --" -- "$cur"))
             else
                 COMPREPLY=($(compgen -f -- "$cur")) && compopt -o filenames 2>/dev/null
             fi ;;
         export)
-            [ "$COMP_CWORD" -eq 3 ] && COMPREPLY=($(compgen -f -- "$cur")) && compopt -o filenames 2>/dev/null
-            [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--help" -- "$cur")) ;;
-        verify)
+            [ "$prev" = "--frequence" ] && { COMPREPLY=($(compgen -W "44100 48000 22050" -- "$cur")); return; }
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--wav --frequence --inverse --help" -- "$cur"))
+            else
+                # The entry, then the output file: a file name once an entry was given.
+                local mots=0 i
+                for ((i = 2; i < COMP_CWORD; i++)); do
+                    [[ ${COMP_WORDS[i]} == -* || ${COMP_WORDS[i-1]} == --frequence ]] || mots=$((mots + 1))
+                done
+                [ "$mots" -ge 1 ] && COMPREPLY=($(compgen -f -- "$cur")) && compopt -o filenames 2>/dev/null
+            fi ;;
+        list)
+            COMPREPLY=($(compgen -W "--json --help" -- "$cur")) ;;
+        verify|rebuild|reconstruire)
             COMPREPLY=($(compgen -W "--help" -- "$cur")) ;;
     esac
 }
@@ -58,8 +70,8 @@ _daisim() {
             return ;;
         --cout-caractere|--cout-iteration|--delai|--latence|--interruptions) return ;;
     esac
-    COMPREPLY=($(compgen -W "--link --json --journal --cout-caractere --cout-iteration --delai --help --version" \
-        -- "$cur"))
+    COMPREPLY=($(compgen -W "--link --json --journal --cout-caractere --cout-iteration --delai --interruptions \
+        --latence --help --version" -- "$cur"))
 }
 
 _daisim_magasin() {

@@ -63,13 +63,14 @@ MesureBoucle MesurerBoucle(const std::string& port, int octets, double attente) 
 }
 
 int RapportBoucle(const MesureBoucle& m, std::string& sortie) {
+    // The same marks as the checks before it, so that a failure reads the same way.
     if (!m.erreur.empty()) {
-        sortie += m.erreur + "\n";
+        sortie += Cp437("[ÉCHEC] ") + m.erreur + "\n";
         return 1;
     }
     if (!m.boucle) {
         sortie += Cp437(
-            "Boucle : pas de boucle, aucun octet n'est revenu en 1 s.\n"
+            "[ÉCHEC] Boucle : pas de boucle, aucun octet n'est revenu en 1 s.\n"
             "        -> Sans DAI, reliez TX à RX sur le connecteur de l'adaptateur (broches 2 et 3 d'une DB9),\n"
             "           puis relancez kestran --diagnostic --boucle.\n");
         return 1;
@@ -81,7 +82,7 @@ int RapportBoucle(const MesureBoucle& m, std::string& sortie) {
     const double chargement = kOctetsChargement * (mediane + kDureeCaractere);
     char secondes[32];
     std::snprintf(secondes, sizeof secondes, "%.0f", chargement);
-    sortie += Cp437("Boucle : " + std::to_string(t.size()) + " allers-retours, minimum " + Ms(t.front()) +
+    sortie += Cp437("[ok]    Boucle : " + std::to_string(t.size()) + " allers-retours, minimum " + Ms(t.front()) +
                     ", médiane " + Ms(mediane) + ", maximum " + Ms(t.back()) + " ; un programme de 10 Ko prendrait " +
                     "environ " + secondes + " s à cette médiane.\n");
     return 0;

@@ -6,14 +6,19 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/sysmacros.h>  // makedev
+#endif
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "base/cp437.h"
+#include "platform/diagnostic_droits.h"
 #include "platform/fichier.h"
 #include "platform/latence_usb.h"
 #include "platform/minuterie_latence.h"
@@ -44,15 +49,20 @@ struct Usb {
     std::string produit;  // idProduct, "6001"
 };
 
+// The serial core's own layers (Linux 6.5 and later) name no hardware: "port" and "ctrl" sit
+// between a built-in UART's tty and the driver that knows the chip.
+bool PiloteDuCoeurSerie(const std::string& pilote) { return pilote == "port" || pilote == "ctrl"; }
+
 // The driver and, up the device's path in sysfs, the USB ids.
 Usb FaitsUsb(const LieuxSysteme& lieux, const std::string& nom) {
     Usb u;
     std::error_code ec;
     const fs::path appareil = fs::path(lieux.sys) / "class" / "tty" / nom / "device";
-    const fs::path pilote = fs::read_symlink(appareil / "driver", ec);
-    if (!ec) u.pilote = pilote.filename().string();
     fs::path p = fs::canonical(appareil, ec);
     for (int i = 0; !ec && i < 8 && !p.empty() && p != p.root_path(); ++i, p = p.parent_path()) {
+        std::error_code ec2;
+        const std::string pilote = fs::read_symlink(p / "driver", ec2).filename().string();
+        if (u.pilote.empty() && !ec2 && !PiloteDuCoeurSerie(pilote)) u.pilote = pilote;
         if (fs::exists(p / "idVendor")) {
             u.vendeur = LireLigneFichier(p / "idVendor");
             u.produit = LireLigneFichier(p / "idProduct");
@@ -60,6 +70,21 @@ Usb FaitsUsb(const LieuxSysteme& lieux, const std::string& nom) {
         }
     }
     return u;
+}
+
+bool EstPseudoTerminal(const std::string& port) {
+    std::error_code ec;
+    return fs::canonical(port, ec).string().rfind("/dev/pts/", 0) == 0 && !ec;
+}
+
+// The number of a pty master open on `fd` of process `pid` (its "tty-index"), or -1.
+int IndexMaitre(const fs::path& pid, const std::string& fd) {
+    std::ifstream f(pid / "fdinfo" / fd);
+    std::string ligne;
+    while (std::getline(f, ligne)) {
+        if (ligne.rfind("tty-index:", 0) == 0) return std::atoi(ligne.c_str() + 10);
+    }
+    return -1;
 }
 
 // The serial/by-id name that leads to the device, if any.
@@ -74,27 +99,51 @@ std::string NomStable(const LieuxSysteme& lieux, const std::string& port) {
     return {};
 }
 
-// The processes that have the device open, as "name (process PID)".
-std::vector<std::string> Detenteurs(const LieuxSysteme& lieux, const std::string& port) {
-    std::vector<std::string> noms;
+struct Detenteurs {
+    std::vector<std::string> programmes;  // "name (process PID)", with the device open
+    std::vector<std::string> pairs;       // the same for those holding the other end of a pty
+};
+
+// The processes that have the device open. Of a pty, the one holding its master is the peer (a
+// simulated DAI, say), and not a program to close, even when it also holds the device itself.
+Detenteurs TrouverDetenteurs(const LieuxSysteme& lieux, const std::string& port) {
+    Detenteurs d;
     struct stat cible {};
-    if (::stat(port.c_str(), &cible) != 0) return noms;
+    if (::stat(port.c_str(), &cible) != 0) return d;
     std::error_code ec;
+    const fs::path canonique = fs::canonical(port, ec);
+    const int indexPty = EstPseudoTerminal(port) ? std::atoi(canonique.filename().c_str()) : -1;
     for (const fs::directory_entry& pid : fs::directory_iterator(lieux.proc, ec)) {
         const std::string numero = pid.path().filename().string();
         if (numero.find_first_not_of("0123456789") != std::string::npos || numero == std::to_string(::getpid())) {
             continue;
         }
+        bool tient = false, pair = false;
         std::error_code ec2;
         for (const fs::directory_entry& fd : fs::directory_iterator(pid.path() / "fd", ec2)) {
             struct stat s {};
-            if (::stat(fd.path().c_str(), &s) == 0 && S_ISCHR(s.st_mode) && s.st_rdev == cible.st_rdev) {
-                noms.push_back(LireLigneFichier(pid.path() / "comm") + " (processus " + numero + ")");
-                break;
+            if (::stat(fd.path().c_str(), &s) != 0 || !S_ISCHR(s.st_mode)) continue;
+            if (s.st_rdev == cible.st_rdev) tient = true;
+            if (indexPty >= 0 && s.st_rdev == makedev(5, 2) &&
+                IndexMaitre(pid.path(), fd.path().filename().string()) == indexPty) {
+                pair = true;
             }
         }
+        const std::string qui = LireLigneFichier(pid.path() / "comm") + " (processus " + numero + ")";
+        if (pair) {
+            d.pairs.push_back(qui);
+        } else if (tient) {
+            d.programmes.push_back(qui);
+        }
     }
-    return noms;
+    return d;
+}
+
+std::string Liste(const std::vector<std::string>& noms) {
+    std::string liste;
+    for (const std::string& n : noms)
+        liste += (liste.empty() ? "" : ", ") + n;
+    return liste;
 }
 
 bool ProgrammeEnMarche(const LieuxSysteme& lieux, const std::string& nom) {
@@ -130,6 +179,30 @@ std::string NomUtilisateur() {
 std::string NomGroupe(gid_t g) {
     const group* gr = ::getgrgid(g);
     return gr ? gr->gr_name : std::to_string(g);
+}
+
+std::string NomProprietaire(uid_t u) {
+    const passwd* p = ::getpwuid(u);
+    return p ? p->pw_name : std::to_string(u);
+}
+
+// In the group database for `g`, though this login's groups lack it: a login made before the
+// user joined.
+bool InscritSansLeGroupe(gid_t g) {
+    if (::getegid() == g) return false;
+    gid_t groupes[256];
+    const int n = ::getgroups(256, groupes);
+    for (int i = 0; i < n; ++i) {
+        if (groupes[i] == g) return false;
+    }
+    const passwd* p = ::getpwuid(::getuid());
+    if (!p) return false;
+    if (p->pw_gid == g) return true;
+    const group* gr = ::getgrgid(g);
+    for (char** m = gr ? gr->gr_mem : nullptr; m && *m; ++m) {
+        if (std::string(*m) == p->pw_name) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -171,24 +244,39 @@ std::vector<Verification> Diagnostiquer(const std::string& port, const LieuxSyst
         return v;
     }
 
-    // 2. Its driver, and for USB what the adapter is and its stable name.
-    std::string quoi = "Pilote : " + (usb.pilote.empty() ? std::string("inconnu") : usb.pilote);
-    if (!idUsb.empty()) quoi += ", adaptateur USB " + idUsb;
-    const std::string stable = NomStable(lieux, chemin);
-    if (!stable.empty()) quoi += ", nom stable " + stable;
-    v.push_back(Bon(quoi + "."));
+    // 2. Its driver, and for USB what the adapter is and its stable name; nothing when nothing
+    // is known.
+    std::vector<std::string> faits;
+    if (!usb.pilote.empty()) {
+        faits.push_back("pilote : " + usb.pilote);
+    } else if (EstPseudoTerminal(chemin)) {
+        faits.push_back("pseudo-terminal : ni adaptateur ni pilote série");
+    }
+    if (!idUsb.empty()) faits.push_back("adaptateur USB " + idUsb);
+    if (const std::string stable = NomStable(lieux, chemin); !stable.empty()) faits.push_back("nom stable " + stable);
+    if (!faits.empty()) {
+        std::string quoi = Liste(faits);
+        quoi[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(quoi[0])));
+        v.push_back(Bon(quoi + "."));
+    }
 
     // 3. The user may open it.
     const int fd = ::open(chemin.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
         if (err == EACCES) {
-            const std::string groupe = NomGroupe(s.st_gid);
-            v.push_back(
-                Echec("Vous n'avez pas le droit d'ouvrir " + chemin + " (il appartient au groupe " + groupe + ").",
-                      {"sudo usermod -aG " + groupe + " " + NomUtilisateur(),
-                       "puis fermez la session et reconnectez-vous : le groupe ne vaut qu'à la connexion "
-                       "suivante."}));
+            DroitsPeripherique d;
+            d.chemin = chemin;
+            d.proprietaire = NomProprietaire(s.st_uid);
+            d.groupe = NomGroupe(s.st_gid);
+            d.groupeRoot = s.st_gid == 0;
+            d.mode = s.st_mode & 0777;
+            d.utilisateur = NomUtilisateur();
+            d.inscritAuGroupe = InscritSansLeGroupe(s.st_gid);
+            d.vendeur = usb.vendeur;
+            d.produit = usb.produit;
+            d.noyau = nom;
+            v.push_back(AvisDroits(d));
         } else {
             v.push_back(Echec("Impossible d'ouvrir " + chemin + " : " + TexteErreur(err) + ".",
                               {"Débranchez et rebranchez l'adaptateur."}));
@@ -203,11 +291,13 @@ std::vector<Verification> Diagnostiquer(const std::string& port, const LieuxSyst
     v.push_back(Bon("Vous pouvez ouvrir " + chemin + ", et c'est un terminal."));
 
     // 4. Nobody holds its lock.
+    const Detenteurs qui = TrouverDetenteurs(lieux, chemin);
+    if (!qui.pairs.empty()) {
+        v.push_back(Bon("L'autre bout de ce pseudo-terminal : " + Liste(qui.pairs) +
+                        ", le pair de la liaison (à laisser tourner)."));
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const std::vector<std::string> qui = Detenteurs(lieux, chemin);
-        std::string liste;
-        for (const std::string& q : qui)
-            liste += (liste.empty() ? "" : ", ") + q;
+        const std::string liste = Liste(qui.programmes);
         v.push_back(Echec("Le port " + chemin + " est réservé par un autre programme" +
                               (liste.empty() ? std::string(".") : " : " + liste + "."),
                           {"Fermez ce programme (un autre kestran, un terminal série) avant de lancer kestran."}));

@@ -190,6 +190,11 @@ void LigneSerie::Vider() {
     if (fd >= 0) ::tcflush(fd, TCIFLUSH);
 }
 
+void LigneSerie::ViderSortie() {
+    aEmettre = -1;
+    if (fd >= 0) ::tcflush(fd, TCOFLUSH);
+}
+
 double LigneSerie::Entretenir(double maintenant) {
     if (!perdue) return -1.0;
     if (!perteAnnoncee) {

@@ -56,6 +56,7 @@ struct LigneSerie : Uart {
     int Descripteur() const override { return fd; }
     unsigned Reprises() const override { return reprises; }
     void Vider() override;
+    void ViderSortie() override;
     double Entretenir(double maintenant) override;
     bool OctetEnAttente() const { return lu >= 0; }
 };

@@ -21,8 +21,23 @@ void EcrireTampon(TraceLigne& t) {
     t.premierEnTampon = -1.0;
 }
 
-// The block's time per byte, from the PC's ACK that answers RBLK to the block checksum.
-void SuivreBloc(TraceLigne& t, Sens sens, const Annotation& a, double maintenant) {
+// A character at 9600 baud: start bit, 8 data bits, stop bit.
+constexpr double kDureeCaractere = 10.0 / 9600.0;
+
+// The block's time per byte, from the PC's ACK that answers RBLK to the block checksum; for a
+// streamed block, to the DAI's result byte.
+void SuivreBloc(TraceLigne& t, Sens sens, const Annotation& a, double maintenant, uint8_t octet) {
+    if (t.annotateur.flux) {
+        if (sens == Sens::Envoye && t.annotateur.etape == EtapeDialogue::RblkBloc) {
+            if (t.annotateur.champ == ChampBloc::LongueurFort && octet == 6) t.debutBloc = maintenant;
+            if (t.annotateur.champ == ChampBloc::SommeLongueur) t.longueurBloc = t.annotateur.resteDonnees;
+        } else if (sens == Sens::Recu && t.annotateur.etape == EtapeDialogue::AttenteSI && !a.texte.empty() &&
+                   t.debutBloc >= 0) {
+            AjouterLigneBloc(t.journal.tampon, t.longueurBloc, (maintenant - t.debutBloc) * 1000.0);
+            t.debutBloc = -1.0;
+        }
+        return;
+    }
     if (sens != Sens::Envoye) return;
     if (a.texte == "ACK" && t.annotateur.etape == EtapeDialogue::RblkBloc &&
         t.annotateur.champ == ChampBloc::LongueurFort) {
@@ -36,12 +51,19 @@ void SuivreBloc(TraceLigne& t, Sens sens, const Annotation& a, double maintenant
 }
 
 void Noter(TraceLigne& t, Sens sens, uint8_t octet) {
+    const bool dansFlux = sens == Sens::Envoye && t.annotateur.flux && t.annotateur.etape == EtapeDialogue::RblkBloc;
     const Annotation a = Annoter(t.annotateur, sens, octet);
     if (t.journal.fd < 0) return;
-    const double maintenant = t.horloge->Monotone();
+    double maintenant = t.horloge->Monotone();
+    if (dansFlux) {
+        maintenant = std::max(maintenant, t.dernierDepart) + kDureeCaractere;
+        t.dernierDepart = maintenant;
+    } else if (sens == Sens::Envoye) {
+        t.dernierDepart = -1.0;
+    }
     if (t.premierEnTampon < 0) t.premierEnTampon = maintenant;
     AjouterLigneTrace(t.journal.tampon, (maintenant - t.debut) * 1000.0, a, octet);
-    SuivreBloc(t, sens, a, maintenant);
+    SuivreBloc(t, sens, a, maintenant, octet);
     if (a.finDialogue || t.journal.tampon.size() >= kTailleTamponJournal) EcrireTampon(t);
 }
 
@@ -103,6 +125,13 @@ double TraceLigne::Entretenir(double maintenant) {
     }
     const double reste = kDelaiTrace - age;
     return dans < 0 ? reste : std::min(dans, reste);
+}
+
+void TraceLigne::ViderSortie() {
+    ligne->ViderSortie();
+    // The bytes above that had not left yet never reached the DAI.
+    if (journal.fd >= 0) Ajouter(journal, "# sortie vidée : les octets qui n'étaient pas encore partis sont perdus\n");
+    dernierDepart = -1.0;
 }
 
 uint8_t TraceLigne::Lire(int registre) {

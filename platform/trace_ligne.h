@@ -33,6 +33,9 @@ struct TraceLigne : Uart {
     double premierEnTampon = -1.0;  // clock time of the oldest line not yet written out
     double debutBloc = -1.0;        // the PC's ACK that opened the block now crossing
     long longueurBloc = 0;
+    // When the last byte of a streamed block written so far will have crossed the line: its bytes
+    // are written all at once and leave one character time apart.
+    double dernierDepart = -1.0;
 
     TraceLigne() = default;
     TraceLigne(const TraceLigne&) = delete;
@@ -44,6 +47,7 @@ struct TraceLigne : Uart {
     int Descripteur() const override { return ligne->Descripteur(); }
     unsigned Reprises() const override { return ligne->Reprises(); }
     void Vider() override { ligne->Vider(); }
+    void ViderSortie() override;
     double Entretenir(double maintenant) override;
 };
 

@@ -119,7 +119,9 @@ void FinirCallm(Machine& m) {
         FinirLigne(m, false, "délai dépassé dans CALLM", true);
         return;
     }
-    Installation inst{r.origine, kRegistresCallm, a.sortie, a.routineFirmwareAppelee};
+    Installation inst{r.origine, 0x136, kRegistresCallm, a.sortie, a.routineFirmwareAppelee};
+    // The first stage read the second stage's length, low byte first, before the stage itself.
+    if (a.lus.size() >= 2) inst.taille = static_cast<uint16_t>(48 + a.lus[0] + 256 * a.lus[1]);
     r.controles = VerifierInstallation(m.memoire, inst);
     r.verifie = true;
     for (const Controle& c : r.controles) {

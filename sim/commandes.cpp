@@ -101,9 +101,11 @@ Commande LireCommande(std::string_view ligne) {
         c.genre = Commande::Genre::Unplug;
         return c;
     }
-    if (verbe == "drop") {
-        if (mots.size() != 2 || !Entier(mots[1], c.rang) || c.rang < 1) return Invalide("usage : drop N (N >= 1)");
-        c.genre = Commande::Genre::Drop;
+    if (verbe == "drop" || verbe == "overrun") {
+        if (mots.size() != 2 || !Entier(mots[1], c.rang) || c.rang < 1) {
+            return Invalide("usage : " + verbe + " N (N >= 1)");
+        }
+        c.genre = verbe == "drop" ? Commande::Genre::Drop : Commande::Genre::Overrun;
         return c;
     }
     return Invalide("commande inconnue : " + verbe);
@@ -125,6 +127,11 @@ void Appliquer(Machine& m, const Commande& c) {
         case Commande::Genre::Drop:
             InjecterPerte(m.ligne, c.rang);
             m.evenements.push_back(RapportCommande{"drop", true, "octet " + std::to_string(c.rang) + " à venir perdu"});
+            return;
+        case Commande::Genre::Overrun:
+            InjecterDebordement(m.ligne, c.rang);
+            m.evenements.push_back(
+                RapportCommande{"overrun", true, "octet " + std::to_string(c.rang) + " à venir marqué en débordement"});
             return;
         case Commande::Genre::Invalide: m.evenements.push_back(RapportCommande{"?", false, c.erreur}); return;
         case Commande::Genre::Vide:

@@ -6,6 +6,7 @@
 //   unplug SECONDS        the cable is pulled, and plugged in again after that time
 //   drop N                the N-th byte from the PC to reach the DAI from now on is lost, as by
 //                         an overrun (the status register shows it)
+//   overrun N             the N-th byte arrives with the overrun bit set, though none was lost
 //   quit
 #pragma once
 
@@ -20,13 +21,17 @@ namespace daisim {
 
 struct Machine;
 
+// Every command, as the usage text and the start-up line show them.
+inline constexpr const char* kListeCommandes =
+    "reset | load TYPE NOM [BLOCS] | send HEX... | unplug SECONDES | drop N | overrun N | quit";
+
 struct Commande {
-    enum class Genre { Vide, Reset, Load, Send, Unplug, Drop, Quit, Invalide };
+    enum class Genre { Vide, Reset, Load, Send, Unplug, Drop, Overrun, Quit, Invalide };
     Genre genre = Genre::Vide;
     RequeteChargement chargement;
     std::vector<uint8_t> octets;
     double secondes = 0;
-    int rang = 0;  // drop
+    int rang = 0;  // drop, overrun
     std::string erreur;
 };
 

@@ -8,13 +8,14 @@ void DeposerDuPc(Ligne& l, uint8_t octet, Ns t) { l.cable.push_back({octet, t});
 
 Ns ProchaineArrivee(const Ligne& l) {
     if (l.cable.empty()) return -1;
+    if (l.sansCadence) return l.recuPlein ? -1 : l.cable.front().t;
     return std::max(l.cable.front().t, l.filLibre) + kDureeCaractere;
 }
 
 void AvancerLigne(Ligne& l, Ns maintenant) {
     while (!l.cable.empty()) {
         const Ns arrivee = ProchaineArrivee(l);
-        if (arrivee > maintenant) return;
+        if (arrivee < 0 || arrivee > maintenant) return;
         if (l.perteDans > 0 && --l.perteDans == 0) {
             ++l.debordements;
             l.debordement = true;
@@ -22,7 +23,7 @@ void AvancerLigne(Ligne& l, Ns maintenant) {
             l.cable.pop_front();
             continue;
         }
-        if (l.recuPlein) {
+        if (l.recuPlein || (l.debordementDans > 0 && --l.debordementDans == 0)) {
             ++l.debordements;
             l.debordement = true;
         }
@@ -44,6 +45,8 @@ uint8_t Etat(const Ligne& l, Ns maintenant) {
 
 void InjecterPerte(Ligne& l, long n) { l.perteDans = n; }
 
+void InjecterDebordement(Ligne& l, long n) { l.debordementDans = n; }
+
 uint8_t PrendreRecu(Ligne& l) {
     l.recuPlein = false;
     l.debordement = false;
@@ -52,7 +55,7 @@ uint8_t PrendreRecu(Ligne& l) {
 
 void Emettre(Ligne& l, uint8_t octet, Ns maintenant) {
     const Ns depart = std::max(maintenant, l.emetteurLibre);
-    l.emetteurLibre = depart + kDureeCaractere;
+    l.emetteurLibre = depart + (l.sansCadence ? 0 : kDureeCaractere);
     l.emis.push_back({octet, l.emetteurLibre});
 }
 

@@ -33,8 +33,12 @@ struct Ligne {
     uint8_t recu = 0;
     Ns recuA = 0;  // arrival of the byte in the register
     long debordements = 0;
-    bool debordement = false;     // the overrun bit
-    long perteDans = 0;           // > 0: the byte that many arrivals ahead is lost (injected)
+    bool debordement = false;  // the overrun bit
+    long perteDans = 0;        // > 0: the byte that many arrivals ahead is lost (injected)
+    long debordementDans = 0;  // > 0: that arrival sets the overrun bit but keeps its byte
+    // Bytes are handed over as fast as they come (an emulator behind a pty): each one lands as
+    // soon as the register is free, and the DAI's own bytes leave at once. No overrun then.
+    bool sansCadence = false;
     Ns emetteurLibre = 0;         // when the DAI's transmitter can take the next byte
     std::vector<OctetDate> emis;  // sent by the DAI, for the PC
 };
@@ -50,6 +54,9 @@ uint8_t Etat(const Ligne& l, Ns maintenant);
 // The `n`-th byte to reach the register from now on is lost, as by an overrun: the register keeps
 // what it held and the overrun bit is set (for the tests of the streamed block).
 void InjecterPerte(Ligne& l, long n);
+// The `n`-th byte to reach the register from now on arrives with the overrun bit set, as when
+// an earlier byte was lost, though none was: the DAI must fail its block on the bit alone.
+void InjecterDebordement(Ligne& l, long n);
 // Reading the receive register takes the byte (the status bits clear).
 uint8_t PrendreRecu(Ligne& l);
 // The DAI writes its transmit register. A byte written while the transmitter is busy goes out

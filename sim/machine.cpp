@@ -47,6 +47,7 @@ void Reinitialiser(Machine& m) {
     m.ligne.recuPlein = false;
     m.ligne.debordement = false;
     m.ligne.perteDans = 0;
+    m.ligne.debordementDans = 0;
     m.basic = Basic{};
     m.appel = Appel{};
 }

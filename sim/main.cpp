@@ -52,6 +52,18 @@ Ns Horloge(const Session& s) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - s.debut).count();
 }
 
+// What the PC wrote stays in the pty until the wire is about to carry it, as it stays in a real
+// adapter's buffer: a PC that drops its queued output (tcflush) then takes it off the line. A DAI
+// that takes bytes as fast as they come is given more at a time.
+constexpr size_t kAvanceCadence = 8;
+constexpr size_t kAvanceSansCadence = 64;
+
+size_t Place(const Session& s) {
+    const size_t avance = s.machine.ligne.sansCadence ? kAvanceSansCadence : kAvanceCadence;
+    const size_t n = s.machine.ligne.cable.size();
+    return n < avance ? avance - n : 0;
+}
+
 struct Reveil {
     bool entree = false;
     bool pty = false;
@@ -61,7 +73,8 @@ struct Reveil {
 // machine is busy.
 Reveil Attendre(Session& s) {
     Cable& c = s.cable;
-    pollfd fds[2] = {{s.entreeOuverte ? STDIN_FILENO : -1, POLLIN, 0}, {c.branche ? c.pty.maitre : -1, POLLIN, 0}};
+    const short pc = Place(s) > 0 ? POLLIN : 0;
+    pollfd fds[2] = {{s.entreeOuverte ? STDIN_FILENO : -1, POLLIN, 0}, {c.branche ? c.pty.maitre : -1, pc, 0}};
     if (c.branche && !c.sortie.empty()) fds[1].events |= POLLOUT;
     int ms = Occupee(s.machine) || !c.sortie.empty() ? 1 : 20;
     const Ns echeance = ProchaineEcheance(c, Horloge(s));
@@ -77,8 +90,10 @@ void Avancer(Session& s) {
 }
 
 void RecevoirDuPc(Session& s) {
-    uint8_t tampon[4096];
-    const long n = LirePty(s.cable.pty, tampon, sizeof tampon);
+    uint8_t tampon[kAvanceSansCadence];
+    const size_t place = Place(s);
+    if (place == 0) return;
+    const long n = LirePty(s.cable.pty, tampon, place);
     for (long i = 0; i < n; ++i)
         DeposerOctet(s.machine, tampon[i]);
 }
@@ -188,12 +203,13 @@ int main(int argc, char** argv) {
     if (!console.json) {
         std::printf("DAI simulé prêt. Côté PC : kestran --port %s\n",
                     (options.lien.empty() ? cable.pty.chemin : options.lien).c_str());
-        std::printf("Commandes : reset | load TYPE NOM [BLOCS] | send HEX... | unplug SECONDES | quit\n");
+        std::printf("Commandes : %s\n", kListeCommandes);
         std::fflush(stdout);
     }
 
     // 4. The machine, run on the real clock until quit, the end of the commands or a signal.
     Machine machine(options.parametres);
+    machine.ligne.sansCadence = options.sansCadence;
     Session session(machine, cable, console);
     Executer(session);
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "sim/commandes.h"
+
 namespace daisim {
 
 namespace {
@@ -26,6 +28,7 @@ const std::vector<Option>& Table() {
         {"--help", [](Options& o) { o.aide = true; }, {}, {}},
         {"-h", [](Options& o) { o.aide = true; }, {}, {}},
         {"--json", [](Options& o) { o.json = true; }, {}, {}},
+        {"--sans-cadence", [](Options& o) { o.sansCadence = true; }, {}, {}},
         {"--link", {}, [](Options& o, const std::string& v) { o.lien = v; }, {}},
         {"--journal", {}, [](Options& o, const std::string& v) { o.journal = v; }, {}},
         {"--cout-caractere", {}, {}, [](Options& o, double x) { o.parametres.coutCaractere = Ms(x); }},
@@ -93,11 +96,16 @@ std::string TexteAide() {
            "                         comme par les interruptions du clavier et de l'horloge (défaut 0)\n"
            "  --latence MS           minuterie de latence d'un adaptateur USB-série vers le PC\n"
            "                         (défaut 0 ; 16 pour un FTDI réglé d'usine)\n"
+           "  --sans-cadence         l'interface du DAI prend les octets aussi vite qu'ils viennent,\n"
+           "                         comme un émulateur derrière un pty (défaut : 9600 bauds)\n"
            "  --version              affiche la version\n"
            "Commandes sur l'entrée standard, une par ligne :\n"
-           "  reset | load TYPE NOM [BLOCS] | send HEX... | unplug SECONDES | drop N | quit\n"
+           "  " +
+           std::string(kListeCommandes) +
+           "\n"
            "  (NOM \"\" : le fichier suivant de ce type ; drop N : le N-ième octet reçu du PC est\n"
-           "  perdu, comme par un débordement)\n";
+           "  perdu, comme par un débordement ; overrun N : il arrive avec le bit de débordement,\n"
+           "  sans qu'aucun octet soit perdu)\n";
 }
 
 }  // namespace daisim

@@ -13,7 +13,8 @@ struct Options {
     std::string journal;  // --journal FILE: every report also appended there as JSON
     bool json = false;    // --json: JSON on standard output even on a terminal
     bool aide = false;
-    Ns latence = 0;  // --latence MS: the adapter's latency timer towards the PC
+    bool sansCadence = false;  // --sans-cadence: the DAI's interface takes bytes as fast as they come
+    Ns latence = 0;            // --latence MS: the adapter's latency timer towards the PC
     Parametres parametres;
 };
 

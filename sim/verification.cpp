@@ -12,7 +12,7 @@ uint16_t Plus(uint16_t a, int b) { return static_cast<uint16_t>(a + b); }
 }  // namespace
 
 std::vector<Controle> VerifierInstallation(const std::array<uint8_t, 65536>& mem, const Installation& i) {
-    const uint16_t fin = Plus(i.origine, 0x136);
+    const uint16_t fin = Plus(i.origine, i.taille);
     const uint16_t somme = Plus(fin, Mot(mem, kMotDisposition));
     return {
         {"vecteur LOAD 0x02CF", Plus(i.origine, 0x060), Mot(mem, kVecteurLoad)},

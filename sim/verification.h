@@ -12,8 +12,9 @@ namespace daisim {
 
 struct Installation {
     uint16_t origine = 0;
-    Registres avant;  // at the CALLM
-    Registres apres;  // on return
+    uint16_t taille = 0x136;  // the loader's bytes, both stages: the first stage's count + 48
+    Registres avant;          // at the CALLM
+    Registres apres;          // on return
     bool routineFirmwareAppelee = false;
 };
 

@@ -7,12 +7,29 @@
 #include "host/console/commandes.h"
 #include "host/console/ecrans.h"
 #include "host/fileservice/gerer_fichiers.h"
+#include "host/link/choix_chargeur.h"
 #include "host/link/primitives.h"
 #include "platform/fichier.h"
 #include "platform/fichier_capture.h"
 #include "platform/runtime.h"
 
 namespace con {
+
+namespace {
+constexpr int16_t kCyanClair = 11;
+constexpr int kLigneChargeur = 24;  // the menu page's last row, clear of the menu and its notices
+
+// With --rapide, the menu's boot lines send the fast build: the menu page says so at its foot.
+// The cursor goes back below the menu, where what F1 brings up during a command is written.
+void MarquerChargeurRapide() {
+    if (!dai::ChargeurRapideChoisi()) return;
+    plat::Ecran& e = plat::P().ecran;
+    const int ligne = plat::LigneCurseur(e), colonne = plat::ColonneCurseur(e);
+    plat::Localiser(e, kLigneChargeur, 1);
+    AfficherCouleur("  --rapide : a, b et B envoient le chargeur rapide", kCyanClair, 0);
+    plat::Localiser(e, ligne, colonne);
+}
+}  // namespace
 
 void Initialisation() {
     plat::Ecran& e = plat::P().ecran;
@@ -31,16 +48,9 @@ void Initialisation() {
     // 5-6. Function keys and the menu.
     ArmerTouchesFonction();
     DessinerMenu();
+    MarquerChargeurRapide();
     // 7. Page 2, the work page, cleared; a notice about the terminal, if any, heads it once.
-    PageTravail();
-    plat::Couleurs(kJaune, kNoir);
-    plat::EffacerPage(e);
-    const std::string avis = plat::P().avisPageTravail;
-    for (size_t debut = 0; debut < avis.size();) {
-        const size_t fin = std::min(avis.find('\n', debut), avis.size());
-        plat::AfficherLigne(avis.substr(debut, fin - debut));
-        debut = fin + 1;
-    }
+    EffacerPageTravail();
 }
 
 namespace {

@@ -24,9 +24,17 @@ namespace {
 constexpr int kSortie = 1;
 constexpr int kErreurs = 2;
 
+// Said when the user gave no --port, before what concerns that port.
+std::string AvisPortParDefaut() {
+    return plat::Cp437(std::string(con::kPortParDefaut) +
+                       " est le port par défaut ; --port PÉRIPHÉRIQUE en choisit un autre, et "
+                       "kestran --list-ports liste ceux de cette machine.");
+}
+
 // --diagnostic: no screen, one line per check on standard output.
-int Diagnostic(const std::string& port, bool boucle) {
+int Diagnostic(const std::string& port, bool portDonne, bool boucle) {
     std::string rapport;
+    if (!portDonne) rapport = AvisPortParDefaut() + "\n";
     int code = plat::RapportDiagnostic(plat::Diagnostiquer(port), rapport);
     if (boucle && code == 0) code = plat::RapportBoucle(plat::MesurerBoucle(port), rapport);
     if (!rapport.empty() && rapport.back() == '\n') rapport.pop_back();
@@ -62,7 +70,7 @@ int main(int argc, char** argv) {
     if (port != lu.options.port) {
         Erreur(plat::Cp437(lu.options.port + " est ouvert sous le nom " + port + ", qui n'attend pas la porteuse."));
     }
-    if (lu.options.diagnostic) return Diagnostic(port, lu.options.boucle);
+    if (lu.options.diagnostic) return Diagnostic(port, lu.options.portDonne, lu.options.boucle);
 
     dai::ChoisirChargeurRapide(lu.options.rapide);
 
@@ -71,9 +79,7 @@ int main(int argc, char** argv) {
     if (const std::string erreur = plat::OuvrirLigneSerie(ligne, port); !erreur.empty()) {
         Erreur(erreur);
         if (!lu.options.portDonne) {
-            Erreur(plat::Cp437(std::string(con::kPortParDefaut) +
-                               " est le port par défaut ; --port PÉRIPHÉRIQUE en choisit un autre, et "
-                               "kestran --list-ports liste ceux de cette machine."));
+            Erreur(AvisPortParDefaut());
         }
         return 1;
     }
@@ -110,7 +116,7 @@ int main(int argc, char** argv) {
     pieces.dessiner = [&console](const plat::Ecran& e) { plat::DessinerTerminal(console.terminal, e); };
     if (!console.terminal.utf8) {
         pieces.avisPageTravail = plat::Cp437(
-            "Terminal sans UTF-8 : accents et cadres simplifiés (é s'affiche e).\n"
+            "Terminal sans UTF-8 : cadres simplifiés, accents omis (e pour e accent aigu).\n"
             "Pour l'écran complet, lancez-le avec LANG=C.UTF-8 : LANG=C.UTF-8 kestran");
     }
     const con::FinKestran fin = con::ExecuterKestran(

@@ -58,6 +58,7 @@ std::string DefautBloc(bool tete) {
 
 int16_t OuvrirPourLoad(int16_t type, const std::string& nom) {
     EtatTransfert& t = Etat();
+    t.apresRefus = false;
     if (t.FicOuvert == 1) {
         if (!t.blocRefuse) Arreter(plat::Cp437("LOAD alors que le fichier " + t.fichier.nom + " est encore ouvert"));
         plat::AfficherLigne(
@@ -105,28 +106,21 @@ int16_t OctetSuivant() {
 }
 
 void EnvoyerBloc() {
-    EtatTransfert& t = Etat();
-    if (t.FicOuvert == 0) {
-        plat::AfficherLigne(plat::Cp437("Aucun fichier ouvert : bloc refusé au DAI"));
-        RefuserBloc();
-        return;
-    }
-    IssueBloc issue;
-    if (const std::string defaut = DefautBloc(false); !defaut.empty()) {
-        plat::AfficherLigne(plat::Cp437("Bloc refusé au DAI : " + defaut));
-        t.blocRefuse = true;
-        issue = RefuserBloc();
-    } else {
-        issue = PasserBloc(true);
-    }
+    const ServiceBloc s = ServirOuRefuser(false);
     // The operator gave the DAI up: the load is over, as after an EOT.
-    if (issue == IssueBloc::Abandonne) Fermer();
+    if (s.issue == IssueBloc::Abandonne && Etat().FicOuvert == 1) Fermer();
     // The DAI's own check fails the block it got, and it ends its load without EOT.
-    if (issue == IssueBloc::Coupe) FermerCoupe();
+    if (s.issue == IssueBloc::Coupe) FermerCoupe();
 }
 
 int16_t FermerPourEOT() {
     EtatTransfert& t = Etat();
+    if (t.FicOuvert == 0 && t.apresRefus) {
+        // The DAI's program ends the load that failed on a refused or cut-off block: nothing to stop.
+        t.apresRefus = false;
+        plat::AfficherLigne(plat::Cp437("EOT après un bloc refusé : aucun fichier à fermer"));
+        return -1;
+    }
     if (t.FicOuvert == 0) Arreter("EOT sans fichier ouvert");
     const int16_t numero = t.NumEnr;
     Fermer();
@@ -142,24 +136,49 @@ void FermerCoupe() {
     EtatTransfert& t = Etat();
     plat::AfficherLigne(plat::Cp437("Fichier " + t.fichier.nom + " coupé en plein bloc (" + t.lectureCoupee +
                                     ") : bloc faussé, fichier fermé"));
-    Fermer();
+    FermerApresRefus();
 }
 
-std::string DefautBlocCourant() {
-    std::string defaut = DefautBloc(false);
-    if (!defaut.empty()) Etat().blocRefuse = true;
-    return defaut;
+void FermerApresRefus() {
+    Fermer();
+    Etat().apresRefus = true;
+}
+
+ServiceBloc ServirOuRefuser(bool flux) {
+    EtatTransfert& t = Etat();
+    ServiceBloc s;
+    std::string pourquoi;
+    if (t.FicOuvert == 0) {
+        pourquoi = "Aucun fichier ouvert : bloc refusé au DAI";
+        t.apresRefus = true;
+    } else if (const std::string defaut = DefautBloc(false); !defaut.empty()) {
+        pourquoi = "Bloc refusé au DAI : " + defaut;
+        t.blocRefuse = true;
+    }
+    if (!pourquoi.empty()) {
+        plat::AfficherLigne(plat::Cp437(pourquoi));
+        s.refuse = true;
+        s.issue = RefuserBloc(flux, s.envoyes);
+    } else if (flux) {
+        s.issue = DiffuserBloc(s.envoyes);
+    } else {
+        s.issue = PasserBloc(true);
+    }
+    return s;
 }
 
 std::string NomDOS(int16_t index) { return cat::NomDonnees(index); }
 
 int16_t AccesFic(int16_t mode, int16_t type, const std::string& nom) {
     switch (mode) {
-        case 0: Fermer(); return 0;
-        case 1: return OuvrirPourLoad(type, nom);
-        case 2: return OctetSuivant();
-        case 4: EnvoyerBloc(); return 0;
-        case 6: return FermerPourEOT();
+        case kAccesRemise:
+            Fermer();
+            Etat().apresRefus = false;
+            return 0;
+        case kAccesOuvrir: return OuvrirPourLoad(type, nom);
+        case kAccesOctet: return OctetSuivant();
+        case kAccesBloc: EnvoyerBloc(); return 0;
+        case kAccesFermer: return FermerPourEOT();
         default: return 0;
     }
 }

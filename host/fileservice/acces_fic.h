@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "host/fileservice/bloc.h"
 #include "platform/fichier.h"
 
 namespace fic {
@@ -17,6 +18,9 @@ struct EtatTransfert {
     // The service refused a block of this file: the DAI ends such a load without EOT, so the next
     // LOAD closes the file instead of taking it for a broken protocol.
     bool blocRefuse = false;
+    // The last load ended on a block refused or cut off (the file is closed by now): the DAI's
+    // EOT that may follow is answered quietly. Cleared by the next LOAD.
+    bool apresRefus = false;
     // Why the data file gave out in the middle of a block (it shrank, or a read failed); "" while
     // it reads. Mode 2 then gives filler bytes, so that the block still reaches its end.
     std::string lectureCoupee;
@@ -25,9 +29,27 @@ struct EtatTransfert {
 const EtatTransfert& Transfert();
 // One line for a block whose file gave out under it; the file is closed, the service goes on.
 void FermerCoupe();
-// Why the block at the read position of the open data file cannot go to the DAI; "" when it can.
-// A block at fault marks the file refused, so that the DAI's next LOAD closes it and is served.
-std::string DefautBlocCourant();
+// The file closed after a block the DAI failed or was given up on; its EOT, if one comes, is
+// answered quietly.
+void FermerApresRefus();
+
+struct ServiceBloc {
+    IssueBloc issue = IssueBloc::Passe;
+    bool refuse = false;  // the refusal went instead of a block
+    long envoyes = 0;     // bytes that left (streamed blocks)
+};
+// The one step for request codes 2 and 5: serves the block at the read position of the open data
+// file, or refuses it with a line saying why (no file open; a block that is not whole in the file
+// or of length 0, which marks the file refused, so that the DAI's next LOAD closes it and is
+// served). `flux`: the bytes go back to back, else each on the DAI's ACK.
+ServiceBloc ServirOuRefuser(bool flux);
+
+// The modes of AccesFic.
+inline constexpr int16_t kAccesRemise = 0;
+inline constexpr int16_t kAccesOuvrir = 1;
+inline constexpr int16_t kAccesOctet = 2;
+inline constexpr int16_t kAccesBloc = 4;
+inline constexpr int16_t kAccesFermer = 6;
 
 // Mode 0 resets the state; 1 opens the entry of `type` and `nom` (the next one of that type when
 // `nom` is empty) and passes its leading block; 2 reads the next byte (0 once the file gave out,

@@ -12,13 +12,14 @@
 #include "host/fileservice/checksum.h"
 #include "host/fileservice/lenteur.h"
 #include "host/link/primitives.h"
+#include "host/link/primitives_echange.h"
 #include "platform/runtime.h"
 
 namespace fic {
 
 namespace {
 
-int16_t OctetSuivant() { return AccesFic(2, 0, ""); }
+int16_t OctetSuivant() { return AccesFic(kAccesOctet, 0, ""); }
 
 bool Coupe() { return !Transfert().lectureCoupee.empty(); }
 
@@ -43,8 +44,8 @@ struct Sortie {
 // began (`reprises`): the DAI behind the cable that came back is no longer in this block.
 bool Donner(Sortie& s, int16_t octet) {
     if (s.envoi == Envoi::Aucun) return true;
-    if (s.envoi == Envoi::SurACK && (dai::ReprisesLigne() != s.reprises || !AttendreACKouEchap(s.reprises)))
-        return false;
+    if (dai::ReprisesLigne() != s.reprises) return false;
+    if (s.envoi == Envoi::SurACK && !AttendreACKouEchap(s.reprises)) return false;
     dai::EnvoyerOctet(octet);
     ++s.envoyes;
     return true;
@@ -77,8 +78,9 @@ IssueBloc Abandon(bool dansBarre, unsigned reprises) {
     } else if (plat::PageCourante(plat::P().ecran).colonne != 1) {
         plat::FinDeLigne();
     }
-    plat::AfficherLigne(dai::ReprisesLigne() != reprises ? plat::Cp437("Liaison perdue : bloc abandonné")
-                                                         : "Touche ESCAPE !");
+    const bool perdue = dai::ReprisesLigne() != reprises;
+    dai::FinirEchange(!perdue);
+    dai::AnnoncerFinEchange(perdue ? plat::Cp437("Liaison perdue : bloc abandonné") : "Touche ESCAPE !");
     return IssueBloc::Abandonne;
 }
 
@@ -142,13 +144,18 @@ IssueBloc DiffuserBloc(long& envoyes) {
     return issue;
 }
 
-IssueBloc RefuserBloc() {
-    Sortie s{Envoi::SurACK, dai::ReprisesLigne()};
-    const int16_t somme = CalculChecksum(1, CalculChecksum(1, CalculChecksum(0, 0, 0), 0), 0);
-    for (const int16_t octet : {int16_t{0}, int16_t{0}, static_cast<int16_t>(somme ^ 0xFF)}) {
-        if (!Donner(s, octet)) return Abandon(false, s.reprises);
+IssueBloc RefuserBloc(bool flux, long& envoyes) {
+    Sortie s{flux ? Envoi::Flux : Envoi::SurACK, dai::ReprisesLigne()};
+    const int16_t sommeLongueur = CalculChecksum(1, CalculChecksum(1, CalculChecksum(0, 0, 0), 0), 0);
+    IssueBloc issue = IssueBloc::Passe;
+    for (const int16_t octet : {int16_t{0}, int16_t{0}, static_cast<int16_t>(sommeLongueur ^ 0xFF)}) {
+        if (!Donner(s, octet)) {
+            issue = Abandon(false, s.reprises);
+            break;
+        }
     }
-    return IssueBloc::Passe;
+    envoyes = s.envoyes;
+    return issue;
 }
 
 }  // namespace fic

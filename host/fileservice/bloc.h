@@ -15,11 +15,13 @@ enum class IssueBloc { Passe, Abandonne, Coupe };
 IssueBloc PasserBloc(bool envoi);
 
 // The same block for the fast loader: every byte sent at once, back to back, with the same lines,
-// bar, checks and cut-off handling; `envoyes` gets the count of bytes that left. Never Abandonne.
+// bar, checks and cut-off handling; `envoyes` gets the count of bytes that left. Abandonne only
+// when the line was lost and taken back while the block went out.
 IssueBloc DiffuserBloc(long& envoyes);
 
 // The answer to a block that cannot be served: the length 0 0 and a length checksum that does not
-// match, so that the DAI's loader fails the block at once and closes the dialogue.
-IssueBloc RefuserBloc();
+// match, so that the DAI's loader fails the block at once and closes the dialogue. `flux`: sent at
+// once (the fast loader), else each on the DAI's ACK; `envoyes` gets the count that left.
+IssueBloc RefuserBloc(bool flux, long& envoyes);
 
 }  // namespace fic

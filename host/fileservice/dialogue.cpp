@@ -5,6 +5,7 @@
 #include "host/console/ecrans.h"
 #include "host/fileservice/protocole.h"
 #include "host/link/primitives.h"
+#include "host/link/primitives_echange.h"
 #include "platform/runtime.h"
 
 namespace fic {
@@ -46,13 +47,16 @@ void TraceEchange(int16_t direction, int16_t phase, const std::string& texte) {
 
 int16_t DebDial() {
     if (dai::AttendreOctet(kENQ) == kEchap) return kEchap;
+    dai::OuvrirEchange();
     TraceEchange(kRecu, kOuverture, "ENQ");
     dai::EnvoyerOctet(kACK);
     TraceEchange(kEnvoye, kOuverture, "ACK");
-    const int16_t octet = dai::RecevoirOctet();
+    const int16_t octet = dai::RecevoirDansEchange("SO");
     if (octet == kSO) {
         TraceEchange(kRecu, kOuverture, "SO");
-    } else if (octet == kEchap) {
+    } else if (octet == kFinEchange) {
+        dai::AnnoncerFinEchange();
+    } else if (octet == kEchap) {  // the byte 27 itself, as the DAI never sends it here
         plat::AfficherLigne("Touche ESCAPE !");
     } else {
         con::AfficherCouleur("FONCTION DebDial% CAS NON PREVU", kRougeClair, 1);
@@ -61,12 +65,16 @@ int16_t DebDial() {
 }
 
 int16_t FinDial() {
-    if (dai::AttendreOctet(kSI) == kEchap) return kEchap;
+    if (!dai::AttendreDansEchange(kSI, "SI")) return kEchap;
+    ConclureDial();
+    return kSI;
+}
+
+void ConclureDial() {
     TraceEchange(kRecu, kFermeture, "SI");
     dai::EnvoyerOctet(kACK);
     TraceEchange(kEnvoye, kFermeture, "ACK");
     plat::AfficherLigne(std::string(80, static_cast<char>(kOmbre)));
-    return kSI;
 }
 
 }  // namespace fic

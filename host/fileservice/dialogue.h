@@ -7,10 +7,13 @@
 
 namespace fic {
 
-// 14 when the dialogue is open, 27 on Escape, or the byte that came where SO was expected.
+// 14 when the dialogue is open, 27 on Escape while waiting for ENQ, kFinEchange when the exchange
+// was given up or lost while waiting for SO, or the byte that came where SO was expected.
 int16_t DebDial();
-// 15 when closed, 27 on Escape (no ACK is sent then).
+// 15 when closed, 27 once the exchange is over (no ACK is sent then).
 int16_t FinDial();
+// The close once the SI has been read: its trace line, the ACK and the rule under the dialogue.
+void ConclureDial();
 void TraceEchange(int16_t direction, int16_t phase, const std::string& texte);
 
 }  // namespace fic

@@ -5,10 +5,12 @@
 
 #include "base/cp437.h"
 #include "host/console/ecrans.h"
+#include "host/fileservice/acces_fic.h"
 #include "host/fileservice/bloc_rapide.h"
 #include "host/fileservice/dialogue.h"
 #include "host/fileservice/protocole.h"
 #include "host/link/primitives.h"
+#include "host/link/primitives_echange.h"
 #include "platform/runtime.h"
 
 namespace fic {
@@ -20,23 +22,32 @@ constexpr int16_t kRougeClair = 12;
 
 std::string Entre(const std::string& libelle, long valeur) { return libelle + " (" + std::to_string(valeur) + ")"; }
 
+// A field of the LOAD request; kFinEchange once the exchange is over.
+int16_t Champ() { return dai::RecevoirDansEchange("champ de LOAD"); }
+
 void ServirLoad() {
     TraceEchange(kRecu, kRequete, "LOAD");
+    const int16_t type = Champ();
+    if (type == kFinEchange) return;
     // The DAI sends the type as a digit character.
-    const int16_t TypeFic = static_cast<int16_t>(dai::RecevoirOctet() - 48);
+    const int16_t TypeFic = static_cast<int16_t>(type - 48);
     TraceEchange(kRecu, kRequete, Entre("TypeFic", TypeFic));
-    const int16_t LgNomFic = dai::RecevoirOctet();
+    const int16_t LgNomFic = Champ();
+    if (LgNomFic == kFinEchange) return;
     TraceEchange(kRecu, kRequete, Entre("LgNomFic", LgNomFic));
     std::string NomFic;
     if (LgNomFic != 0) {
-        for (int i = 0; i < LgNomFic; ++i)
-            NomFic.push_back(static_cast<char>(dai::RecevoirOctet()));
+        for (int i = 0; i < LgNomFic; ++i) {
+            const int16_t octet = Champ();
+            if (octet == kFinEchange) return;
+            NomFic.push_back(static_cast<char>(octet));
+        }
         TraceEchange(kRecu, kRequete, "NomFic (" + NomFic + ")");
     } else {
         plat::AfficherLigne(plat::Cp437("Pas de nom de fichier indiqué"));
         plat::AfficherLigne("On charge le fichier suivant");
     }
-    AccesFic(1, TypeFic, NomFic);
+    AccesFic(kAccesOuvrir, TypeFic, NomFic);
     FinDial();
 }
 
@@ -44,8 +55,9 @@ void ServirRblk() {
     TraceEchange(kRecu, kRequete, "RBLK");
     dai::EnvoyerOctet(kACK);
     TraceEchange(kEnvoye, kRequete, "ACK");
-    AccesFic(4, 0, "");
-    FinDial();
+    AccesFic(kAccesBloc, 0, "");
+    // A block given up (Escape, the line lost) ends the exchange: no SI will come for it.
+    if (!dai::EchangeFini()) FinDial();
 }
 
 // A DAI booted with the fast loader, by this run or an earlier one, asks for its blocks this way.
@@ -54,14 +66,15 @@ void ServirRblkRapide() {
     dai::EnvoyerOctet(kACK);
     TraceEchange(kEnvoye, kRequete, "ACK");
     const IssueRapide issue = EnvoyerBlocRapide();
+    if (issue == IssueRapide::Abandonne) dai::FinirEchange(false, true);  // the block said why
     if (issue != IssueRapide::Abandonne) FinDial();
     // The DAI has failed the block (or was given up): its program starts the load again from LOAD.
-    if (issue != IssueRapide::Passe && Transfert().FicOuvert == 1) AccesFic(6, 0, "");
+    if (issue != IssueRapide::Passe && Transfert().FicOuvert == 1) FermerApresRefus();
 }
 
 void ServirEot() {
     TraceEchange(kRecu, kRequete, "EOT");
-    AccesFic(6, 0, "");
+    AccesFic(kAccesFermer, 0, "");
     FinDial();
 }
 
@@ -77,19 +90,30 @@ void ServirRequete(int16_t code) {
     }
 }
 
+// The DAI behind an exchange given up or lost is no longer in its load: the file it was loading
+// is closed, and its next LOAD starts afresh.
+void QuitterEchange() {
+    dai::AnnoncerFinEchange();
+    if (Transfert().FicOuvert == 1) AccesFic(6, 0, "");
+    plat::AfficherLigne(plat::Cp437("Échange abandonné : le service reste à l'écoute du DAI"));
+}
+
 }  // namespace
 
 void GererFichiers() {
     bool fini = false;
     con::AfficherCouleur(plat::Cp437("Début GererFichiers"), kCyanClair, 1);
     while (!fini) {
+        const dai::PorteeEchange echange;
         const int16_t r = DebDial();
         if (r == kSO) {
-            ServirRequete(dai::RecevoirOctet());
+            const int16_t code = dai::RecevoirDansEchange(plat::Cp437("requête"));
+            if (code != kFinEchange) ServirRequete(code);
         } else if (r == kEchap) {
             fini = true;
         }
         // Any other byte was reported by DebDial: wait for the next ENQ.
+        if (dai::EchangeFini()) QuitterEchange();
     }
     con::AfficherCouleur("Fin GererFichiers", kCyanClair, 1);
 }

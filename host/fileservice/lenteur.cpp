@@ -5,6 +5,7 @@
 
 #include "base/cp437.h"
 #include "host/console/ecrans.h"
+#include "host/link/choix_chargeur.h"
 #include "platform/runtime.h"
 
 namespace fic {
@@ -25,9 +26,14 @@ void NoterDureeBloc(long longueur, double secondes) {
     for (char& c : texte) {
         if (c == '.') c = ',';
     }
+    // The fast loader sends a block back to back, so the adapter's latency no longer counts.
+    const std::string rapide = dai::ChargeurRapideChoisi()
+                                   ? " Le chargeur rapide n'en souffre pas : bootez-le (b, B ou a) avant de charger."
+                                   : " Le chargeur rapide n'en souffre pas : relancez kestran avec --rapide.";
     con::AfficherCouleur(plat::Cp437("Bloc lent : " + texte +
                                      " ms par octet au lieu d'environ 2. La latence de "
-                                     "l'adaptateur USB-série en est la cause probable : voyez kestran --diagnostic."),
+                                     "l'adaptateur USB-série en est la cause probable : voyez kestran --diagnostic." +
+                                     rapide),
                          kRougeClair, 1);
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/clavier.h"
 #include "base/protocole_dai.h"
+#include "host/link/primitives_echange.h"
 
 namespace fic {
 
@@ -21,6 +22,8 @@ inline constexpr int16_t kRBLKRapide = plat::kRBLKRapide;
 
 // What the serial waits return when the operator pressed Escape.
 inline constexpr int16_t kEchap = plat::kEchap;
+// What a wait inside a dialogue returns once the exchange is over (Escape, or the line lost).
+inline constexpr int16_t kFinEchange = dai::kFinEchange;
 
 // Directions and phases of a trace line.
 inline constexpr int16_t kRecu = 0;

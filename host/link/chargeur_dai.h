@@ -46,10 +46,10 @@ inline constexpr std::array<uint16_t, 50> kMotsReloges = {
 };
 
 // Adds `decalage` to each address word of `mots` (offsets of little-endian words).
-template <std::size_t N>
-constexpr ImageChargeur RelogerMots(const ImageChargeur& source, const std::array<uint16_t, N>& mots,
-                                    uint16_t decalage) {
-    ImageChargeur image = source;
+template <std::size_t T, std::size_t N>
+constexpr std::array<uint8_t, T> RelogerMots(const std::array<uint8_t, T>& source, const std::array<uint16_t, N>& mots,
+                                             uint16_t decalage) {
+    std::array<uint8_t, T> image = source;
     for (uint16_t offset : mots) {
         const uint16_t mot = static_cast<uint16_t>(image[offset] | (image[offset + 1] << 8));
         const uint16_t reloge = static_cast<uint16_t>(mot + decalage);

@@ -1,11 +1,14 @@
-// The fast builds of the loader ("rapide"): the same 310 bytes, first stage, installer, LOAD,
-// EOT and helpers as the normal builds, but an RBLK that asks with request code 5 and takes the
-// block's n + 4 bytes back to back at line speed, without an ACK before each byte. The first
-// stage already receives the second stage this way, so the DAI is known to keep up.
+// The fast builds of the loader ("rapide"): the first stage, installer, LOAD, EOT and helpers of
+// the normal builds, but an RBLK that asks with request code 5 and takes the block's n + 4 bytes
+// back to back at line speed, without an ACK before each byte. The first stage already receives
+// the second stage this way, so the DAI is known to keep up.
 //
 // The receive loop looks at the interface's overrun bit with every byte. A lost byte does not
 // end the block early (the PC would still be streaming into the DAI's dialogue close): the loop
 // goes on counting until the PC's filler bytes have made up the count, then fails the block.
+// Before its SI the DAI sends one result byte (kResultat...), so that the PC learns the block's
+// fate from the DAI itself. The code that does not fit in the normal build's RBLK follows the
+// normal image (from kTailleChargeur on), and the memory-layout words point past it.
 //
 // Held as the build for origin 0x02EC; 0x2000 and 0xA000 are derived by adding the same
 // constants as for the normal builds to the address words listed below.
@@ -14,6 +17,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/protocole_dai.h"
 #include "host/link/chargeur_dai.h"
 
 namespace dai {
@@ -34,40 +38,31 @@ inline constexpr std::array<uint8_t, kFinRblk - kDebutRblk> kRblkRapide02EC = {
     0x3E, 0x06,        // MVI  A,06h
     0xCD, 0xF5, 0x03,  // CALL 03F5h        wait for the PC's ACK
     0x11, 0x00, 0x56,  // LXI  D,5600h      sum 56h, no overrun yet
-    0xCD, 0xB7, 0x03,  // CALL 03B7h        length, high byte
+    0xCD, 0xAD, 0x03,  // CALL 03ADh        length, high byte
     0x47,              // MOV  B,A
-    0xCD, 0xB7, 0x03,  // CALL 03B7h        length, low byte
+    0xCD, 0xAD, 0x03,  // CALL 03ADh        length, low byte
     0x4F,              // MOV  C,A
-    0xCD, 0xB7, 0x03,  // CALL 03B7h        length checksum, summed: D is 0 when it matched
+    0xCD, 0xAD, 0x03,  // CALL 03ADh        length checksum, summed: D is 0 when it matched
     0x7A,              // MOV  A,D
-    0xB7,              // ORA  A            (carry clear)
-    0xC2, 0xAF, 0x03,  // JNZ  03AFh        refused at once, as the normal build does
+    0xB7,              // ORA  A
+    0x3E, plat::kResultatLongueur,  // MVI A,'1'  (flags kept)
+    0xC2, 0x32, 0x04,  // JNZ  0432h        refused at once, as the normal build does
     0x16, 0x56,        // MVI  D,56h
-    // data loop (0x0AE)
-    0xCD, 0xB7, 0x03,  // CALL 03B7h
+    // data loop (0x0B0)
+    0xCD, 0xAD, 0x03,  // CALL 03ADh
     0x77,              // MOV  M,A
     0x23,              // INX  H
     0x0B,              // DCX  B
     0x78,              // MOV  A,B
     0xB1,              // ORA  C
-    0xC2, 0x9A, 0x03,  // JNZ  039Ah        a length of 0 would mean 65536, as in the normal build
-    0xCD, 0xB7, 0x03,  // CALL 03B7h        block checksum: D is 0 when it matched
-    0x7A,              // MOV  A,D
-    0xB3,              // ORA  E            0 only if the checksum matched and no byte was lost
-    0xFE, 0x01,        // CPI  01h          carry set exactly when A is 0
-    0xDA, 0xB1, 0x03,  // JC   03B1h
-    // failure (0x0C3): carry is clear on both ways in
-    0x3E, 0x02,        // MVI  A,02h
-    // end (0x0C5)
-    0xCD, 0x15, 0x04,  // CALL 0415h        close the dialogue (keeps A and the flags)
-    0xD1,              // POP  D
-    0xC1,              // POP  B
-    0xC9,              // RET
-    // read one byte, mark an overrun, add the byte to the sum (0x0CB); A = the byte, carry clear
+    0xC2, 0x9C, 0x03,  // JNZ  039Ch        a length of 0 would mean 65536, as in the normal build
+    0xCD, 0xAD, 0x03,  // CALL 03ADh        block checksum: D is 0 when it matched
+    0xC3, 0x22, 0x04,  // JMP  0422h        the block's result
+    // read one byte, mark an overrun, add the byte to the sum (0x0C1); A = the byte
     0x3A, 0x03, 0xFF,  // LDA  0FF03h       status
     0xE6, 0x0A,        // ANI  0Ah          a byte waits (08h), one was lost (02h)
     0xFE, 0x08,        // CPI  08h
-    0xDA, 0xB7, 0x03,  // JC   03B7h        no byte yet (a loss alone is told again with the next one)
+    0xDA, 0xAD, 0x03,  // JC   03ADh        no byte yet (a loss alone is told again with the next one)
     0xE6, 0x02,        // ANI  02h
     0xB3,              // ORA  E
     0x5F,              // MOV  E,A          E keeps 2 once a byte was lost
@@ -78,28 +73,72 @@ inline constexpr std::array<uint8_t, kFinRblk - kDebutRblk> kRblkRapide02EC = {
     0x57,              // MOV  D,A
     0xF1,              // POP  PSW
     0xC9,              // RET
-    0x00,              // NOP               free, up to EOT
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // free, up to EOT
 };
 
-// Offsets of the address words of the fast build: those of the normal build outside RBLK, and
-// RBLK's own.
-inline constexpr std::array<uint16_t, 44> kMotsRelogesRapide = {
+inline constexpr int kDebutSuite = kTailleChargeur;  // the code after the normal image
+
+// From kDebutSuite (0x136, address 0422h at origin 0x02EC): the block's result, sent before SI.
+inline constexpr std::array<uint8_t, 0x22> kSuiteRapide02EC = {
+    // after the block checksum (0x136)
+    0x3E, plat::kResultatDebordement,  // MVI A,'3'
+    0x1C,              // INR  E
+    0x1D,              // DCR  E            Z when no byte was lost
+    0xC2, 0x32, 0x04,  // JNZ  0432h
+    0x7A,              // MOV  A,D
+    0xB7,              // ORA  A            Z when the block checksum matched
+    0x3E, plat::kResultatBlocFaux,     // MVI A,'2'
+    0xC2, 0x32, 0x04,  // JNZ  0432h
+    0x3E, plat::kResultatPasse,        // MVI A,'0'
+    // the result byte in A (0x146)
+    0xCD, 0xDF, 0x03,  // CALL 03DFh        sent (A and the flags kept)
+    0xFE, plat::kResultatLongueur,   // CPI '1'  carry set exactly for '0'
+    0x3E, 0x00,        // MVI  A,00h
+    0xDA, 0x3E, 0x04,  // JC   043Eh
+    0x3E, 0x02,        // MVI  A,02h        failed: A = 2, carry clear
+    // (0x152)
+    0xCD, 0x15, 0x04,  // CALL 0415h        close the dialogue (keeps A and the flags)
+    0xD1,              // POP  D
+    0xC1,              // POP  B
+    0xC9,              // RET
+};
+
+static_assert(plat::kResultatPasse < plat::kResultatLongueur && plat::kResultatPasse < plat::kResultatBlocFaux &&
+              plat::kResultatPasse < plat::kResultatDebordement);  // the CPI above
+
+inline constexpr int kTailleChargeurRapide = kDebutSuite + static_cast<int>(kSuiteRapide02EC.size());
+using ImageRapide = std::array<uint8_t, kTailleChargeurRapide>;
+
+// Offsets of the address words of the fast build: those of the normal build outside RBLK, RBLK's
+// own, and those of the code after the normal image.
+inline constexpr std::array<uint16_t, 48> kMotsRelogesRapide = {
     0x006, 0x010, 0x018, 0x01E, 0x022, 0x026, 0x02E, 0x031, 0x037, 0x03D, 0x043,
     0x061, 0x066, 0x06A, 0x072, 0x078, 0x07C, 0x081, 0x086,
-    0x08D, 0x092, 0x097, 0x09D, 0x0A1, 0x0A5, 0x0AA, 0x0AF, 0x0B7, 0x0BA, 0x0C1, 0x0C6, 0x0D3,
+    0x08D, 0x092, 0x097, 0x09D, 0x0A1, 0x0A5, 0x0AC, 0x0B1, 0x0B9, 0x0BC, 0x0BF, 0x0C9,
     0x0E4, 0x0E9, 0x0EC, 0x0FA, 0x105, 0x10E, 0x113, 0x11C, 0x121, 0x126, 0x12D, 0x132,
+    0x13B, 0x142, 0x147, 0x14E, 0x153,
 };
 // clang-format on
 
-constexpr ImageChargeur ComposerRapide() {
-    ImageChargeur image = kChargeur02EC;
+// Where the installer sets the heap's start: past the whole loader.
+inline constexpr int kMotFinChargeur = 0x043;
+
+constexpr ImageRapide ComposerRapide() {
+    ImageRapide image{};
+    for (int i = 0; i < kTailleChargeur; ++i)
+        image[i] = kChargeur02EC[i];
     for (int i = kDebutRblk; i < kFinRblk; ++i)
         image[i] = kRblkRapide02EC[i - kDebutRblk];
+    for (int i = kDebutSuite; i < kTailleChargeurRapide; ++i)
+        image[i] = kSuiteRapide02EC[i - kDebutSuite];
+    const int fin = 0x02EC + kTailleChargeurRapide;
+    image[kMotFinChargeur] = static_cast<uint8_t>(fin & 0xFF);
+    image[kMotFinChargeur + 1] = static_cast<uint8_t>(fin >> 8);
     return image;
 }
 
-inline constexpr ImageChargeur kChargeurRapide02EC = ComposerRapide();
-inline constexpr ImageChargeur kChargeurRapide2000 = RelogerMots(kChargeurRapide02EC, kMotsRelogesRapide, 0x1D14);
-inline constexpr ImageChargeur kChargeurRapideA000 = RelogerMots(kChargeurRapide02EC, kMotsRelogesRapide, 0x9D14);
+inline constexpr ImageRapide kChargeurRapide02EC = ComposerRapide();
+inline constexpr ImageRapide kChargeurRapide2000 = RelogerMots(kChargeurRapide02EC, kMotsRelogesRapide, 0x1D14);
+inline constexpr ImageRapide kChargeurRapideA000 = RelogerMots(kChargeurRapide02EC, kMotsRelogesRapide, 0x9D14);
 
 }  // namespace dai

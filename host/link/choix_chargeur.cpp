@@ -1,5 +1,6 @@
 #include "host/link/choix_chargeur.h"
 
+#include "host/console/ecrans.h"
 #include "host/link/boot.h"
 #include "platform/runtime.h"
 
@@ -13,9 +14,15 @@ void ChoisirChargeurRapide(bool rapide) { gRapide = rapide; }
 bool ChargeurRapideChoisi() { return gRapide; }
 
 void EnvoyerBootChoisi(int32_t origine, const std::string& entree, const ImageChargeur& normale,
-                       const ImageChargeur& rapide, const std::string& version) {
+                       const ImageRapide& rapide, const std::string& version) {
+    // What an earlier boot said (its end, or why it stopped) must not pass for this one's.
+    con::EffacerPageTravail();
     if (gRapide) plat::AfficherLigne("Chargeur rapide, version " + version + " (blocs d'un seul trait)");
-    EnvoyerBoot(origine, entree, gRapide ? rapide : normale);
+    if (gRapide) {
+        EnvoyerBoot(origine, entree, rapide);
+    } else {
+        EnvoyerBoot(origine, entree, normale);
+    }
 }
 
 }  // namespace dai

@@ -5,16 +5,17 @@
 #include <cstdint>
 #include <string>
 
-#include "host/link/chargeur_dai.h"
+#include "host/link/chargeur_rapide.h"
 
 namespace dai {
 
 void ChoisirChargeurRapide(bool rapide);
 bool ChargeurRapideChoisi();
 
-// Boots the build of the chosen family for `origine`. The fast one says so on the work page,
+// Boots the build of the chosen family for `origine`, on a work page cleared of what an earlier
+// boot said. The fast one says so on the work page,
 // with `version` as the menu line names the build ("2EC", "2000", "A000").
 void EnvoyerBootChoisi(int32_t origine, const std::string& entree, const ImageChargeur& normale,
-                       const ImageChargeur& rapide, const std::string& version);
+                       const ImageRapide& rapide, const std::string& version);
 
 }  // namespace dai

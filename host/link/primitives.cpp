@@ -88,6 +88,10 @@ void AttendreACK() {
 
 unsigned ReprisesLigne() { return plat::P().uart ? plat::P().uart->Reprises() : 0; }
 
+void ViderSortie() {
+    if (plat::P().uart) plat::P().uart->ViderSortie();
+}
+
 void Temporiser(float secondes) {
     plat::Horloge& horloge = *plat::P().horloge;
     const double t0 = static_cast<float>(horloge.HeureDuJour());

@@ -20,5 +20,7 @@ void AttendreACK();
 void Temporiser(float secondes);
 // The line's count of losses taken back (see plat::Uart::Reprises).
 unsigned ReprisesLigne();
+// Drops what was written and has not yet left on the line (see plat::Uart::ViderSortie).
+void ViderSortie();
 
 }  // namespace dai

@@ -32,6 +32,8 @@ struct FakeUart : Uart {
     unsigned reprises = 0;  // a test that plays a lost and regained line counts it up
 
     unsigned Reprises() const override { return reprises; }
+    long sortiesVidees = 0;  // calls of ViderSortie
+    void ViderSortie() override { ++sortiesVidees; }
 
     uint8_t Lire(int registre) override;
     void Ecrire(int registre, uint8_t valeur) override;

@@ -104,7 +104,8 @@ const std::string kMenu = MenuVu();
 
 TEST_F(BoutEnBout, MenuEtLigneDesTouchesPuisEchapRendLeTerminal) {
     Lancer();
-    EXPECT_EQ(Attendre("10Suiv"), kMenu);
+    // The whole screen, not its last label: tmux may show the label line before the menu's rows.
+    EXPECT_EQ(AttendreEcran(kMenu), kMenu);
     // The colours as the terminal got them: the label black on light grey, the text yellow
     // (bright yellow, or bold yellow where the terminal has eight colours).
     const std::string couleurs = Sortie(tmux + "capture-pane -p -e -t 0");

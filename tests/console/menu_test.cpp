@@ -3,6 +3,7 @@
 #include "host/console/commandes.h"
 #include "host/console/ecrans.h"
 #include "host/console/kestran.h"
+#include "host/link/choix_chargeur.h"
 #include "tests/console/banc_test.h"
 #include "tests/console/menu_attendu.h"
 
@@ -22,6 +23,22 @@ TEST_F(Demarrage, LeMenuOccupeLesLignesUnAQuinzeDeLaPageUn) {
     const plat::Page& menu = plat::P().ecran.pages[0];
     EXPECT_EQ(plat::CelluleDe(menu, 10, 39), (plat::Cellule{0x85, 14, 0})) << "the à, yellow on black";
     EXPECT_EQ(menu.ligne, 16) << "the cursor below the menu, for what F1 brings up during a command";
+}
+
+// With --rapide the menu page says so at its foot; the menu and the cursor below it stay.
+TEST_F(Demarrage, AvecRapideLeMenuLeDitASonPied) {
+    EXPECT_EQ(plat::TexteLigne(plat::P().ecran, 1, 24), std::string(80, ' ')) << "nothing without --rapide";
+    dai::ChoisirChargeurRapide(true);
+    d = &plat::InstallerDoubles();
+    dai::InitialiserPorts();
+    con::Initialisation();
+    dai::ChoisirChargeurRapide(false);
+    const plat::Ecran& e = plat::P().ecran;
+    const std::string menu = plat::Cp437(essai::kMenuAttendu);
+    EXPECT_EQ(plat::VersTexte(e, 1).substr(0, menu.size()), menu);
+    EXPECT_NE(plat::TexteLigne(e, 1, 24).find("--rapide"), std::string::npos) << plat::TexteLigne(e, 1, 24);
+    EXPECT_EQ(e.pages[0].ligne, 16) << "the cursor below the menu, for what F1 brings up during a command";
+    EXPECT_EQ(e.pages[0].colonne, 1);
 }
 
 TEST_F(Demarrage, LaPageDeTravailEstMontreeVideEtLaLigneReglee) {

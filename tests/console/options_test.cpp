@@ -111,6 +111,11 @@ TEST(Options, LeProgrammeRefuseAvantDePrendreLEcran) {
     EXPECT_NE(diagnostic.sortie.find("[ÉCHEC] Le périphérique /dev/nexiste-pas n'existe pas."), std::string::npos)
         << diagnostic.sortie;
     EXPECT_EQ(diagnostic.sortie.find("\x1b["), std::string::npos) << diagnostic.sortie;
+    EXPECT_EQ(diagnostic.sortie.find("port par défaut"), std::string::npos) << "the port the user chose";
+    // Without --port, the port it checks is named first, as a normal start names it.
+    const Resultat parDefaut = Executer("--diagnostic");
+    EXPECT_EQ(parDefaut.sortie.rfind(std::string(con::kPortParDefaut) + " est le port par défaut ; --port", 0), 0u)
+        << parDefaut.sortie;
 
     // The default port, where this machine has none, points to the options that choose one.
     if (::access(con::kPortParDefaut, F_OK) != 0) {

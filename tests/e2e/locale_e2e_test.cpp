@@ -26,7 +26,8 @@ TEST(LocaleE2e, SansUtf8LEcranResteCompletEtLeDitUneFois) {
             return Occurrences(Ecran(s.tmux), "Debut GererFichiers") == static_cast<size_t>(fois);
         })) << Ecran(s.tmux);
         const std::string travail = Ecran(s.tmux);
-        EXPECT_EQ(Occurrences(travail, "Terminal sans UTF-8 : accents et cadres simplifies (e s'affiche e)."), 1u)
+        EXPECT_EQ(Occurrences(travail, "Terminal sans UTF-8 : cadres simplifies, accents omis (e pour e accent aigu)."),
+                  1u)
             << travail;
         EXPECT_EQ(Occurrences(travail, "LANG=C.UTF-8 kestran"), 1u) << travail;
         s.Touche("Escape");

@@ -139,12 +139,28 @@ TEST_P(Dialogues, EchapEnAttendantENQNeDitRien) {
     EXPECT_TRUE(dai.recus.empty());
 }
 
-TEST_P(Dialogues, EchapEnAttendantSO) {
-    PairDAI dai({De(Requete::EchapAvantSO)});
+// Escape in the middle of a dialogue gives up that exchange, not the service: the load that was
+// open is over, and the DAI's next LOAD is served.
+TEST_P(Dialogues, EchapEnAttendantSOAbandonneLEchangeEtLeServiceContinue) {
+    PreparerJeu();
+    // The peer presses Escape at the SO, then again once it has nothing more to ask.
+    PairDAI dai({Load(1, "JEU"), De(Requete::EchapAvantSO)});
     ASSERT_FALSE(banc.Servir(dai));
-    EXPECT_EQ(banc.Lignes(), (std::vector<std::string>{plat::Cp437("Début GererFichiers"), "<-- ENQ", "ACK -->",
-                                                       "Touche ESCAPE !", "Fin GererFichiers"}));
-    EXPECT_EQ(dai.recus, (Octets{6}));
+    const std::vector<std::string> lignes = banc.Lignes();
+    const auto echap = std::find(lignes.begin(), lignes.end(), "Touche ESCAPE !");
+    ASSERT_NE(echap, lignes.end()) << banc.Page();
+    EXPECT_EQ(*(echap - 1), "ACK -->");
+    ASSERT_EQ(lignes.end() - echap, 3) << banc.Page();
+    EXPECT_EQ(*(echap + 1), plat::Cp437("Échange abandonné : le service reste à l'écoute du DAI"));
+    EXPECT_EQ(*(echap + 2), "Fin GererFichiers") << "the second Escape, at the ENQ, ends the service";
+    EXPECT_TRUE(plat::P().touches.tampon.empty());
+    EXPECT_EQ(fic::Transfert().FicOuvert, 0) << "the load in progress is over";
+
+    // The second LOAD would stop the program had the first one's file stayed open.
+    PairDAI suite({Load(1, "JEU"), Rblk(), Eot()});
+    ASSERT_FALSE(banc.Servir(suite));
+    ASSERT_EQ(suite.blocs.size(), 1u);
+    EXPECT_EQ(suite.blocs[0].octets, Bloc(kJeu));
 }
 
 TEST_P(Dialogues, EchapPendantLAttenteDUnACKAbandonneLeBloc) {
@@ -319,22 +335,27 @@ TEST_P(Dialogues, BlocsRefuses) {
          {tete + "fichier 00042 trop court pour son bloc de 4 octets",
           entete + "fichier 00042 trop court pour son bloc de 4 octets"}},
     };
-    for (const CasRefus& c : cas) {
-        SCOPED_TRACE(c.nom);
-        DossierTemporaire ici;
-        Banc b{GetParam()};
-        c.preparer();
-        PairDAI dai(c.script);
-        ASSERT_FALSE(b.Servir(dai));
-        ASSERT_EQ(dai.blocs.size(), 1u);
-        EXPECT_EQ(dai.blocs[0].octets, (Octets{0, 0, 0x59 ^ 0xFF}));
-        EXPECT_EQ(dai.blocs[0].paires, 3);
-        EXPECT_FALSE(dai.blocs[0].reussi);
-        EXPECT_EQ(dai.dialoguesFermes, static_cast<int>(c.script.size()));
-        for (const std::string& l : c.lignes)
-            EXPECT_EQ(b.Compter(l), 1) << l << "\n" << b.Page();
-        EXPECT_EQ(fic::Transfert().FicOuvert, 0);
-    }
+    // The same refusal for the per-byte block (code 2) and the streamed one (code 5).
+    for (const CasRefus& c : cas)
+        for (const bool flux : {false, true}) {
+            SCOPED_TRACE(std::string(c.nom) + (flux ? " (code 5)" : " (code 2)"));
+            DossierTemporaire ici;
+            Banc b{GetParam()};
+            c.preparer();
+            PairDAI dai(flux ? EnFlux(c.script) : c.script);
+            ASSERT_FALSE(b.Servir(dai));
+            ASSERT_EQ(dai.blocs.size(), 1u);
+            EXPECT_EQ(dai.blocs[0].octets, (Octets{0, 0, 0x59 ^ 0xFF}));
+            EXPECT_EQ(dai.blocs[0].paires, 3);
+            EXPECT_FALSE(dai.blocs[0].reussi);
+            EXPECT_EQ(dai.dialoguesFermes, static_cast<int>(c.script.size()));
+            for (const std::string& l : c.lignes)
+                EXPECT_EQ(b.Compter(l), 1) << l << "\n" << b.Page();
+            EXPECT_EQ(fic::Transfert().FicOuvert, 0);
+            if (flux) {
+                EXPECT_EQ(dai.blocs[0].resultat, '1');
+            }
+        }
 }
 
 // The DAI's loader ends a load whose block failed without EOT, so the file the service refused

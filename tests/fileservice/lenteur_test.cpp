@@ -27,6 +27,7 @@ TEST(Lenteur, UnBlocLentLeDitUneSeuleFoisParExecution) {
     const std::string ecran = plat::VersTexte(plat::P().ecran, plat::P().ecran.page);
     EXPECT_EQ(Occurrences(ecran, "Bloc lent : 17,0 ms par octet"), 1u) << ecran;
     EXPECT_NE(ecran.find("kestran --diagnostic"), std::string::npos) << ecran;
+    EXPECT_NE(ecran.find("--rapide"), std::string::npos) << "the way round the latency\n" << ecran;
     fic::OublierLenteur();
 }
 

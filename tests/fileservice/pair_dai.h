@@ -15,16 +15,22 @@ struct Requete {
     enum Genre {
         Load,  // type, name
         Rblk,  // fetches one block; `arretApres` >= 0: stops asking after that many bytes
+        // fetches one block streamed (code 5), checks it as the fast loader does and answers with
+        // its result byte and SI; `arretApres` >= 0: goes silent after that many bytes;
+        // `perteA` > 0: that byte of the block is lost on the way in
+        RblkRapide,
         Eot,
         Code,          // the request code `code` and nothing else
         AutreQueSO,    // after the PC's ACK, the byte `code` instead of SO
-        EchapAvantSO,  // after the PC's ACK, nothing: the operator presses Escape
+        EchapAvantSO,  // after the PC's ACK, nothing: the operator presses Escape, and the next
+                       // request opens its dialogue
     };
     Genre genre = Eot;
     int type = 0;
     std::string nom;
     int code = 0;
     int arretApres = -1;
+    int perteA = 0;
     int echaps = 1;                   // Escape presses when the peer stops asking
     std::vector<uint8_t> bruitAvant;  // sent before the ENQ
 };
@@ -42,12 +48,20 @@ inline Requete Load(int type, std::string nom) {
     return r;
 }
 inline Requete Rblk() { return De(Requete::Rblk); }
+inline Requete RblkRapide() { return De(Requete::RblkRapide); }
+// The same script with every block fetched as the fast loader does.
+inline std::vector<Requete> EnFlux(std::vector<Requete> script) {
+    for (Requete& r : script)
+        if (r.genre == Requete::Rblk) r.genre = Requete::RblkRapide;
+    return script;
+}
 inline Requete Eot() { return De(Requete::Eot); }
 
 // One block as the DAI received it.
 struct BlocRecu {
     std::vector<uint8_t> octets;  // every byte that answered an ACK: length, checksums, data
     bool reussi = false;          // both checksums matched (the loader's carry)
+    int resultat = 0;             // streamed: the result byte sent before SI
     int paires = 0;               // ACK/byte pairs
 };
 
@@ -80,7 +94,14 @@ public:
                 blocs.emplace_back();
                 somme_ = 0x56;
                 lus_ = 0;
+                perdu_ = false;
+                arrivees_ = 0;
+                if (requetes_[suivante_].genre == Requete::RblkRapide) {
+                    etat_ = Etat::Flux;
+                    return {};
+                }
                 return Demander();
+            case Etat::Flux: return RecevoirFlux(octet);
             case Etat::OctetBloc: return RecevoirOctetBloc(octet);
             case Etat::AckFermeture:
                 if (octet != 6) return {};
@@ -94,7 +115,7 @@ public:
     }
 
 private:
-    enum class Etat { AckOuverture, AckCode, OctetBloc, AckFermeture, Arrete, Fini };
+    enum class Etat { AckOuverture, AckCode, OctetBloc, Flux, AckFermeture, Arrete, Fini };
 
     std::vector<uint8_t> Ouvrir() {
         if (suivante_ >= requetes_.size()) {
@@ -124,6 +145,7 @@ private:
                 return s;
             }
             case Requete::Rblk: etat_ = Etat::AckCode; return {14, 2};
+            case Requete::RblkRapide: etat_ = Etat::AckCode; return {14, 5};
             case Requete::Eot: etat_ = Etat::AckFermeture; return {14, 4, 15};
             case Requete::Code: etat_ = Etat::AckFermeture; return {14, static_cast<uint8_t>(r.code), 15};
             case Requete::AutreQueSO: {
@@ -135,9 +157,10 @@ private:
                 return s;
             }
             case Requete::EchapAvantSO:
-                etat_ = Etat::Fini;
+                // The PC gives the exchange up and waits for a new ENQ: the next request follows.
+                ++suivante_;
                 Echap();
-                return {};
+                return Ouvrir();
         }
         return {};
     }
@@ -182,8 +205,32 @@ private:
         return Demander();
     }
 
+    // The fast loader: the same steps without an ACK before each byte; a lost byte marks the
+    // block, which the PC's filler then completes.
+    std::vector<uint8_t> RecevoirFlux(uint8_t octet) {
+        const Requete& r = requetes_[suivante_];
+        BlocRecu& b = blocs.back();
+        if (++arrivees_ == r.perteA) {
+            perdu_ = true;
+            return {};
+        }
+        RecevoirOctetBloc(octet);
+        if (etat_ == Etat::Arrete) return {};
+        if (etat_ != Etat::AckFermeture) {
+            etat_ = Etat::Flux;
+            return {};
+        }
+        // RecevoirOctetBloc closed the block with SI: the result byte goes before it.
+        const bool longueur = lus_ == 3;
+        b.resultat = perdu_ ? '3' : longueur ? '1' : b.reussi ? '0' : '2';
+        if (perdu_) b.reussi = false;
+        return {static_cast<uint8_t>(b.resultat), 15};
+    }
+
     std::vector<Requete> requetes_;
     size_t suivante_ = 0;
+    bool perdu_ = false;
+    int arrivees_ = 0;
     Etat etat_ = Etat::AckOuverture;
     int somme_ = 0x56;
     long longueur_ = 0;

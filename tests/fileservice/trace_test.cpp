@@ -140,7 +140,12 @@ TEST(TraceDuService, ChaqueDialogueLignesDansLOrdreEtEnCouleurs) {
         {"Escape instead of SO",
          {},
          {De(Requete::EchapAvantSO)},
-         {kDebut, {"<-- ENQ", 15, 2}, {"ACK -->", 11, 2}, {"Touche ESCAPE !", 14, 0}, kFin}},
+         {kDebut,
+          {"<-- ENQ", 15, 2},
+          {"ACK -->", 11, 2},
+          {"Touche ESCAPE !", 14, 0},
+          {plat::Cp437("Échange abandonné : le service reste à l'écoute du DAI"), 14, 0},
+          kFin}},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);

@@ -77,6 +77,22 @@ std::string PageTravailTexte() {
     return texte;
 }
 
+std::string Barre(const char* libelle, int total) {
+    return plat::Cp437(libelle) + std::string(20, static_cast<char>(219)) + " " + std::to_string(total) + "/" +
+           std::to_string(total) + " octets";
+}
+
+// The work page of a whole boot: the line as it was typed (wrapped at 80 columns), each stage on
+// its bar, the length bytes between them.
+std::string PageDUnBoot(const std::string& ligne) {
+    std::string premiere = ligne.substr(0, 80);
+    premiere.erase(premiere.find_last_not_of(' ') + 1);  // the page's rows lose their trailing blanks
+    const std::string tapee = premiere + "\n" + ligne.substr(80, ligne.size() - 81);
+    return plat::Cp437("Amorçage : ligne tapée au BASIC du DAI\n") + tapee + "\n" + Barre("Premier étage : ", 48) +
+           "\nLSB =  6\nMSB =  1\n" + Barre("Second étage : ", 262) + "\n" +
+           plat::Cp437("Amorçage terminé : le chargeur tourne sur le DAI");
+}
+
 TEST(Boot, ChaqueCommandeTapeSaLigneEtEnvoieSonBuild) {
     struct Cas {
         const char* commande;
@@ -108,7 +124,7 @@ TEST(Boot, ChaqueCommandeTapeSaLigneEtEnvoieSonBuild) {
         EXPECT_EQ(dai.second, Octets(c.image, 48, 310));
         EXPECT_EQ(d.uart.envoye.size(), c.ligne.size() + 312) << "nothing beyond the second stage";
         EXPECT_FALSE(dai.envoiSansSignal) << "a byte left before the DAI's 16 was read";
-        EXPECT_EQ(PageTravailTexte(), "LSB =  6\nMSB =  1");
+        EXPECT_EQ(PageTravailTexte(), PageDUnBoot(c.ligne));
         EXPECT_EQ(plat::P().ecran.page, 1);
     }
 }
@@ -158,9 +174,47 @@ TEST(Boot, EchapPendantUneAttenteArreteLAmorcage) {
         con::ExecuterCommande("b");
 
         EXPECT_EQ(d.uart.envoye.size(), c.envoyes);
-        EXPECT_EQ(PageTravailTexte(), plat::Cp437(c.message));
+        const std::string page = PageTravailTexte();
+        EXPECT_EQ(page.substr(page.rfind('\n') + 1), plat::Cp437(c.message)) << page;
         EXPECT_EQ(plat::P().ecran.page, 1);
     }
+}
+
+// A DAI that does not answer (not reset, not under control): once the wait lasts, one line says
+// what kestran waits for and what Escape does; it goes with the wait, and what that boot said is
+// gone once the next boot begins.
+TEST(Boot, UneAttenteQuiDureLeDitEtLeBootSuivantRepartDUnePagePropre) {
+    plat::Doubles& d = plat::InstallerDoubles();
+    FauxDAI muet;
+    muet.reponses = {};
+    muet.Brancher(d);
+    const std::string avis = plat::Cp437("Attente du DAI : son signal 16 (reset, puis r). Échap abandonne l'amorçage.");
+    bool vuTot = false;
+    double vuA = 0;
+    d.clavier.avantLecture = [&](plat::FakeClavier& c, long) {
+        if (!muet.ligne.empty() && muet.ligne.back() == '\r' && vuA == 0) {
+            const bool vu = plat::VersTexte(plat::P().ecran, 2).find(avis) != std::string::npos;
+            if (vu && d.horloge.t - muet.tLigne.back() < 1.9) vuTot = true;
+            if (vu) {
+                vuA = d.horloge.t;
+                c.touches.push_back(plat::kToucheEchap);
+            }
+        }
+    };
+    con::ExecuterCommande("b");
+    EXPECT_GT(vuA, 0) << PageTravailTexte();
+    EXPECT_FALSE(vuTot) << "the line appears only once the wait has lasted";
+    std::string page = PageTravailTexte();
+    EXPECT_EQ(page.find(avis), std::string::npos) << "the line goes with the wait\n" << page;
+    EXPECT_NE(page.find(plat::Cp437("Amorçage interrompu : le DAI n'a pas signalé le début de la ligne")),
+              std::string::npos);
+
+    d.clavier.avantLecture = nullptr;
+    FauxDAI dai;
+    dai.Brancher(d);
+    d.uart.envoye.clear();
+    con::ExecuterCommande("b");
+    EXPECT_EQ(PageTravailTexte(), PageDUnBoot(dai.ligne));
 }
 
 TEST(Boot, PrendreEtLibererLeDAI) {

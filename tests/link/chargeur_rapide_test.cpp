@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <span>
 
 namespace {
 
-using dai::ImageChargeur;
+using Image = std::span<const uint8_t>;
 
-uint16_t Mot(const ImageChargeur& image, int offset) {
-    return static_cast<uint16_t>(image[offset] | (image[offset + 1] << 8));
-}
+uint16_t Mot(Image image, int offset) { return static_cast<uint16_t>(image[offset] | (image[offset + 1] << 8)); }
 
 // The length of an 8080 instruction from its opcode; 0 for the Z80-only opcodes, which the DAI's
 // processor does not have.
@@ -24,7 +23,7 @@ int Longueur8080(uint8_t op) {
 }
 
 // Offsets of the 3-byte instructions whose operand points inside the program (origin 0x02EC).
-std::set<int> MotsInternes(const ImageChargeur& image, int debut, int fin) {
+std::set<int> MotsInternes(Image image, int debut, int fin) {
     std::set<int> mots;
     for (int pc = debut; pc < fin;) {
         const int n = Longueur8080(image[pc]);
@@ -32,7 +31,7 @@ std::set<int> MotsInternes(const ImageChargeur& image, int debut, int fin) {
         if (n == 0) return mots;
         if (n == 3) {
             const int cible = Mot(image, pc + 1);
-            if (cible >= 0x02EC && cible <= 0x02EC + 0x136) mots.insert(pc + 1);
+            if (cible >= 0x02EC && cible <= 0x02EC + static_cast<int>(image.size())) mots.insert(pc + 1);
         }
         pc += n;
         EXPECT_LE(pc, fin) << "an instruction runs past the routine";
@@ -40,33 +39,37 @@ std::set<int> MotsInternes(const ImageChargeur& image, int debut, int fin) {
     return mots;
 }
 
-TEST(ChargeurRapide, SeulRblkChangeEtLeCodeEst8080) {
+TEST(ChargeurRapide, SeulsRblkEtLaSuiteChangentEtLeCodeEst8080) {
     for (int i = 0; i < dai::kTailleChargeur; ++i) {
         if (i >= dai::kDebutRblk && i < dai::kFinRblk) continue;
+        if (i == dai::kMotFinChargeur || i == dai::kMotFinChargeur + 1) continue;
         ASSERT_EQ(dai::kChargeurRapide02EC[i], dai::kChargeur02EC[i]) << "offset " << i;
     }
-    // The new RBLK is 8080 code from its first byte to EOT, and its address words are exactly the
-    // operands that point inside the program.
-    const std::set<int> internes = MotsInternes(dai::kChargeurRapide02EC, dai::kDebutRblk, dai::kFinRblk);
+    // The heap starts past the whole loader, the code after the normal image included.
+    EXPECT_EQ(Mot(dai::kChargeurRapide02EC, dai::kMotFinChargeur), 0x02EC + dai::kTailleChargeurRapide);
+    // The new RBLK is 8080 code from its first byte to EOT, and so is the code after the normal
+    // image; their address words are exactly the operands that point inside the program.
+    std::set<int> internes = MotsInternes(dai::kChargeurRapide02EC, dai::kDebutRblk, dai::kFinRblk);
+    internes.merge(MotsInternes(dai::kChargeurRapide02EC, dai::kDebutSuite, dai::kTailleChargeurRapide));
     std::set<int> listes;
     for (uint16_t m : dai::kMotsRelogesRapide)
-        if (m >= dai::kDebutRblk && m < dai::kFinRblk) listes.insert(m);
+        if ((m >= dai::kDebutRblk && m < dai::kFinRblk) || m >= dai::kDebutSuite) listes.insert(m);
     EXPECT_EQ(internes, listes);
     // Outside RBLK the words are the normal build's.
     std::set<int> dehors, normaux;
     for (uint16_t m : dai::kMotsRelogesRapide)
-        if (m < dai::kDebutRblk || m >= dai::kFinRblk) dehors.insert(m);
+        if (m < dai::kDebutRblk || (m >= dai::kFinRblk && m < dai::kDebutSuite)) dehors.insert(m);
     for (uint16_t m : dai::kMotsReloges)
         if (m < dai::kDebutRblk || m >= dai::kFinRblk) normaux.insert(m);
     EXPECT_EQ(dehors, normaux);
     // The first stage checks nothing but bytes: the whole image stays 8080.
-    MotsInternes(dai::kChargeurRapide02EC, 0, dai::kTailleChargeur);
+    MotsInternes(dai::kChargeurRapide02EC, 0, dai::kTailleChargeurRapide);
 }
 
 TEST(ChargeurRapide, LesTroisBuildsSuiventLaMemeRegle) {
     struct Cas {
         const char* nom;
-        const ImageChargeur& image;
+        const dai::ImageRapide& image;
         uint16_t origine;
     } cas[] = {{"2000", dai::kChargeurRapide2000, 0x2000}, {"A000", dai::kChargeurRapideA000, 0xA000}};
     std::set<int> mots;
@@ -74,7 +77,7 @@ TEST(ChargeurRapide, LesTroisBuildsSuiventLaMemeRegle) {
         mots.insert({m, m + 1});
     ASSERT_EQ(mots.size(), 2 * dai::kMotsRelogesRapide.size()) << "two address words overlap";
     for (const Cas& c : cas) {
-        for (int i = 0; i < dai::kTailleChargeur; ++i) {
+        for (int i = 0; i < dai::kTailleChargeurRapide; ++i) {
             if (mots.count(i)) continue;
             EXPECT_EQ(c.image[i], dai::kChargeurRapide02EC[i]) << c.nom << " offset " << i;
         }
@@ -82,8 +85,8 @@ TEST(ChargeurRapide, LesTroisBuildsSuiventLaMemeRegle) {
             EXPECT_EQ(Mot(c.image, m), Mot(dai::kChargeurRapide02EC, m) - 0x02EC + c.origine) << c.nom << " " << m;
         }
         // The streamed read loops on itself; the end of the program is where the normal build has it.
-        EXPECT_EQ(Mot(c.image, 0x0D3), c.origine + 0x0CB) << c.nom;
-        EXPECT_EQ(Mot(c.image, 0x043), c.origine + 0x136) << c.nom;
+        EXPECT_EQ(Mot(c.image, 0x0C9), c.origine + 0x0C1) << c.nom;
+        EXPECT_EQ(Mot(c.image, dai::kMotFinChargeur), c.origine + dai::kTailleChargeurRapide) << c.nom;
     }
     // The normal builds are untouched by the fast ones' existence.
     EXPECT_EQ(dai::kChargeur2000, dai::Reloger(dai::kChargeur02EC, 0x1D14));

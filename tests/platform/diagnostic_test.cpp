@@ -1,6 +1,6 @@
 // kestran --diagnostic's checks against the situations a user meets: no device, no right to it,
-// another program holding it, a healthy line, the facts of a USB adapter in sysfs, and the loop
-// measure over a wire that echoes or stays silent.
+// another program holding it or its peer holding the other end, a healthy line, the facts of a USB adapter in sysfs,
+// and the loop measure over a wire that echoes or stays silent.
 #include "platform/diagnostic.h"
 
 #include <grp.h>
@@ -19,6 +19,7 @@
 
 #include "base/cp437.h"
 #include "platform/boucle_serie.h"
+#include "platform/diagnostic_droits.h"
 #include "tests/platform/pty_test.h"
 
 namespace {
@@ -50,69 +51,170 @@ TEST(Diagnostic, UnPtyPasseToutCeQuiSApplique) {
     EXPECT_FALSE(Contient(r, "ÉCHEC")) << r;
     EXPECT_TRUE(Contient(r, "Vous pouvez ouvrir " + pty.nom)) << r;
     EXPECT_TRUE(Contient(r, "DTR et RTS")) << r;
+    EXPECT_TRUE(Contient(r, "[ok]    Pseudo-terminal : ni adaptateur ni pilote série.")) << r;
+    EXPECT_FALSE(Contient(r, "inconnu")) << r;
 }
 
-// A second process holds the lock: it is named, and the fix says to close it.
-TEST(Diagnostic, UnPortVerrouilleNommeLeProgrammeQuiLeTient) {
+// A second process holds the lock: it is named, and the fix says to close it. A third holds the
+// pty's other end, as a simulated DAI does: it is the peer, named apart and not to be closed.
+TEST(Diagnostic, UnPortVerrouilleNommeLeProgrammeQuiLeTientEtLePairAPart) {
     essai::Pty pty;
-    int tube[2];
-    ASSERT_EQ(::pipe(tube), 0);
-    const pid_t enfant = ::fork();
-    if (enfant == 0) {
-        ::prctl(PR_SET_NAME, "verrouilleur");
-        const int fd = ::open(pty.nom.c_str(), O_RDWR | O_NOCTTY);
-        const char pret = (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ? 'o' : 'n';
-        (void)!::write(tube[1], &pret, 1);
+    const auto enfant = [&](const char* nom, bool verrouiller, int tube) {
+        const pid_t pid = ::fork();
+        if (pid != 0) return pid;
+        ::prctl(PR_SET_NAME, nom);
+        char pret = 'o';
+        if (verrouiller) {
+            ::close(pty.maitre);  // a program on the line holds only its own end
+            const int fd = ::open(pty.nom.c_str(), O_RDWR | O_NOCTTY);
+            pret = (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ? 'o' : 'n';
+        }
+        (void)!::write(tube, &pret, 1);
         ::pause();
         ::_exit(0);
-    }
-    char pret = 0;
-    ASSERT_EQ(::read(tube[0], &pret, 1), 1);
-    ASSERT_EQ(pret, 'o');
+    };
+    int tube[2];
+    ASSERT_EQ(::pipe(tube), 0);
+    const pid_t verrou = enfant("verrouilleur", true, tube[1]);
+    const pid_t pair = enfant("pairdai", false, tube[1]);
+    char pret[2] = {};
+    ASSERT_EQ(::read(tube[0], &pret[0], 1), 1);
+    ASSERT_EQ(::read(tube[0], &pret[1], 1), 1);
     int code = 0;
     const std::string r = Rapport(plat::Diagnostiquer(pty.nom), &code);
-    ::kill(enfant, SIGKILL);
-    ::waitpid(enfant, nullptr, 0);
+    for (const pid_t p : {verrou, pair}) {
+        ::kill(p, SIGKILL);
+        ::waitpid(p, nullptr, 0);
+    }
     ::close(tube[0]);
     ::close(tube[1]);
+    ASSERT_EQ(std::string(pret, 2), "oo");
     EXPECT_EQ(code, 1);
-    EXPECT_TRUE(
-        Contient(r, "est réservé par un autre programme : verrouilleur (processus " + std::to_string(enfant) + ")"))
-        << r;
+    const std::string verrouilleur = "verrouilleur (processus " + std::to_string(verrou) + ")";
+    const std::string pairdai = "pairdai (processus " + std::to_string(pair) + ")";
+    EXPECT_TRUE(Contient(r, "est réservé par un autre programme : " + verrouilleur + ".\n")) << r;
     EXPECT_TRUE(Contient(r, "-> Fermez ce programme")) << r;
+    EXPECT_TRUE(Contient(r, "[ok]    L'autre bout de ce pseudo-terminal : " + pairdai)) << r;
+    EXPECT_EQ(r.find("pairdai"), r.rfind("pairdai")) << "the peer is not among the programs to close\n" << r;
 }
 
-// As a user outside the device's group: the group and the exact command, and the new login.
-TEST(Diagnostic, SansLeDroitDOuvrirDonneLeGroupeEtLaCommande) {
+// As a user outside the device's group, run as nobody: the report comes back through a pipe, so
+// that no folder of the test machine has to be open to nobody. A group that may open the device
+// is the one to join; a device only root may open gets the udev rule, never root's group.
+TEST(Diagnostic, SansLeDroitDOuvrirLeConseilSuitLesDroitsDuGroupe) {
     if (::getuid() != 0) GTEST_SKIP() << "needs root, to become nobody";
     const passwd* personne = ::getpwnam("nobody");
     if (!personne) GTEST_SKIP() << "no user nobody";
+    const group* g = ::getgrnam("dialout");
+    if (!g) GTEST_SKIP() << "no group dialout";
+    const std::string groupe = g->gr_name;
     essai::Pty pty;
-    ::chmod(pty.nom.c_str(), 0600);
-    const fs::path sortie = fs::temp_directory_path() / ("diagnostic_nobody_" + std::to_string(::getpid()));
-    const pid_t enfant = ::fork();
-    if (enfant == 0) {
-        if (::setgid(personne->pw_gid) != 0 || ::setuid(personne->pw_uid) != 0) ::_exit(3);
-        int code = 0;
-        const std::string r = Rapport(plat::Diagnostiquer(pty.nom), &code);
-        std::ofstream(sortie) << r;
-        ::_exit(code);
+    ASSERT_EQ(::chown(pty.nom.c_str(), 0, g->gr_gid), 0);
+    for (const mode_t mode : {0660, 0600}) {
+        ::chmod(pty.nom.c_str(), mode);
+        int tube[2];
+        ASSERT_EQ(::pipe(tube), 0);
+        const pid_t enfant = ::fork();
+        if (enfant == 0) {
+            ::close(tube[0]);
+            if (::setgid(personne->pw_gid) != 0 || ::setuid(personne->pw_uid) != 0) ::_exit(3);
+            int code = 0;
+            const std::string r = Rapport(plat::Diagnostiquer(pty.nom), &code);
+            for (size_t fait = 0; fait < r.size();) {
+                const ssize_t n = ::write(tube[1], r.data() + fait, r.size() - fait);
+                if (n <= 0) ::_exit(4);
+                fait += static_cast<size_t>(n);
+            }
+            ::_exit(code);
+        }
+        ::close(tube[1]);
+        std::string r;
+        char tampon[4096];
+        for (ssize_t n; (n = ::read(tube[0], tampon, sizeof tampon)) > 0;)
+            r.append(tampon, static_cast<size_t>(n));
+        ::close(tube[0]);
+        int statut = 0;
+        ::waitpid(enfant, &statut, 0);
+        const std::string cas = "mode " + std::to_string(mode) + "\n" + r;
+        ASSERT_TRUE(WIFEXITED(statut)) << cas;
+        EXPECT_EQ(WEXITSTATUS(statut), 1) << cas;
+        EXPECT_TRUE(Contient(r, "Vous n'avez pas le droit d'ouvrir " + pty.nom)) << cas;
+        if (mode == 0660) {
+            EXPECT_TRUE(Contient(r, "(il appartient au groupe " + groupe + ")")) << cas;
+            EXPECT_TRUE(Contient(r, "-> sudo usermod -aG " + groupe + " nobody")) << cas;
+            EXPECT_TRUE(Contient(r, "reconnectez-vous")) << cas;
+        } else {
+            EXPECT_TRUE(Contient(r, "seul root peut l'ouvrir")) << cas;
+            EXPECT_TRUE(Contient(r, "GROUP=\"dialout\", MODE=\"0660\"")) << cas;
+            EXPECT_FALSE(Contient(r, "il appartient au groupe")) << cas;
+        }
     }
-    int statut = 0;
-    ::waitpid(enfant, &statut, 0);
-    std::ifstream f(sortie);
-    const std::string r((std::istreambuf_iterator<char>(f)), {});
-    fs::remove(sortie);
-    ASSERT_TRUE(WIFEXITED(statut));
-    EXPECT_EQ(WEXITSTATUS(statut), 1) << r;
-    EXPECT_TRUE(Contient(r, "Vous n'avez pas le droit d'ouvrir " + pty.nom)) << r;
-    struct stat s {};
-    ASSERT_EQ(::stat(pty.nom.c_str(), &s), 0);
-    const group* g = ::getgrgid(s.st_gid);
-    ASSERT_NE(g, nullptr);
-    EXPECT_TRUE(Contient(r, "(il appartient au groupe " + std::string(g->gr_name) + ")")) << r;
-    EXPECT_TRUE(Contient(r, "-> sudo usermod -aG " + std::string(g->gr_name) + " nobody")) << r;
-    EXPECT_TRUE(Contient(r, "reconnectez-vous")) << r;
+}
+
+// The advice from the owner, the group and the bits alone, as the user would read it.
+TEST(Diagnostic, LeConseilDesDroitsSelonProprietaireGroupeEtMode) {
+    struct Cas {
+        const char* proprietaire;
+        const char* groupe;
+        unsigned mode;
+        bool inscrit;
+        std::vector<std::string> attendus;
+        std::vector<std::string> exclus;
+    };
+    const std::string regle = "SUBSYSTEM==\"tty\", KERNEL==\"ttyUSB0\", GROUP=\"dialout\", MODE=\"0660\"";
+    const std::vector<Cas> cas = {
+        {"root",
+         "dialout",
+         0660,
+         false,
+         {"(il appartient au groupe dialout)", "-> sudo usermod -aG dialout alice"},
+         {"udev"}},
+        {"root", "dialout", 0660, true, {"membre de son groupe dialout", "reconnectez-vous"}, {"usermod"}},
+        {"root",
+         "root",
+         0600,
+         false,
+         {"seul root peut l'ouvrir (crw------- root root)", regle, "udevadm control --reload",
+          "sudo chgrp dialout /dev/ttyUSB0 && sudo chmod 660"},
+         {"-aG root"}},
+        {"root", "root", 0660, false, {"seul root peut l'ouvrir", regle}, {"-aG root", "groupe root"}},
+        {"root",
+         "dialout",
+         0600,
+         false,
+         {"seul root peut l'ouvrir (crw------- root dialout)", regle},
+         {"-> sudo usermod", "il appartient au groupe"}},
+        {"root", "uucp", 0640, false, {"seul root peut l'ouvrir (crw-r----- root uucp)", regle}, {"uucp alice"}},
+        {"bob", "bob", 0600, false, {"seul son propriétaire, bob, peut l'ouvrir", regle}, {"-aG bob"}},
+        {"root",
+         "dialout",
+         0666,
+         false,
+         {"bien que ses droits (crw-rw-rw-) le permettent", "getfacl /dev/ttyUSB0"},
+         {"usermod"}},
+    };
+    for (const Cas& c : cas) {
+        plat::DroitsPeripherique d;
+        d.chemin = "/dev/ttyUSB0";
+        d.proprietaire = c.proprietaire;
+        d.groupe = c.groupe;
+        d.groupeRoot = std::string(c.groupe) == "root";
+        d.mode = c.mode;
+        d.utilisateur = "alice";
+        d.inscritAuGroupe = c.inscrit;
+        d.noyau = "ttyUSB0";
+        const std::string r = Rapport({plat::AvisDroits(d)});
+        const std::string nom = std::string(c.proprietaire) + ":" + c.groupe + " " + std::to_string(c.mode) + "\n" + r;
+        EXPECT_TRUE(Contient(r, "[ÉCHEC] Vous n'avez pas le droit d'ouvrir /dev/ttyUSB0")) << nom;
+        for (const std::string& a : c.attendus)
+            EXPECT_TRUE(Contient(r, a)) << a << "\n" << nom;
+        for (const std::string& e : c.exclus)
+            EXPECT_FALSE(Contient(r, e)) << e << "\n" << nom;
+    }
+    // Of a USB adapter, the rule names its ids, which stay the same on another port.
+    plat::DroitsPeripherique usb{"/dev/ttyUSB0", "root", "root", true, 0600, "alice", false, "0403", "6001", "ttyUSB0"};
+    const std::string r = Rapport({plat::AvisDroits(usb)});
+    EXPECT_TRUE(Contient(r, "ATTRS{idVendor}==\"0403\", ATTRS{idProduct}==\"6001\", GROUP=\"dialout\"")) << r;
 }
 
 // The USB facts come from sysfs: here a tree of the test's own for the pty's name, as an FTDI
@@ -166,6 +268,24 @@ TEST(Diagnostic, LesFaitsUsbViennentDeSysfs) {
         for (const std::string& a : c.attendus)
             EXPECT_TRUE(Contient(r, a)) << c.pilote << ": " << a << "\n" << r;
     }
+
+    // A built-in UART: the serial core's "port" and "ctrl" layers stand between its tty and the
+    // driver that knows the chip, which is the one named.
+    fs::remove_all(racine);
+    const fs::path carte = racine / "devices" / "pnp0" / "00:04";
+    const fs::path port = carte / "00:04:0" / "00:04:0.0";
+    fs::create_directories(port);
+    for (const auto& [ou, pilote] : {std::pair{carte, "serial"}, {carte / "00:04:0", "ctrl"}, {port, "port"}}) {
+        fs::create_directories(racine / "bus" / "drivers" / pilote);
+        fs::create_symlink(racine / "bus" / "drivers" / pilote, ou / "driver");
+    }
+    fs::create_directories(racine / "class" / "tty" / nom);
+    fs::create_symlink(port, racine / "class" / "tty" / nom / "device");
+    plat::LieuxSysteme lieux;
+    lieux.sys = racine.string();
+    const std::string r = Rapport(plat::Diagnostiquer(pty.nom, lieux));
+    EXPECT_TRUE(Contient(r, "[ok]    Pilote : serial.")) << r;
+    EXPECT_FALSE(Contient(r, "Pilote : port")) << r;
     fs::remove_all(racine);
 }
 
@@ -195,8 +315,10 @@ TEST(BoucleSerie, UnEchoDonneLesTroisChiffresLeSilencePasDeBoucle) {
 
     essai::Pty muet;
     const plat::MesureBoucle rien = plat::MesurerBoucle(muet.nom);
+    EXPECT_TRUE(Contient(r, "[ok]    Boucle : 50 allers-retours")) << r;
     std::string s;
     EXPECT_EQ(plat::RapportBoucle(rien, s), 1);
+    EXPECT_TRUE(Contient(plat::Utf8De(s), "[ÉCHEC] Boucle : pas de boucle")) << plat::Utf8De(s);
     EXPECT_TRUE(Contient(plat::Utf8De(s), "pas de boucle")) << plat::Utf8De(s);
     EXPECT_TRUE(Contient(plat::Utf8De(s), "reliez TX à RX")) << plat::Utf8De(s);
 }

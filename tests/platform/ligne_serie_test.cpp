@@ -1,6 +1,7 @@
 #include "platform/ligne_serie.h"
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 
 #include <cerrno>
@@ -145,6 +146,94 @@ TEST_F(LigneSurPty, ViderJetteCeQuiAttendait) {
     pty.Ecrire(std::vector<uint8_t>{0x43});
     ASSERT_TRUE(AttendreOctet());
     EXPECT_EQ(ligne.Lire(plat::kRegDonnees), 0x43);
+}
+
+// Bytes that waited in the device before the open are not this run's: the open flushes them,
+// and the first byte read is the first one sent after it.
+TEST(LigneSerie, LesOctetsDAvantLOuvertureSontJetes) {
+    essai::Pty pty;
+    // A second opening of the device holds its queue while the line opens, and sees the stale
+    // bytes arrive there (a whole line, counted as such in canonical mode).
+    const int sonde = ::open(pty.nom.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(sonde, 0);
+    pty.Ecrire(std::string("AB\n"));
+    int enAttente = 0;
+    for (int i = 0; i < 200 && enAttente < 3; ++i) {
+        ::ioctl(sonde, FIONREAD, &enAttente);
+        if (enAttente < 3) ::poll(nullptr, 0, 10);
+    }
+    ASSERT_EQ(enAttente, 3) << "the stale bytes never reached the device";
+    plat::LigneSerie ligne;
+    ASSERT_EQ(plat::OuvrirLigneSerie(ligne, pty.nom), "");
+    ::close(sonde);
+    pty.Ecrire(std::vector<uint8_t>{0x43});
+    int octet = -1;
+    for (int i = 0; i < 200 && octet < 0; ++i) {
+        if (ligne.Lire(plat::kRegEtatLigne) & plat::kLsrOctetRecu) {
+            octet = ligne.Lire(plat::kRegDonnees);
+        } else {
+            ::poll(nullptr, 0, 10);
+        }
+    }
+    EXPECT_EQ(octet, 0x43) << "a byte from before the open came first";
+    plat::FermerLigneSerie(ligne);
+}
+
+// The input flush before a boot keeps what was just written: the blank that took control of
+// the DAI reaches it even when the flush comes right after it.
+TEST_F(LigneSurPty, ViderGardeLOctetQuiPart) {
+    ligne.Ecrire(plat::kRegDonnees, 0x20);
+    ligne.Vider();
+    EXPECT_EQ(pty.Lire(2000), (std::vector<uint8_t>{0x20}));
+}
+
+// The path is tried again only once the interval has passed since the loss, even when the device
+// is back at once, and again only an interval after an attempt that failed.
+TEST(LigneSerie, PasDeReouvertureAvantLIntervalle) {
+    namespace fs = std::filesystem;
+    char modele[] = "/tmp/ligne_intervalle_XXXXXX";
+    ASSERT_NE(::mkdtemp(modele), nullptr);
+    const fs::path dossier = modele;
+    const std::string lien = (dossier / "dai").string();
+    auto pty = std::make_unique<essai::Pty>();
+    fs::create_symlink(pty->nom, lien);
+    plat::LigneSerie ligne;
+    ASSERT_EQ(plat::OuvrirLigneSerie(ligne, lien), "");
+    ligne.surEvenement = [](plat::LigneSerie&, plat::EvenementLigne) {};
+    const auto perdre = [&](bool revenir) {
+        pty.reset();
+        fs::remove(lien);
+        for (int i = 0; i < 100 && !ligne.perdue; ++i)
+            ligne.Lire(plat::kRegEtatLigne);
+        if (revenir) {
+            pty = std::make_unique<essai::Pty>();
+            fs::create_symlink(pty->nom, lien);
+        }
+    };
+    const double i = plat::kIntervalleReprise;
+
+    perdre(true);  // back before the first servicing pass
+    ASSERT_TRUE(ligne.perdue);
+    for (const double t : {100.0, 100.0 + i * 0.98}) {
+        ligne.Entretenir(t);
+        EXPECT_TRUE(ligne.perdue) << "reopened at " << t;
+    }
+    ligne.Entretenir(100.0 + i);
+    EXPECT_FALSE(ligne.perdue) << "not reopened once the interval had passed";
+
+    perdre(false);  // still out at the first attempt
+    ligne.Entretenir(200.0);
+    ligne.Entretenir(200.0 + i);
+    ASSERT_TRUE(ligne.perdue);
+    pty = std::make_unique<essai::Pty>();
+    fs::create_symlink(pty->nom, lien);
+    ligne.Entretenir(200.0 + i * 1.8);
+    EXPECT_TRUE(ligne.perdue) << "tried again sooner than an interval after a failed attempt";
+    ligne.Entretenir(200.0 + 2 * i);
+    EXPECT_FALSE(ligne.perdue);
+    EXPECT_EQ(ligne.reprises, 2u);
+    plat::FermerLigneSerie(ligne);
+    fs::remove_all(dossier);
 }
 
 // A pty has no low-latency knob: the refusal is silent and the line works as before.

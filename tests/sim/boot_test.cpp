@@ -54,7 +54,7 @@ TEST(Boot, UnOctetFauxDuChargeurSeVoit) {
     dai::ImageChargeur image = dai::kChargeur02EC;
     image[0x031] ^= 0x01;  // low byte of the LOAD routine's address
     Machine m;
-    const auto boots = DeGenre<RapportBoot>(Booter(m, Builds()[0], {}, &image));
+    const auto boots = DeGenre<RapportBoot>(Booter(m, Builds()[0], {}, image));
     ASSERT_EQ(boots.size(), 1u);
     EXPECT_FALSE(boots[0].verifie);
     EXPECT_NE(boots[0].raison.find("vecteur LOAD 0x02CF"), std::string::npos) << boots[0].raison;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/commandes.h"
+#include "sim/machine.h"
+
 namespace daisim {
 namespace {
 
@@ -40,6 +43,54 @@ TEST(Ligne, LEmetteurEstOccupeUnTempsDeCaractere) {
     Emettre(l, 0x11, 0);  // written while busy: leaves right after the first
     ASSERT_EQ(l.emis.size(), 2u);
     EXPECT_EQ(l.emis[1].t, 2 * kDureeCaractere);
+}
+
+// What the register shows for each of bytes 1..6 read as they arrive: the byte, and whether the
+// overrun bit came with it.
+std::vector<std::pair<int, bool>> Lus(Ligne& l) {
+    for (uint8_t o = 1; o <= 6; ++o)
+        DeposerDuPc(l, o, 0);
+    std::vector<std::pair<int, bool>> lus;
+    for (int i = 1; i <= 6; ++i) {
+        AvancerLigne(l, i * kDureeCaractere);
+        if ((Etat(l, 0) & kEtatOctetRecu) == 0) continue;
+        const bool debordement = (Etat(l, 0) & kEtatDebordement) != 0;
+        lus.push_back({PrendreRecu(l), debordement});
+    }
+    return lus;
+}
+
+TEST(Ligne, DropEtOverrunTouchentExactementLeNiemeOctet) {
+    using V = std::vector<std::pair<int, bool>>;
+    struct Cas {
+        const char* commande;
+        V attendu;
+    } cas[] = {
+        {"drop 1", {{2, true}, {3, false}, {4, false}, {5, false}, {6, false}}},
+        {"drop 3", {{1, false}, {2, false}, {4, true}, {5, false}, {6, false}}},
+        {"overrun 3", {{1, false}, {2, false}, {3, true}, {4, false}, {5, false}, {6, false}}},
+        {"drop 6", {{1, false}, {2, false}, {3, false}, {4, false}, {5, false}}},
+    };
+    for (const Cas& c : cas) {
+        Machine m;
+        Appliquer(m, LireCommande(c.commande));
+        EXPECT_EQ(Lus(m.ligne), c.attendu) << c.commande;
+    }
+}
+
+TEST(Ligne, SansCadenceChaqueOctetArriveDesQueLeRegistreEstLibre) {
+    Ligne l;
+    l.sansCadence = true;
+    for (uint8_t o : {1, 2, 3})
+        DeposerDuPc(l, o, 0);
+    for (uint8_t o : {1, 2, 3}) {
+        AvancerLigne(l, 0);
+        ASSERT_NE(Etat(l, 0) & kEtatOctetRecu, 0) << int(o);
+        EXPECT_EQ(PrendreRecu(l), o);
+    }
+    EXPECT_EQ(l.debordements, 0);
+    Emettre(l, 0x10, 0);
+    EXPECT_NE(Etat(l, 0) & kEtatEmetteurPret, 0);
 }
 
 }  // namespace

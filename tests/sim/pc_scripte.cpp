@@ -1,6 +1,7 @@
 #include "tests/sim/pc_scripte.h"
 
 #include <cmath>
+#include <limits>
 
 namespace daisim::test {
 
@@ -36,15 +37,15 @@ void Taper(Machine& m, const std::string& texte, double pauseMs, std::vector<uin
 }
 
 std::vector<Build> Builds() {
-    return {{"b", &dai::kChargeur02EC, 0x02EC, "760"},
-            {"B", &dai::kChargeur2000, 0x2000, "#200C"},
-            {"a", &dai::kChargeurA000, 0xA000, "#A00C"}};
+    return {{"b", dai::kChargeur02EC, 0x02EC, "760"},
+            {"B", dai::kChargeur2000, 0x2000, "#200C"},
+            {"a", dai::kChargeurA000, 0xA000, "#A00C"}};
 }
 
 std::vector<Build> BuildsRapides() {
-    return {{"b", &dai::kChargeurRapide02EC, 0x02EC, "760"},
-            {"B", &dai::kChargeurRapide2000, 0x2000, "#200C"},
-            {"a", &dai::kChargeurRapideA000, 0xA000, "#A00C"}};
+    return {{"b", dai::kChargeurRapide02EC, 0x02EC, "760"},
+            {"B", dai::kChargeurRapide2000, 0x2000, "#200C"},
+            {"a", dai::kChargeurRapideA000, 0xA000, "#A00C"}};
 }
 
 std::string LigneBoot(const Build& b) {
@@ -52,8 +53,8 @@ std::string LigneBoot(const Build& b) {
            ":WAIT MEM #FF03,8:POKE X,PEEK(#FF00):NEXT X:CALLM " + b.entree + ":POKE 662,0\r";
 }
 
-std::vector<Evenement> Booter(Machine& m, const Build& b, Cadence c, const dai::ImageChargeur* image) {
-    const dai::ImageChargeur& img = image ? *image : *b.image;
+std::vector<Evenement> Booter(Machine& m, const Build& b, Cadence c, std::span<const uint8_t> image) {
+    const std::span<const uint8_t> img = image.empty() ? b.image : image;
     DeposerOctet(m, ' ');
     Taper(m, LigneBoot(b), c.frappeMs);
     if (AttendreOctet(m, 16, 5000)) {
@@ -62,9 +63,10 @@ std::vector<Evenement> Booter(Machine& m, const Build& b, Cadence c, const dai::
             DeposerOctet(m, img[i]);
         }
         if (AttendreOctet(m, 16, 5000)) {
-            DeposerOctet(m, 6);
-            DeposerOctet(m, 1);
-            for (int i = dai::kTaillePremierEtage; i < dai::kTailleChargeur; ++i)
+            const size_t second = img.size() - dai::kTaillePremierEtage;
+            DeposerOctet(m, static_cast<uint8_t>(second & 0xFF));
+            DeposerOctet(m, static_cast<uint8_t>(second >> 8));
+            for (size_t i = dai::kTaillePremierEtage; i < img.size(); ++i)
                 DeposerOctet(m, img[i]);
         }
     }
@@ -131,6 +133,10 @@ struct Pair {
                 if (o != 6 || pos >= bloc.size()) return {};
                 return {bloc[pos++]};
             case Etat::Flux:
+                if (o >= plat::kResultatPasse && o <= plat::kResultatDebordement) {
+                    s.resultats.push_back(o);
+                    remplirA = std::numeric_limits<Ns>::max();
+                }
                 if (o != 15) return {};
                 if (s.muetApresBloc) {
                     etat = Etat::Si;

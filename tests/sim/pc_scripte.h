@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ void Taper(Machine& m, const std::string& texte, double pauseMs, std::vector<uin
 
 struct Build {
     const char* nom;
-    const dai::ImageChargeur* image;
+    std::span<const uint8_t> image;
     uint16_t origine;
     std::string entree;  // as typed after CALLM
 };
@@ -38,7 +39,7 @@ struct Cadence {
 
 // r then b/B/a: a blank, the boot line, the first stage paced, 6 and 1, the second stage at
 // line speed; then lets the DAI finish the line. Returns the DAI's reports.
-std::vector<Evenement> Booter(Machine& m, const Build& b, Cadence c = {}, const dai::ImageChargeur* image = nullptr);
+std::vector<Evenement> Booter(Machine& m, const Build& b, Cadence c = {}, std::span<const uint8_t> image = {});
 
 // A file service: one block list served to every RBLK, in order, and what it saw.
 struct Service {
@@ -46,11 +47,12 @@ struct Service {
     std::vector<std::vector<uint8_t>> requetes;  // each dialogue's bytes from SO's code to SI
     bool muetApresBloc = false;                  // stops answering once a block is sent, as kestran on a bad checksum
     int remplissages = 0;                        // filler bytes sent after streamed blocks (request code 5)
+    std::vector<uint8_t> resultats;              // the result byte the DAI sent before each streamed block's SI
 };
 
-// Runs the machine with `s` answering (code 5 as kestran does: the block streamed, then SI awaited
-// 100 ms after the block has crossed the line, then one filler byte every 20 ms until SI comes), until a load report
-// comes or `msMax` pass.
+// Runs the machine with `s` answering (code 5 as kestran does: the block streamed, then the result
+// byte awaited; 100 ms after the block has crossed the line without it, one filler byte every 20 ms
+// until it comes), until a load report comes or `msMax` pass.
 std::vector<Evenement> Servir(Machine& m, Service& s, double msMax = 30000);
 
 template <class T>

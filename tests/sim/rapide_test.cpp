@@ -126,6 +126,70 @@ TEST(Rapide, UnOctetPerduEstComblePuisLeBlocEchoueEtLaRepriseReussit) {
     EXPECT_EQ(s.remplissages, 1);
 }
 
+// The DAI tells the PC the block's fate in a result byte before SI. A lost byte fails the block
+// even where the checksum still matches after it: the last data byte 0x00 lost when the sum before
+// it is 0xFF (the rotation of 0xFF is 0xFF), or the overrun bit set on a byte that arrived whole.
+TEST(Rapide, LeResultatDuBlocVientDuDai) {
+    const std::vector<uint8_t> somme00 = {0xA9, 0x00};  // the sum is 0xFF after 0xA9
+    std::vector<uint8_t> longueurFausse = Bloc(Texte("abc"));
+    longueurFausse[2] ^= 0xFF;
+    std::vector<uint8_t> blocFaux = Bloc(Texte("abc"));
+    blocFaux.back() ^= 0x01;
+    // Bytes of the PC that reach the DAI before the block's first length byte: the ACKs of LOAD's
+    // ENQ and SI, of the block's ENQ and of its code.
+    constexpr long kAvantBloc = 4;
+    struct Cas {
+        const char* nom;
+        std::vector<uint8_t> bloc;
+        long perte, debordement;  // arrivals, 0 for none
+        uint8_t resultat;
+    } cas[] = {
+        {"bloc sain", Bloc(Motif(300, 3)), 0, 0, plat::kResultatPasse},
+        {"checksum de longueur faux", longueurFausse, 0, 0, plat::kResultatLongueur},
+        {"checksum de bloc faux", blocFaux, 0, 0, plat::kResultatBlocFaux},
+        {"dernier octet perdu, checksum juste", Bloc(somme00), kAvantBloc + 3 + 2, 0, plat::kResultatDebordement},
+        {"bit de débordement seul", Bloc(somme00), 0, kAvantBloc + 3 + 1, plat::kResultatDebordement},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nom);
+        Machine m;
+        Installer(m, BuildsRapides()[2]);
+        Service s;
+        s.blocs = {k.bloc};
+        if (k.perte) InjecterPerte(m.ligne, k.perte);
+        if (k.debordement) InjecterDebordement(m.ligne, k.debordement);
+        const RapportChargement c = Charger(m, s, {"1", "ABC", 1});
+        EXPECT_EQ(s.resultats, std::vector<uint8_t>{k.resultat});
+        ASSERT_EQ(c.blocs.size(), 1u);
+        const bool passe = k.resultat == plat::kResultatPasse;
+        EXPECT_EQ(c.blocs[0].reussi, passe);
+        EXPECT_EQ(c.reussi, passe) << c.erreur;
+        if (!passe) {
+            EXPECT_EQ(c.blocs[0].a, 2);
+        }
+        for (const Controle& x : c.blocs[0].controles)
+            EXPECT_TRUE(x.Ok()) << x.nom;
+    }
+}
+
+// A DAI whose interface hands bytes over as fast as they come takes the block whole, long before
+// 9600 baud would have brought it.
+TEST(Rapide, SansCadenceLeBlocArriveEntierEtPlusVite) {
+    const std::vector<uint8_t> donnees = Motif(10240, 5);
+    Machine m;
+    Installer(m, BuildsRapides()[0]);
+    m.ligne.sansCadence = true;
+    Service s;
+    s.blocs = {Bloc(donnees)};
+    const RapportChargement c = Charger(m, s, {"1", "GROS", 1});
+    EXPECT_TRUE(c.reussi) << c.erreur;
+    ASSERT_EQ(c.blocs.size(), 1u);
+    EXPECT_EQ(c.blocs[0].octets, donnees);
+    EXPECT_EQ(s.resultats, std::vector<uint8_t>{plat::kResultatPasse});
+    EXPECT_EQ(c.debordements, 0);
+    EXPECT_LT(c.dureeMs, 10240 * EnMs(kDureeCaractere) / 2);
+}
+
 // How long the DAI's interrupts may keep the processor while a block streams in: the largest
 // length (in steps of 10 us) at which 10 KB arrive without an overrun.
 TEST(Rapide, MargeDeLaBoucleDeReception) {

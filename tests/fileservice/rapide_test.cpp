@@ -1,0 +1,149 @@
+// The streamed block (request code 5) against a scripted fast loader: the block's fate comes from
+// the DAI's result byte, and a block refused, cut off, given up or lost with its line ends
+// cleanly, never with a STOP.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/cp437.h"
+#include "tests/fileservice/banc_service.h"
+
+namespace essai {
+namespace {
+
+const Octets kTete = Texte("TETE");
+const Octets kJeu = Texte("0123456789ABCDEF");
+
+void PreparerJeu() {
+    EcrireTOC({{42, 1, "JEU"}});
+    Ecrire("00042", Fichier({Bloc(kTete), Bloc(kJeu)}));
+}
+
+Requete Perte(int rang) {
+    Requete r = RblkRapide();
+    r.perteA = rang;
+    return r;
+}
+
+// The DAI's result decides; a failed block closes the file, drops the unsent output, and the EOT
+// the DAI's program may send after it is answered quietly.
+TEST(BlocRapide, LeResultatDuDaiDecide) {
+    struct Cas {
+        const char* nom;
+        Requete bloc;
+        int resultat;
+        const char* ligne;  // on the page once; nullptr for none
+    } cas[] = {
+        {"bloc reçu", RblkRapide(), '0', nullptr},
+        {"longueur perdue", Perte(1), '3', "bloc rapide incomplet côté DAI : octet perdu"},
+        {"donnée perdue", Perte(8), '3', "bloc rapide incomplet côté DAI : octet perdu"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        DossierTemporaire ici;
+        Banc banc{Transport::Memoire};
+        PreparerJeu();
+        PairDAI dai({Load(1, "JEU"), c.bloc, Eot()});
+        ASSERT_FALSE(banc.Servir(dai)) << banc.Page();
+        ASSERT_EQ(dai.blocs.size(), 1u);
+        EXPECT_EQ(dai.blocs[0].resultat, c.resultat);
+        EXPECT_EQ(dai.dialoguesFermes, 3);
+        const bool passe = c.resultat == '0';
+        EXPECT_EQ(dai.blocs[0].reussi, passe);
+        if (passe) {
+            EXPECT_EQ(dai.blocs[0].octets, Bloc(kJeu));
+        }
+        EXPECT_EQ(banc.doubles->uart.sortiesVidees, passe ? 0 : 1);
+        if (c.ligne) {
+            EXPECT_EQ(banc.Compter(plat::Cp437(c.ligne)), 1) << banc.Page();
+        }
+        EXPECT_EQ(banc.Compter(plat::Cp437("EOT après un bloc refusé")), passe ? 0 : 1) << banc.Page();
+        EXPECT_EQ(fic::Transfert().FicOuvert, 0);
+    }
+}
+
+// The line is lost, or the operator presses Escape, while kestran waits for the DAI's result:
+// the block is given up, nothing more goes out, the file is closed and the next LOAD is served
+// from its start.
+TEST(BlocRapide, LigneCoupeeOuEchapPendantLAttente) {
+    for (const bool echap : {false, true}) {
+        SCOPED_TRACE(echap ? "Escape" : "ligne perdue");
+        DossierTemporaire ici;
+        Banc banc{Transport::Memoire};
+        PreparerJeu();
+        Requete muet = RblkRapide();
+        muet.arretApres = 5;          // the DAI goes silent in the middle of the block
+        muet.echaps = echap ? 2 : 0;  // the second one leaves the wait for the next ENQ
+        PairDAI dai({Load(1, "JEU"), muet});
+        size_t envoyesALaCoupure = 0;
+        long coupee = -1;
+        banc.doubles->uart.surEtat = [&](plat::FakeUart& u, long n) {
+            // The operator then leaves the wait for the next ENQ.
+            if (coupee >= 0 && n == coupee + 100) banc.doubles->clavier.touches.push_back(plat::kToucheEchap);
+            // The ACKs of LOAD's ENQ and SI, of the block's ENQ and code, then the whole block.
+            if (echap || coupee >= 0 || u.envoye.size() < 4 + Bloc(kJeu).size()) return;
+            coupee = n;
+            ++u.reprises;
+            envoyesALaCoupure = u.envoye.size();
+        };
+        ASSERT_FALSE(banc.Servir(dai)) << banc.Page();
+        EXPECT_EQ(banc.Compter(plat::Cp437("Liaison perdue : bloc abandonné")), echap ? 0 : 1) << banc.Page();
+        EXPECT_EQ(banc.Compter("Touche ESCAPE !"), echap ? 1 : 0) << banc.Page();
+        if (!echap) {
+            EXPECT_EQ(banc.doubles->uart.envoye.size(), envoyesALaCoupure) << "no filler into the new line";
+        }
+        EXPECT_EQ(banc.doubles->uart.sortiesVidees, 1);
+        EXPECT_EQ(fic::Transfert().FicOuvert, 0);
+
+        banc.doubles->uart.surEtat = nullptr;
+        PairDAI suite({Load(1, "JEU"), RblkRapide(), Eot()});
+        ASSERT_FALSE(banc.Servir(suite)) << banc.Page();
+        ASSERT_EQ(suite.blocs.size(), 1u);
+        EXPECT_EQ(suite.blocs[0].octets, Bloc(kJeu));
+        EXPECT_EQ(suite.blocs[0].resultat, '0');
+    }
+}
+
+// The data file gives out in the middle of a streamed block: the same line and closing as on the
+// per-byte path, the DAI fails the block by its own check, and its EOT brings no STOP.
+TEST(BlocRapide, FichierCoupeEnPleinBloc) {
+    DossierTemporaire ici;
+    Banc banc{Transport::Memoire};
+    PreparerJeu();
+    PairDAI dai({Load(1, "JEU"), RblkRapide(), Eot()});
+    bool coupe = false;
+    banc.doubles->uart.surEtat = [&](plat::FakeUart&, long) {};
+    banc.doubles->uart.surEnvoi = nullptr;
+    // Cut as soon as the block's length has left: the read position is then inside the data.
+    plat::FakeUart& u = banc.doubles->uart;
+    auto envoi = [&](plat::FakeUart& f, uint8_t o) {
+        for (uint8_t r : dai.Recevoir(o))
+            f.arrivee.push_back(r);
+        if (!coupe && !dai.blocs.empty() && dai.blocs[0].paires == 3) {
+            coupe = true;
+            std::filesystem::resize_file("00042", 2 + 6 + 8 + 3);
+        }
+    };
+    for (uint8_t r : dai.Demarrer())
+        u.arrivee.push_back(r);
+    u.surEnvoi = envoi;
+    dai.appuyerEchap = [&] { banc.doubles->clavier.touches.push_back(plat::kToucheEchap); };
+    try {
+        fic::GererFichiers();
+    } catch (const plat::FinProgramme& f) {
+        FAIL() << f.message << "\n" << banc.Page();
+    }
+    u.surEnvoi = nullptr;
+    ASSERT_TRUE(coupe);
+    ASSERT_EQ(dai.blocs.size(), 1u);
+    EXPECT_FALSE(dai.blocs[0].reussi);
+    EXPECT_EQ(dai.blocs[0].resultat, '2');
+    EXPECT_EQ(
+        banc.Compter(plat::Cp437("Fichier 00042 coupé en plein bloc (fin du fichier) : bloc faussé, fichier fermé")), 1)
+        << banc.Page();
+    EXPECT_EQ(banc.Compter(plat::Cp437("EOT après un bloc refusé")), 1) << banc.Page();
+    EXPECT_EQ(dai.dialoguesFermes, 3);
+}
+
+}  // namespace
+}  // namespace essai
