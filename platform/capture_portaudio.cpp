@@ -6,9 +6,29 @@
 #include "platform/audio_muet.h"
 #include "platform/capture_audio.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTRAN_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTRAN_ASAN 1
+#endif
+#ifdef KESTRAN_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace plat {
 
 namespace {
+
+// ALSA's plugins, loaded by PortAudio, keep a few allocations for the life of the process: not
+// ours to free, so the sanitizer's leak check is told to look away while PortAudio works.
+struct HorsDuControleDesFuites {
+#ifdef KESTRAN_ASAN
+    __lsan::ScopedDisabler desactive;
+#endif
+};
 
 constexpr long kTrames = 1024;   // frames per PortAudio buffer: 23 ms at 44.1 kHz
 constexpr long kAttenteMs = 10;  // between looks while nothing has come
@@ -21,6 +41,7 @@ public:
 
     std::string Ouvrir() override {
         Muet muet;  // ALSA lists every card it cannot open on standard error
+        HorsDuControleDesFuites fuites;
         if (Pa_Initialize() != paNoError) return "PortAudio ne démarre pas";
         initialise = true;
         PaDeviceIndex choisi = paNoDevice;
@@ -71,6 +92,7 @@ public:
 
     void Fermer() override {
         Muet muet;
+        HorsDuControleDesFuites fuites;
         if (flux) {
             Pa_StopStream(flux);
             Pa_CloseStream(flux);
