@@ -15,6 +15,8 @@ constexpr double kApres = 0.5;         // s after a good file's end
 constexpr size_t kBloc = 8192;         // samples read at a time
 constexpr double kEcartDebut = 0.5;    // s: two readings of one file start their leaders this close
 constexpr double kLongueurAmorce = 5;  // s: longer than any leader
+constexpr double kLongueurSonde = 8;   // s: a leader and the start of its file
+constexpr int kSondesMax = 16;         // long leaders without a file read again, per recording
 
 std::span<const uint8_t> OctetsPartie(const FichierTrouve& f, int i) {
     const Partie& p = f.parties[static_cast<size_t>(i)];
@@ -148,6 +150,7 @@ bool Reprendre(std::vector<FichierTrouve>& trouves, std::vector<double> amorces,
                int64_t total) {
     std::sort(amorces.begin(), amorces.end());
     double repris = -1;  // s: the end of the last stretch read again
+    int sondes = 0;
     for (double echantillon : amorces) {
         const double a = echantillon / frequence;
         if (a < repris) continue;
@@ -161,14 +164,21 @@ bool Reprendre(std::vector<FichierTrouve>& trouves, std::vector<double> amorces,
             if (t.debut > a + kLongueurAmorce) suivant = std::min(suivant, t.debut);
         }
         if (explique) continue;
+        // Music can hold a pitch as long as a leader, many times over: a few probes only, each
+        // a short stretch, and the whole stretch to the next file only for settings that found
+        // a file's start in it.
+        if (++sondes > kSondesMax) break;
         const int64_t debut = std::max<int64_t>(0, std::llround((a - kAvant) * frequence));
         const int64_t fin = std::min<int64_t>(total, std::llround(suivant * frequence));
-        repris = suivant;
+        const int64_t finSonde = std::min<int64_t>(fin, debut + std::llround(kLongueurSonde * frequence));
+        repris = static_cast<double>(finSonde) / frequence;
         for (const Reglages& r : ReglagesPossibles()) {
             if (&r == &ReglagesPossibles()[0]) continue;
             std::vector<FichierTrouve> nouveaux;
-            if (!LireTroncon(source, frequence, r, debut, fin, nouveaux)) return false;
+            if (!LireTroncon(source, frequence, r, debut, finSonde, nouveaux)) return false;
             if (nouveaux.empty()) continue;
+            if (finSonde < fin && !LireTroncon(source, frequence, r, debut, fin, nouveaux)) return false;
+            repris = suivant;
             for (FichierTrouve& n : nouveaux)
                 trouves.push_back(std::move(n));
             std::stable_sort(trouves.begin(), trouves.end(),

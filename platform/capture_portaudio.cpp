@@ -41,7 +41,7 @@ public:
 
     std::string Ouvrir() override {
         Muet muet;  // ALSA lists every card it cannot open on standard error
-        HorsDuControleDesFuites fuites;
+        [[maybe_unused]] HorsDuControleDesFuites fuites;
         if (Pa_Initialize() != paNoError) return "PortAudio ne démarre pas";
         initialise = true;
         PaDeviceIndex choisi = paNoDevice;
@@ -92,7 +92,7 @@ public:
 
     void Fermer() override {
         Muet muet;
-        HorsDuControleDesFuites fuites;
+        [[maybe_unused]] HorsDuControleDesFuites fuites;
         if (flux) {
             Pa_StopStream(flux);
             Pa_CloseStream(flux);
