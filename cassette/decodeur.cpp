@@ -99,8 +99,8 @@ std::vector<FichierTrouve> DecoderTout(std::span<const float> echantillons, doub
     std::vector<FichierTrouve> trouves = d.Prendre();
     SourceMemoire source(echantillons);
     const int64_t total = static_cast<int64_t>(echantillons.size());
-    if (trouves.empty()) Rechercher(trouves, source, frequence, total);
     Reprendre(trouves, d.AmorcesPerdues(), source, frequence, total);
+    Rechercher(trouves, source, frequence, total);
     Relire(trouves, source, frequence, static_cast<int64_t>(echantillons.size()));
     return trouves;
 }

@@ -17,6 +17,8 @@ constexpr double kEcartDebut = 0.5;    // s: two readings of one file start thei
 constexpr double kLongueurAmorce = 5;  // s: longer than any leader
 constexpr double kLongueurSonde = 8;   // s: a leader and the start of its file
 constexpr int kSondesMax = 16;         // long leaders without a file read again, per recording
+constexpr double kApresFin = 0.5;      // s: a file's trailer, after its last byte
+constexpr double kTrouMin = 1.0;       // s: a shorter gap between files holds no other file
 
 std::span<const uint8_t> OctetsPartie(const FichierTrouve& f, int i) {
     const Partie& p = f.parties[static_cast<size_t>(i)];
@@ -138,11 +140,33 @@ bool LireTroncon(Source& source, double frequence, const Reglages& r, int64_t de
 }  // namespace
 
 bool Rechercher(std::vector<FichierTrouve>& trouves, Source& source, double frequence, int64_t total) {
-    for (const Reglages& r : ReglagesPossibles()) {
-        if (r.passeHaut <= 0 && r.passeBas <= 0) continue;
-        if (!LireTroncon(source, frequence, r, 0, total, trouves)) return false;
-        if (!trouves.empty()) return true;
+    // The gaps between the files found (all of the recording when none was).
+    std::vector<std::pair<double, double>> trous;
+    double depuis = 0;
+    for (const FichierTrouve& t : trouves) {
+        trous.push_back({depuis, t.debut});
+        depuis = t.fin + kApresFin;
     }
+    trous.push_back({depuis, static_cast<double>(total) / frequence});
+    std::vector<FichierTrouve> nouveaux;
+    for (const auto& [de, a] : trous) {
+        if (a - de < kTrouMin) continue;
+        const int64_t debut = std::max<int64_t>(0, std::llround(de * frequence));
+        const int64_t fin = std::min<int64_t>(total, std::llround(a * frequence));
+        for (const Reglages& r : ReglagesPossibles()) {
+            if (r.passeHaut <= 0 && r.passeBas <= 0) continue;
+            std::vector<FichierTrouve> lus;
+            if (!LireTroncon(source, frequence, r, debut, fin, lus)) return false;
+            if (lus.empty()) continue;
+            for (FichierTrouve& n : lus)
+                nouveaux.push_back(std::move(n));
+            break;
+        }
+    }
+    for (FichierTrouve& n : nouveaux)
+        trouves.push_back(std::move(n));
+    std::stable_sort(trouves.begin(), trouves.end(),
+                     [](const FichierTrouve& x, const FichierTrouve& y) { return x.debut < y.debut; });
     return true;
 }
 
@@ -159,8 +183,9 @@ bool Reprendre(std::vector<FichierTrouve>& trouves, std::vector<double> amorces,
         bool explique = false;
         double suivant = static_cast<double>(total) / frequence;
         for (const FichierTrouve& t : trouves) {
-            explique =
-                explique || (t.debut >= a - kAvant && t.debut <= a + kLongueurAmorce) || (a >= t.debut && a <= t.fin);
+            // ... and so does a file's own trailer, whose highs may alternate as a leader's do.
+            explique = explique || (t.debut >= a - kAvant && t.debut <= a + kLongueurAmorce) ||
+                       (a >= t.debut && a <= t.fin + kApresFin);
             if (t.debut > a + kLongueurAmorce) suivant = std::min(suivant, t.debut);
         }
         if (explique) continue;

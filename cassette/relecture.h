@@ -35,9 +35,9 @@ private:
 // kept: a good one becomes Douteux, with the places where readings disagree.
 FichierTrouve Juger(const std::vector<FichierTrouve>& lectures);
 
-// When a first reading found nothing: the whole recording read again with the settings that
-// filter (hum and hiss can hide every leader), until one finds files. Empty when none does.
-// False when the source failed.
+// The gaps between the files found (the whole recording when there are none) read again with the
+// settings that filter, in case hum or hiss hid every leader there; the files found join
+// `trouves`, in order. Silence costs little to read. False when the source failed.
 bool Rechercher(std::vector<FichierTrouve>& trouves, Source& source, double frequence, int64_t total);
 
 // The stretches of long leaders that led to no file (`amorces`, in samples: a noise burst in the

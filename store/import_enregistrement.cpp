@@ -151,8 +151,8 @@ Lecture Decoder(const FichierAImporter& f, const OptionsCommandeImport& options)
         for (auto& t : decodeur.Prendre())
             r.trouves.push_back(std::move(t));
         SourceAudio source(audio, index);
-        if (r.trouves.empty() && !cassette::Rechercher(r.trouves, source, audio.frequence, lues)) n = -1;
-        if (n >= 0 && !cassette::Reprendre(r.trouves, decodeur.AmorcesPerdues(), source, audio.frequence, lues)) n = -1;
+        if (!cassette::Reprendre(r.trouves, decodeur.AmorcesPerdues(), source, audio.frequence, lues)) n = -1;
+        if (n >= 0 && !cassette::Rechercher(r.trouves, source, audio.frequence, lues)) n = -1;
         if (n >= 0 && !cassette::Relire(r.trouves, source, audio.frequence, lues)) n = -1;
     }
     plat::FermerAudio(audio);

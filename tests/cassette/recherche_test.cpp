@@ -172,6 +172,22 @@ TEST(Recherche, DeDeuxPolaritesQuiEchouentLeRapportVientDeCelleQuiEstAlleeLePlus
     }
 }
 
+TEST(Recherche, UnFichierNoyeDansLeRonflementEntreDAutresEstRetrouve) {
+    Conditions c;
+    c.silenceEntre = 1;
+    std::vector<float> e = Enregistrer({Binaire(), Tableau()}, c);
+    // Hum at one and a half times the signal's level, from the end of the first file on.
+    for (size_t i = static_cast<size_t>(9.5 * kFrequence); i < e.size(); ++i)
+        e[i] += 1.2f * static_cast<float>(std::sin(2 * std::numbers::pi * 50 * static_cast<double>(i) / kFrequence));
+    const std::vector<FichierTrouve> t = DecoderTout(e, kFrequence);
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0].octets, Binaire());
+    EXPECT_EQ(t[0].lecture, "réglages ordinaires");
+    EXPECT_TRUE(t[1].Bon()) << TexteDefaut(t[1]);
+    EXPECT_EQ(t[1].octets, Tableau());
+    EXPECT_NE(t[1].lecture, "réglages ordinaires");
+}
+
 TEST(Recherche, BlocsVidesLusTelsQuels) {
     // An unnamed file and an empty data block are well-formed on tape; the store decides.
     const Octets f = FichierCassette(0x30, "", {}, {1, 2, 3});

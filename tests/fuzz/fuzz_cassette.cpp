@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const double duree = static_cast<double>(e.size()) / frequence;
     double avant = 0;
     for (const cassette::FichierTrouve& f : cassette::DecoderTout(e, frequence)) {
-        if (f.debut < avant - 1e-6 || f.fin < f.debut - 1e-6 || f.fin > duree + 1e-6) fuzz::Echec("instants hors d'ordre");
+        if (f.debut < avant - 1e-6 || f.fin < f.debut - 1e-6 || f.fin > duree + 1e-6)
+            fuzz::Echec("instants hors d'ordre");
         avant = f.debut;
         if (f.Bon()) {
             const cassette::BlocsDAI b = cassette::LireBlocs(f.octets);
