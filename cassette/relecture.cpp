@@ -19,6 +19,7 @@ constexpr double kLongueurSonde = 8;   // s: a leader and the start of its file
 constexpr int kSondesMax = 16;         // long leaders without a file read again, per recording
 constexpr double kApresFin = 0.5;      // s: a file's trailer, after its last byte
 constexpr double kTrouMin = 1.0;       // s: a shorter gap between files holds no other file
+constexpr double kResteMax = 15 * 60;  // s: longer than a block of 65535 bytes on tape
 
 std::span<const uint8_t> OctetsPartie(const FichierTrouve& f, int i) {
     const Partie& p = f.parties[static_cast<size_t>(i)];
@@ -225,7 +226,8 @@ bool Relire(std::vector<FichierTrouve>& trouves, Source& source, double frequenc
         const int64_t debut = std::max<int64_t>(0, std::llround(depuis * frequence));
         int64_t fin =
             k + 1 < trouves.size() ? static_cast<int64_t>(std::llround(trouves[k + 1].debut * frequence)) : total;
-        if (t.Bon()) fin = std::min<int64_t>(fin, std::llround((t.fin + kApres) * frequence));
+        // A good file ends where it was read to; a failed one, at most a block's length later.
+        fin = std::min<int64_t>(fin, std::llround((t.fin + (t.Bon() ? kApres : kResteMax)) * frequence));
         std::vector<FichierTrouve> lectures{t};
         std::vector<std::string> essais;
         FichierTrouve jugee = Juger(lectures);
