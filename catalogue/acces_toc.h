@@ -13,8 +13,17 @@ namespace cat {
 
 // `creer` only for the operations that write a header; a read never makes the file.
 Resultat OuvrirTOC(FichierEnreg& fe, Mode mode, bool creer = false);
+
+// For the operations whose only write is the read cursor (a LOAD's read, a step of `d` or `i`):
+// a TOC that this program may read but not write (a read-only medium, another user's store) is
+// opened for reading instead, with fe.lectureSeule set, and the cursor lives in memory for the
+// rest of the run. A TOC that cannot be read fails as ever.
+Resultat OuvrirPourCurseur(FichierEnreg& fe);
+// The header's new cursor: in the file, or in memory for a TOC opened read-only.
+Resultat EcrireCurseur(FichierEnreg& fe, const EnteteTOC& h);
 // True when the file holds no whole header (missing or empty TOC).
 bool SansEntete(FichierEnreg& fe);
+// The cursor kept in memory for this file, if any, stands in for the one on disk.
 Resultat LireEntete(FichierEnreg& fe, EnteteTOC& h);
 // Endommage when record n is not an entry record of the file (below 2 or not in the file whole).
 Resultat LireEntree(FichierEnreg& fe, int n, EnregTOC& e);

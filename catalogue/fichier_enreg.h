@@ -21,6 +21,9 @@ struct FichierEnreg {
     plat::Fichier f;
     std::string nom;
     int longueur = 0;
+    // Opened for reading where updating was refused: only the read cursor would have been
+    // written, and it is kept in memory instead (acces_toc.h).
+    bool lectureSeule = false;
     FichierEnreg() = default;
     FichierEnreg(const FichierEnreg&) = delete;
     FichierEnreg& operator=(const FichierEnreg&) = delete;

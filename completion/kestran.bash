@@ -77,7 +77,7 @@ _daisim() {
         --cout-caractere|--cout-iteration|--delai|--latence|--interruptions) return ;;
     esac
     COMPREPLY=($(compgen -W "--link --json --journal --cout-caractere --cout-iteration --delai --interruptions \
-        --latence --help --version" -- "$cur"))
+        --latence --sans-cadence --help --version" -- "$cur"))
 }
 
 _daisim_magasin() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/audio_muet.h"
+#include "platform/fichier.h"
 
 namespace plat {
 
@@ -158,11 +159,14 @@ int CreerAudio(EcritureAudio& w, const std::string& chemin, FormatSon f, int fre
         case FormatSon::W64: majeur = SF_FORMAT_W64; break;
     }
     info.format = majeur | codage;
+    errno = 0;
     SNDFILE* sf = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
     if (!sf) {
+        // The header's write may have failed (a full disk, the file-size limit).
+        const int err = errno ? errno : EINVAL;
         ::close(fd);
         ::unlink(chemin.c_str());
-        return EINVAL;
+        return err;
     }
     // Samples past full scale are held at it rather than wrapped round.
     sf_command(sf, SFC_SET_CLIPPING, nullptr, SF_TRUE);
@@ -181,7 +185,10 @@ int EcrireAudio(EcritureAudio& w, const float* trames, long nombre) {
 int FermerWav(EcritureAudio& w) {
     int err = sf_close(Sf(w.sf)) == 0 ? 0 : EIO;
     w.sf = nullptr;
-    if (err == 0 && ::fsync(w.fd) != 0) err = errno;
+    if (err == 0) {
+        Fichier f{w.fd, w.chemin};
+        err = Synchroniser(f);
+    }
     if (::close(w.fd) != 0 && err == 0) err = errno;
     w.fd = -1;
     return err;

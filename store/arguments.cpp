@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "base/cp437.h"
+#include "catalogue/toc.h"
 #include "platform/audio.h"
 
 namespace depot {
@@ -129,12 +131,19 @@ bool AnalyserImport(const std::vector<std::string>& args, Commande& cmd, std::st
             finOptions = true;
         } else if (!finOptions && Option(args, i, "--name", valeur, erreur)) {
             if (!erreur.empty()) return false;
+            // The DAI's name block, and tombril's own answers, hold at most 255 characters.
+            if (plat::Cp437(valeur).size() > static_cast<size_t>(cat::kLongueurNomMax)) {
+                erreur = "nom trop long : " + std::to_string(plat::Cp437(valeur).size()) + " caractères (au plus " +
+                         std::to_string(cat::kLongueurNomMax) + ")";
+                return false;
+            }
             suivant.nom = valeur;
         } else if (!finOptions && Option(args, i, "--type", valeur, erreur)) {
             if (!erreur.empty()) return false;
             int16_t type = 0;
-            if (!LireType(valeur, type)) {
-                erreur = "type invalide : « " + valeur + " » (un nombre entier de -32768 à 32767)";
+            // The DAI has no negative type: verify takes one for damage.
+            if (!LireType(valeur, type) || type < 0) {
+                erreur = "type invalide : « " + valeur + " » (un nombre entier de 0 à 32767)";
                 return false;
             }
             suivant.type = type;

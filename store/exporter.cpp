@@ -80,7 +80,9 @@ int Exporter(const std::string& designation, const std::string& sortie, const Op
             err << "Export impossible : la sortie standard refuse l'écriture\n";
             return 1;
         }
-    } else if (int er = options.wav ? EcrireEnregistrement(octets, sortie, options) : Copier(octets, sortie)) {
+    } else if (int er = plat::EstUnDossier(sortie) ? EISDIR
+                        : options.wav              ? EcrireEnregistrement(octets, sortie, options)
+                                                   : Copier(octets, sortie)) {
         const std::string raison = er == ENOENT ? "le dossier de destination n'existe pas" : plat::TexteErreur(er);
         err << "Export impossible : " << sortie << " : " << raison << (er == EEXIST ? " ; rien n'est écrit" : "")
             << "\n";

@@ -108,7 +108,7 @@ BilanImport Inscrire(cat::FichierEnreg& toc, const std::string& provisoire, cons
     if (lu.Bon()) lu = cat::Parcourir(toc, liste.entete, liste.entrees);
     if (lu.raison == cat::Raison::ErreurSysteme) return Echec(Issue::Arret, NomAffichable(lu.texte));
     if (const std::string erreur = ErreurListe(lu, liste); !erreur.empty())
-        return Echec(Issue::Arret, erreur + " ; lancer tombril verify");
+        return Echec(Issue::Arret, "catalogue endommagé : " + erreur + " ; " + cat::kConseilReparation);
 
     std::set<int> pris;
     for (const cat::EntreeListe& e : liste.entrees)

@@ -48,7 +48,7 @@ std::string TexteAide() {
            "      Parcourt le catalogue et contrôle, pour chaque entrée, que son fichier de données\n"
            "      existe et que ses blocs sont bien formés, ainsi que la liste elle-même (liens,\n"
            "      compte, curseur), et signale les fichiers de données qu'aucune entrée ne nomme.\n"
-           "      Une ligne par problème, puis un bilan ;\n"
+           "      Une ligne par problème, puis un bilan et la commande qui répare (tombril rebuild) ;\n"
            "      code de sortie 0 seulement si tout est correct. Ne modifie rien.\n"
            "\n"
            "  tombril export NUMÉRO-OU-NOM FICHIER\n"
@@ -58,8 +58,10 @@ std::string TexteAide() {
            "\n"
            "  tombril list [--json]\n"
            "      Le catalogue dans l'ordre de la liste, une ligne par entrée : enregistrement,\n"
-           "      fichier de données, type, nom, taille (séparés par des tabulations) ; avec\n"
-           "      --json, un tableau JSON.\n"
+           "      fichier de données, type, nom, taille (séparés par des tabulations ; dans un nom,\n"
+           "      \\n, \\r, \\t, \\xHH et \\\\ tiennent lieu des caractères de contrôle et de la barre\n"
+           "      oblique inverse) ; avec --json, un tableau JSON. Sans catalogue, ou avec une liste\n"
+           "      endommagée, le dit (code 1).\n"
            "\n"
            "  tombril rebuild (ou reconstruire)\n"
            "      Écrit un nouveau TOC à partir des fichiers de données numérotés du dossier, dans\n"
@@ -107,6 +109,8 @@ int ExecuterSousCommande(int argc, char** argv) {
         return 2;
     }
     const HorlogeEnPlace horloge;
+    // A file-size limit makes the write fail, which each mode reports, removing what it began.
+    plat::IgnorerDepassementTaille();
     try {
         switch (cmd.mode) {
             case Mode::Aide: std::cout << TexteAide(); return 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/cp437.h"
+#include "catalogue/toc.h"
 #include "host/console/commandes.h"
 #include "host/console/ecrans.h"
 #include "host/fileservice/gerer_fichiers.h"
@@ -79,16 +80,44 @@ bool OuvrirCapture(FichierCapture& capture, const std::string& nom) {
             return false;
         }
         case plat::OuvertureCapture::NonOrdinaire:
-            plat::Terminer(1, plat::Cp437(nom + " n'est pas un fichier ordinaire (tube, périphérique ou dossier) : " +
-                                          "la capture y est impossible"));
-        case plat::OuvertureCapture::Occupee:
-            plat::Terminer(1, plat::Cp437(nom + " est déjà pris par un autre kestran dans ce dossier : " +
-                                          "un seul kestran par dossier"));
+        case plat::OuvertureCapture::Occupee: plat::Terminer(1, TexteRefusCapture(nom, r.etat));
         case plat::OuvertureCapture::Erreur: break;
     }
     plat::Terminer(1, plat::Cp437("Impossible d'ouvrir " + nom + " : " + plat::TexteErreur(r.err)));
 }
 }  // namespace
+
+std::string TexteRefusCapture(const std::string& nom, plat::OuvertureCapture etat) {
+    if (etat == plat::OuvertureCapture::NonOrdinaire) {
+        return plat::Cp437(
+            nom + " n'est pas un fichier ordinaire (tube, périphérique ou dossier) : la capture y est impossible");
+    }
+    if (etat == plat::OuvertureCapture::Occupee) {
+        return plat::Cp437(nom + " est déjà pris par un autre kestran dans ce dossier : un seul kestran par dossier");
+    }
+    return {};
+}
+
+std::vector<std::string> AvisCatalogue() {
+    switch (cat::EtatDuCatalogue()) {
+        case cat::EtatTOC::Present: break;
+        case cat::EtatTOC::Absent:
+            return {
+                plat::Cp437("Pas de catalogue TOC dans ce dossier : aucun LOAD ne trouvera de fichier. Pour en "
+                            "créer un : tombril import FICHIER.dai, ou tombril rebuild à partir des fichiers de "
+                            "données numérotés.")};
+        case cat::EtatTOC::LectureSeule:
+            return {plat::Cp437("catalogue en lecture seule : le curseur n'est pas enregistré")};
+    }
+    return {};
+}
+
+std::string RefusCapture(const std::string& nom) {
+    plat::Fichier f;
+    const plat::ResultatCapture r = plat::OuvrirFichierCapture(f, nom);
+    plat::FermerFichier(f);
+    return TexteRefusCapture(nom, r.etat);
+}
 
 int64_t BouclePrincipale(const std::string& fichierCapture) {
     PageMenu();

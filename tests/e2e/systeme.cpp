@@ -34,7 +34,9 @@ std::string Systeme::Demarrer(const std::vector<daisim::FichierDai>& fichiers, d
 
     // The pane keeps kestran's last screen after it ends, for the checks that follow.
     std::ofstream(dossier + "/tmux.conf") << "set -g alternate-screen off\nset -g remain-on-exit on\n";
-    std::string commande = "cd " + dossier + " && " + environnementKestran + " " + KESTRAN_BIN + " --port " + lien;
+    if (avantKestran) avantKestran(dossier, chemin);
+    const std::string programme = programmeKestran.empty() ? std::string(KESTRAN_BIN) : programmeKestran;
+    std::string commande = "cd " + dossier + " && " + environnementKestran + " " + programme + " --port " + lien;
     for (const std::string& o : optionsKestran)
         commande += " '" + o + "'";
     commande += " 2>kestran.err; echo $? >kestran.fin";

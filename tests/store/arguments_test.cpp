@@ -30,6 +30,8 @@ TEST(Arguments, LignesRefusees) {
         {"import", "--name"},
         {"import", "--type", "deux", "a.dai"},
         {"import", "--type", "40000", "a.dai"},
+        {"import", "--type", "-2", "a.dai"},
+        {"import", "--name", std::string(256, 'N'), "a.dai"},
         {"import", "--force", "a.dai"},
         {"verify", "x"},
         {"export", "3"},
