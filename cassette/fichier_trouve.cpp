@@ -12,11 +12,32 @@ std::string TexteInstant(double secondes) {
 }
 
 std::string TexteDefaut(const FichierTrouve& f) {
-    if (f.defaut == Defaut::Aucun) return "lu sans erreur";
-    if (f.defaut == Defaut::TypeInconnu) {
-        const uint8_t t = f.octets.empty() ? 0 : f.octets[0];
-        return "octet de type 0x" + plat::Hexa2(t) + " inconnu (à " + TexteInstant(f.instant) +
-               ") : un fichier de cassette DAI est de type 0x30 à 0x32";
+    switch (f.defaut) {
+        case Defaut::Aucun: return "lu sans erreur";
+        case Defaut::TypeInconnu: {
+            const uint8_t t = f.octets.empty() ? 0 : f.octets[0];
+            return "octet de type 0x" + plat::Hexa2(t) + " inconnu (à " + TexteInstant(f.instant) +
+                   ") : un fichier de cassette DAI est de type 0x30 à 0x32";
+        }
+        case Defaut::ChecksumLongueur:
+            if (f.blocsAvantFin > 0)
+                return "bloc " + std::to_string(f.bloc) + " (octet " + std::to_string(f.octet + 1) + ", à " +
+                       TexteInstant(f.instant) + ") : le fichier s'arrête après " + std::to_string(f.blocsAvantFin) +
+                       (f.blocsAvantFin > 1 ? " blocs" : " bloc") +
+                       ", alors qu'un fichier de cassette DAI en a trois : le DAI ne le chargerait pas";
+            break;
+        case Defaut::Douteux: {
+            std::string t = std::to_string(f.bitsDouteux) + " bit(s) peu nets, checksums justes, ";
+            if (f.ecarts.empty()) return t + "mais aucune seconde lecture ne donne le fichier";
+            t += "mais une seconde lecture donne d'autres octets (octet";
+            t += f.ecarts.size() > 1 ? "s " : " ";
+            constexpr size_t kMontres = 8;
+            for (size_t i = 0; i < f.ecarts.size() && i < kMontres; ++i)
+                t += (i ? ", " : "") + std::to_string(f.ecarts[i] + 1);
+            if (f.ecarts.size() > kMontres) t += "...";
+            return t + ")";
+        }
+        default: break;
     }
     const std::string ou = "octet " + std::to_string(f.octet + 1) + ", à " + TexteInstant(f.instant);
     if (f.bloc == 0) return "octet de type (" + ou + ") : " + fdai::TexteRaison(f.defaut);

@@ -15,6 +15,7 @@ const char* TexteRaison(Defaut d) {
         case Defaut::OctetsEnTrop: return "octets en trop";
         case Defaut::SignalPerdu: return "signal interrompu";
         case Defaut::Tronque: return "l'enregistrement s'arrête au milieu du fichier";
+        case Defaut::Douteux: return "bits peu nets qu'aucune seconde lecture ne confirme";
     }
     return "";
 }

@@ -15,6 +15,7 @@ enum class Defaut {
     OctetsEnTrop,      // bytes after the last block that cannot start another
     SignalPerdu,       // the recording's signal broke off inside a file
     Tronque,           // the recording ends inside a file
+    Douteux,           // checksums pass, but unclear bits and no second reading gave the same bytes
 };
 
 // "checksum du bloc erroné": the reason alone, for a caller that says where.

@@ -156,8 +156,12 @@ long LireAudio(LectureAudio& l, float* trames, long nombre) {
     return completes;
 }
 
-bool RembobinerAudio(LectureAudio& l) {
-    static_cast<Wav*>(l.sf)->position = 0;
+bool RembobinerAudio(LectureAudio& l) { return PositionnerAudio(l, 0); }
+
+bool PositionnerAudio(LectureAudio& l, int64_t trame) {
+    Wav& w = *static_cast<Wav*>(l.sf);
+    if (trame < 0 || trame * w.bloc > w.taille) return false;
+    w.position = trame * w.bloc;
     return true;
 }
 
@@ -211,8 +215,23 @@ std::vector<uint8_t> Entete(int frequence, int canaux, Profondeur p, uint32_t do
 
 }  // namespace
 
-int CreerWav(EcritureAudio& w, const std::string& chemin, int frequence, int canaux, Profondeur p) {
+bool FormatPourNom(const std::string& chemin, FormatSon& format) {
+    format = FormatSon::Wav;
+    const size_t barre = chemin.find_last_of("/\\");
+    const size_t point = chemin.find_last_of('.');
+    if (point == std::string::npos || (barre != std::string::npos && point < barre)) return true;
+    std::string ext = chemin.substr(point + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    // The other sound formats need libsndfile, which the Windows build has not.
+    for (const char* autre : {"flac", "aiff", "aif", "aifc", "au", "snd", "caf", "w64", "ogg", "opus", "mp3"})
+        if (ext == autre) return false;
+    return true;
+}
+
+int CreerAudio(EcritureAudio& w, const std::string& chemin, FormatSon f, int frequence, int canaux, Profondeur p) {
     w = {};
+    if (f != FormatSon::Wav) return EINVAL;
     auto e = std::make_unique<WavEcrit>();
     if (const int err = CreerExclusif(e->f, chemin)) return err;
     e->profondeur = p;

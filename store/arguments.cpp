@@ -8,6 +8,7 @@
 
 #include "base/cp437.h"
 #include "catalogue/toc.h"
+#include "platform/audio.h"
 
 namespace depot {
 
@@ -52,8 +53,24 @@ const std::vector<Option>& OptionsImport() {
          [](Cmd&, Fic& f, const std::string&, long n) { return f.type = static_cast<int16_t>(n), true; }},
         {"--essai", Genre::Drapeau, 0, 0, "",
          [](Cmd& c, Fic&, const std::string&, long) { return c.import.essai = true; }},
+        {"--analyse", Genre::Drapeau, 0, 0, "",
+         [](Cmd& c, Fic&, const std::string&, long) { return c.import.analyse = true; }},
+        {"--accepter-douteux", Genre::Drapeau, 0, 0, "",
+         [](Cmd& c, Fic&, const std::string&, long) { return c.import.accepterDouteux = true; }},
         {"--canal", Genre::Texte, 0, 0, "gauche, droit ou mix",
          [](Cmd& c, Fic&, const std::string& v, long) { return LireCanal(v, c.import.canal); }},
+    };
+    return table;
+}
+
+const std::vector<Option>& OptionsEcoute() {
+    static const std::vector<Option> table = {
+        {"--accepter-douteux", Genre::Drapeau, 0, 0, "",
+         [](Cmd& c, Fic&, const std::string&, long) { return c.ecoute.accepterDouteux = true; }},
+        {"--frequence", Genre::Nombre, 8000, 192000, "de 8000 à 192000 Hz",
+         [](Cmd& c, Fic&, const std::string&, long n) { return c.ecoute.frequence = static_cast<int>(n), true; }},
+        {"--peripherique", Genre::Texte, 0, 0, "",
+         [](Cmd& c, Fic&, const std::string& v, long) { return c.ecoute.peripherique = v, true; }},
     };
     return table;
 }
@@ -109,6 +126,22 @@ bool LireOption(const std::vector<Option>& table, const std::vector<std::string>
     return false;
 }
 
+bool AnalyserEcoute(const std::vector<std::string>& args, Commande& cmd, std::string& erreur) {
+    std::set<std::string> vues;
+    FichierAImporter inutile;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (LireOption(OptionsEcoute(), args, i, cmd, inutile, vues, erreur)) {
+            if (!erreur.empty()) return false;
+        } else {
+            erreur = args[i].size() > 1 && args[i][0] == '-'
+                         ? "option inconnue : " + args[i]
+                         : args[0] + " ne prend pas de fichier : « " + args[i] + " »";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool AnalyserExport(const std::vector<std::string>& args, Commande& cmd, std::string& erreur) {
     std::vector<std::string> positionnels;
     std::set<std::string> vues;
@@ -136,6 +169,11 @@ bool AnalyserExport(const std::vector<std::string>& args, Commande& cmd, std::st
     }
     if (cmd.exportation.wav && positionnels[1] == "-") {
         erreur = "--wav écrit un fichier son : « - » (la sortie standard) n'y vaut pas";
+        return false;
+    }
+    if (plat::FormatSon format; cmd.exportation.wav && !plat::FormatPourNom(positionnels[1], format)) {
+        erreur = "--wav écrit du WAV, du FLAC, de l'AIFF, de l'AU, du CAF ou du W64 : pas le format que nomme « " +
+                 positionnels[1] + " »";
         return false;
     }
     cmd.designation = positionnels[0];
@@ -179,7 +217,7 @@ bool AnalyserImport(const std::vector<std::string>& args, Commande& cmd, std::st
 
 bool EstModeDepot(const std::string& mot) {
     return mot == "import" || mot == "verify" || mot == "export" || mot == "rebuild" || mot == "reconstruire" ||
-           mot == "list";
+           mot == "list" || mot == "ecouter" || mot == "listen";
 }
 
 bool AnalyserArguments(const std::vector<std::string>& args, Commande& cmd, std::string& erreur) {
@@ -197,6 +235,10 @@ bool AnalyserArguments(const std::vector<std::string>& args, Commande& cmd, std:
     if (args[0] == "import") {
         cmd.mode = Mode::Importer;
         return AnalyserImport(args, cmd, erreur);
+    }
+    if (args[0] == "ecouter" || args[0] == "listen") {
+        cmd.mode = Mode::Ecouter;
+        return AnalyserEcoute(args, cmd, erreur);
     }
     if (args[0] == "verify") {
         cmd.mode = Mode::Verifier;

@@ -90,9 +90,8 @@ int Exporter(const std::string& designation, const std::string& sortie, const Op
     }
     const Analyse a = AnalyserFichierDAI(octets);
     if (!a.Bon()) err << "Attention : " << donnees << " est copié tel quel, mais " << TexteDefaut(a) << "\n";
-    if (options.wav && a.Bon() && !fdai::LireBlocs(octets).complet)
-        err << "Attention : " << donnees << " n'a pas les trois blocs d'un fichier de cassette : le DAI ne le"
-            << " chargera pas en entier\n";
+    if (const std::string blocs = AvertissementBlocs(octets); options.wav && !blocs.empty())
+        err << "Attention : " << donnees << " " << blocs << "\n";
     // On standard output the bytes stand alone: the report goes with the complaints.
     (versSortie ? err : out) << "Exporté : " << entree << ", fichier " << donnees << " → "
                              << (versSortie ? "la sortie standard" : sortie) << " (" << octets.size() << " octets"

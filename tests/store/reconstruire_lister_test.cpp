@@ -166,10 +166,12 @@ TEST_F(Magasin, ImportDUnDoublonAvertitEtAjoute) {
     EXPECT_EQ(s.code, 0);
     EXPECT_EQ(s.err,
               "Attention : encore : une entrée de même nom et de même type existe déjà (enregistrement 2) ; la "
-              "nouvelle est ajoutée quand même\n");
+              "nouvelle est ajoutée quand même\n"
+              "Attention : encore n'a pas les trois blocs d'un fichier de cassette : le DAI ne le chargera pas en "
+              "entier\n");
     EXPECT_NE(s.out.find("enregistrement 5, fichier 00004"), std::string::npos) << s.out;
     // The same name with another type is no duplicate.
-    Ecrire("autre", FichierDAI('2', {"ALPHA", "z"}));
+    Ecrire("autre", FichierDAI('2', {"ALPHA", "z", "y"}));
     EXPECT_EQ(Lancer([](auto& o, auto& e) { return Importer({F("autre")}, o, e); }).err, "");
 }
 
