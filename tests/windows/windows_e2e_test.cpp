@@ -103,12 +103,12 @@ TEST(KestranWindows, RefusEnFrancaisEtFinPropre) {
     Systeme s;
     DEMARRER_SOUS_WINE(s, daisim::MagasinDemo());
 
-    const Sortie tenu = Executer(SousWine("kestran.exe") + " --port COM5");
+    const Sortie tenu = Executer("cd '" + s.dossier + "' && " + SousWine("kestran.exe") + " --port COM5");
     EXPECT_EQ(tenu.code, 1);
     EXPECT_NE(tenu.texte.find("kestran : Le port série COM5 est utilisé par un autre"), std::string::npos)
         << tenu.texte;
 
-    const Sortie absent = Executer(SousWine("kestran.exe") + " --port COM9");
+    const Sortie absent = Executer("cd '" + s.dossier + "' && " + SousWine("kestran.exe") + " --port COM9");
     EXPECT_EQ(absent.code, 1);
     EXPECT_NE(absent.texte.find("kestran : Le port série COM9 n'existe pas sur cette machine"), std::string::npos)
         << absent.texte;
@@ -121,7 +121,7 @@ TEST(KestranWindows, RefusEnFrancaisEtFinPropre) {
     // The port is free again; with no console to show the screen, kestran.exe says so and gives the
     // port back (a second try finds it free too).
     for (int essai = 0; essai < 2; ++essai) {
-        const Sortie sansConsole = Executer(SousWine("kestran.exe") + " --port COM5");
+        const Sortie sansConsole = Executer("cd '" + s.dossier + "' && " + SousWine("kestran.exe") + " --port COM5");
         EXPECT_EQ(sansConsole.code, 1);
         EXPECT_NE(sansConsole.texte.find("kestran : Ce programme doit être lancé dans une console"), std::string::npos)
             << sansConsole.texte;
