@@ -2,10 +2,12 @@
 // as POSIX files do (so that a rename can put a new file in the place of one still open), then
 // handed to the C runtime as a descriptor, which is what Fichier holds. Reads and writes by
 // position, FlushFileBuffers to make them durable, MoveFileExW to replace in one step.
+#include <fcntl.h>
 #include <io.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/fichier.h"
 #include "platform/win32.h"
@@ -50,6 +52,11 @@ int OuvrirFichier(Fichier& f, const std::string& nom, Acces acces, bool creer) {
     if (acces == Acces::Ecriture) droits = GENERIC_WRITE;
     if (acces == Acces::LectureEcriture) droits = GENERIC_READ | GENERIC_WRITE;
     return Ouvrir(f, nom, droits, creer ? OPEN_ALWAYS : OPEN_EXISTING);
+}
+
+void SortieBinaire() {
+    std::fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);
 }
 
 bool EstUnDossier(const std::string& nom) {

@@ -65,6 +65,13 @@ TEST(TombrilWindows, LesModesLisentEtEcriventLesMemesOctetsQueSousLinux) {
     const Sortie exporte = Windows("export 2 copie.dai");
     ASSERT_EQ(exporte.code, 0) << exporte.texte;
     EXPECT_EQ(Contenu(windows / "copie.dai"), Contenu(linux / "copie.dai"));
+    // On standard output too, byte for byte (the sample DAMIER holds LF bytes): Windows' text mode
+    // would write each LF as CR LF.
+    ASSERT_EQ(Linux("export 3 damier.dai").code, 0);
+    ASSERT_NE(Contenu(linux / "damier.dai").find('\n'), std::string::npos) << "the file holds no LF to test";
+    const std::string vers = " export 3 - >sortie.dai 2>/dev/null";
+    ASSERT_EQ(Executer("cd '" + windows.string() + "' && (" + SousWine("tombril.exe") + vers + ")").code, 0);
+    EXPECT_EQ(Contenu(windows / "sortie.dai"), Contenu(linux / "damier.dai"));
     const Sortie l = Linux("import --name COPIE copie.dai");
     const Sortie w = Windows("import --name COPIE copie.dai");
     EXPECT_EQ(w.code, l.code) << w.texte;
