@@ -89,7 +89,10 @@ TEST(ServiceE2e, MagasinEnLectureSeuleServiAvecLeCurseurEnMemoire) {
     const faute::ProgrammeAtteignable& k = faute::PourUnAutreUtilisateur(KESTRAN_BIN);
     if (!k.raison.empty()) GTEST_SKIP() << k.raison;
     const bool root = ::geteuid() == 0;
-    if (root) s.programmeKestran = "setpriv --reuid=65534 --regid=65534 --clear-groups " + k.chemin;
+    if (root) {
+        s.programmeKestran = "setpriv --reuid=65534 --regid=65534 --clear-groups " + k.chemin;
+        s.parentDossier = "/tmp";
+    }
     s.avantKestran = [root](const std::string& dossier, const std::string& ligne) {
         if (root) {
             ::chmod(dossier.c_str(), 0755);

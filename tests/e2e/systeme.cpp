@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 std::string Systeme::Demarrer(const std::vector<daisim::FichierDai>& fichiers, double delaiSecondes) {
     if (!TmuxDisponible()) return "tmux absent";
-    dossier = essai::CreerDossierTemporaire("daisim-e2e");
+    dossier = essai::CreerDossierTemporaire("daisim-e2e", parentDossier);
     if (std::string e = daisim::EcrireMagasin(dossier, fichiers); !e.empty()) return e;
 
     const std::string lien = dossier + "/dai";
