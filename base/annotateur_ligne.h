@@ -38,7 +38,8 @@ struct AnnotateurLigne {
     int resteNom = 0;
     ChampBloc champ = ChampBloc::LongueurFort;
     long resteDonnees = 0;
-    bool flux = false;  // the block is streamed (request code 5): its bytes are marked so
+    bool flux = false;      // the block is streamed (request code 5): its bytes are marked so
+    bool ecriture = false;  // the block is the DAI's (request code 7), the PC answers its result
 };
 
 Annotation Annoter(AnnotateurLigne& a, Sens sens, uint8_t octet);
