@@ -135,11 +135,13 @@ Commande LireCommande(std::string_view ligne) {
         c.genre = Commande::Genre::Unplug;
         return c;
     }
-    if (verbe == "drop" || verbe == "overrun") {
+    if (verbe == "drop" || verbe == "overrun" || verbe == "garble") {
         if (mots.size() != 2 || !Entier(mots[1], c.rang) || c.rang < 1) {
             return Invalide("usage : " + verbe + " N (N >= 1)");
         }
-        c.genre = verbe == "drop" ? Commande::Genre::Drop : Commande::Genre::Overrun;
+        c.genre = verbe == "drop"      ? Commande::Genre::Drop
+                  : verbe == "overrun" ? Commande::Genre::Overrun
+                                       : Commande::Genre::Garble;
         return c;
     }
     return Invalide("commande inconnue : " + verbe);
@@ -173,6 +175,11 @@ void Appliquer(Machine& m, const Commande& c) {
             InjecterDebordement(m.ligne, c.rang);
             m.evenements.push_back(
                 RapportCommande{"overrun", true, "octet " + std::to_string(c.rang) + " à venir marqué en débordement"});
+            return;
+        case Commande::Genre::Garble:
+            InjecterFaussage(m.ligne, c.rang);
+            m.evenements.push_back(
+                RapportCommande{"garble", true, "octet " + std::to_string(c.rang) + " à émettre inversé"});
             return;
         case Commande::Genre::Invalide: m.evenements.push_back(RapportCommande{"?", false, c.erreur}); return;
         case Commande::Genre::Vide:

@@ -10,6 +10,7 @@
 //   unplug SECONDS        the cable is pulled, and plugged in again after that time
 //   drop N                the N-th byte from the PC to reach the DAI from now on is lost, as by
 //                         an overrun (the status register shows it)
+//   garble N              the N-th byte that the DAI sends from now on reaches the PC inverted
 //   overrun N             the N-th byte arrives with the overrun bit set, though none was lost
 //   quit
 #pragma once
@@ -29,17 +30,17 @@ struct Machine;
 // Every command, as the usage text and the start-up line show them.
 inline constexpr const char* kListeCommandes =
     "reset | load TYPE NOM [BLOCS] | send HEX... | save NOM | w ADR1 ADR2 NOM | poke ADR HEX... | unplug SECONDES | "
-    "drop N | overrun N | quit";
+    "drop N | overrun N | garble N | quit";
 
 struct Commande {
-    enum class Genre { Vide, Reset, Load, Send, Save, Poke, Unplug, Drop, Overrun, Quit, Invalide };
+    enum class Genre { Vide, Reset, Load, Send, Save, Poke, Unplug, Drop, Overrun, Garble, Quit, Invalide };
     Genre genre = Genre::Vide;
     RequeteChargement chargement;
     RequeteSauvegarde sauvegarde;
     uint16_t adresse = 0;  // poke
     std::vector<uint8_t> octets;
     double secondes = 0;
-    int rang = 0;  // drop, overrun
+    int rang = 0;  // drop, overrun, garble
     std::string erreur;
 };
 

@@ -71,8 +71,7 @@ std::vector<std::string> Charger(Systeme& s, const std::string& type, const std:
 }
 
 std::string Tombril(const Systeme& s, const std::string& mode) {
-    const std::string commande =
-        "cd '" + s.dossier + "' && '" + TOMBRIL_BIN + "' " + mode + " >tombril.txt 2>&1";
+    const std::string commande = "cd '" + s.dossier + "' && '" + TOMBRIL_BIN + "' " + mode + " >tombril.txt 2>&1";
     return std::system(commande.c_str()) == 0 ? "" : s.Lire("tombril.txt");
 }
 
@@ -94,8 +93,7 @@ TEST(SauvegardeE2e, SaveEtWReviennentParLoadEtLaSecondeVersionEstServie) {
     const std::vector<uint8_t> texte = Octets(5000, 1), table = Octets(1800, 2);
     PoserProgramme(s, texte, table);
     ASSERT_EQ(Sauver(s, "save PROG"), "");
-    EXPECT_EQ(Charger(s, "0", "PROG"),
-              (std::vector<std::string>{daisim::HexOctets(texte), daisim::HexOctets(table)}));
+    EXPECT_EQ(Charger(s, "0", "PROG"), (std::vector<std::string>{daisim::HexOctets(texte), daisim::HexOctets(table)}));
 
     const std::vector<uint8_t> memoire = Octets(0x800, 3);
     Poser(s, 0x2000, memoire);
@@ -119,6 +117,41 @@ TEST(SauvegardeE2e, SaveEtWReviennentParLoadEtLaSecondeVersionEstServie) {
     const auto fin = s.FinKestran(10);
     ASSERT_TRUE(fin) << Ecran(s.tmux);
     EXPECT_EQ(*fin, 0) << s.Lire("kestran.err");
+}
+
+// A byte garbled on the way to the PC: the block is refused ('2'), the next one is answered '4'
+// so that the DAI's SAVE ends; nothing is added. The next SAVE of the same file is stored.
+TEST(SauvegardeE2e, BlocFausseRienNestAjoutePuisLaSauvegardeSuivantePasse) {
+    Systeme s;
+    s.optionsKestran = {"--rapide"};
+    const std::string erreur = s.Demarrer(daisim::MagasinDemo());
+    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
+    ASSERT_EQ(erreur, "");
+    ASSERT_EQ(s.ServirApresBoot(), "");
+    const std::string toc = s.Lire("TOC");
+    const std::set<std::string> avant = Fichiers(s.dossier);
+    const std::vector<uint8_t> texte = Octets(600, 8), table = Octets(50, 9);
+    PoserProgramme(s, texte, table);
+
+    // WOPEN: ENQ, SO, code, type, length, 3 letters, SI; WBLK: ENQ, SO, code, 3 length bytes;
+    // then the fifth data byte.
+    s.Commande("garble " + std::to_string(9 + 3 + 3 + 5));
+    ASSERT_TRUE(s.Attendre("commande", 20));
+    s.Commande("save BAD");
+    const auto r = s.Attendre("sauvegarde", 60);
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)["resultats"].s, "24");
+    EXPECT_EQ((*r)["erreur"].s, "");
+    EXPECT_TRUE(AttendreTexte(s.tmux, "rien n'est ajout", 10)) << Ecran(s.tmux);
+    EXPECT_EQ(s.Lire("TOC"), toc);
+    EXPECT_EQ(Fichiers(s.dossier), avant);
+
+    ASSERT_EQ(Sauver(s, "save BAD"), "");
+    EXPECT_EQ(Charger(s, "0", "BAD"), (std::vector<std::string>{daisim::HexOctets(texte), daisim::HexOctets(table)}));
+
+    s.Touche("Escape");
+    s.Touche("Escape");
+    ASSERT_TRUE(s.FinKestran(10)) << Ecran(s.tmux);
 }
 
 // A disk that takes no file of that size: nothing in TOC, no file left behind, one line, and the
