@@ -23,31 +23,9 @@ std::string_view Requete(AnnotateurLigne& a, uint8_t code) {
     }
 }
 
-// The PC's bytes of one block, in the order the file holds them (length high byte first).
-ChampBloc ChampSuivantNu(AnnotateurLigne& a, uint8_t octet) {
-    const ChampBloc champ = a.champ;
-    switch (champ) {
-        case ChampBloc::LongueurFort:
-            a.resteDonnees = long{octet} << 8;
-            a.champ = ChampBloc::LongueurFaible;
-            break;
-        case ChampBloc::LongueurFaible:
-            a.resteDonnees |= octet;
-            a.champ = ChampBloc::SommeLongueur;
-            break;
-        case ChampBloc::SommeLongueur: a.champ = a.resteDonnees > 0 ? ChampBloc::Donnees : ChampBloc::SommeBloc; break;
-        case ChampBloc::Donnees:
-            if (--a.resteDonnees == 0) a.champ = ChampBloc::SommeBloc;
-            break;
-        case ChampBloc::SommeBloc: a.champ = ChampBloc::Fini; break;
-        case ChampBloc::Fini: break;
-    }
-    return champ;
-}
-
 // Per field: the name in a block fetched byte by byte, and in a streamed one. After a streamed
 // block, the PC's bytes until SI make up what a DAI that lost bytes still waits for.
-std::string_view ChampSuivant(AnnotateurLigne& a, uint8_t octet) {
+std::string_view NomChamp(const AnnotateurLigne& a, fdai::ChampBloc champ) {
     static constexpr std::string_view kNoms[][3] = {
         {"longueur (octet fort)", "flux : longueur (octet fort)", "écriture : longueur (octet fort)"},
         {"longueur (octet faible)", "flux : longueur (octet faible)", "écriture : longueur (octet faible)"},
@@ -56,7 +34,7 @@ std::string_view ChampSuivant(AnnotateurLigne& a, uint8_t octet) {
         {"somme du bloc", "flux : somme du bloc", "écriture : somme du bloc"},
         {"", "remplissage", "écriture : octet en trop"},
     };
-    return kNoms[static_cast<int>(ChampSuivantNu(a, octet))][a.ecriture ? 2 : a.flux ? 1 : 0];
+    return kNoms[static_cast<int>(champ)][a.ecriture ? 2 : a.flux ? 1 : 0];
 }
 
 // The fast loader's result byte before SI, or "" for a byte that is none.
@@ -76,6 +54,9 @@ struct Lecture {
     std::string_view texte;
     bool attendu = true;
     bool finDialogue = false;
+    bool debutBloc = false;
+    std::optional<fdai::ChampBloc> champ = std::nullopt;
+    bool resultatBloc = false;
 };
 
 Lecture Lire(AnnotateurLigne& a, bool recu, uint8_t octet) {
@@ -117,20 +98,23 @@ Lecture Lire(AnnotateurLigne& a, bool recu, uint8_t octet) {
         case E::RblkACK:
             if (recu || octet != kACK) break;
             a.etape = E::RblkBloc;
-            a.champ = ChampBloc::LongueurFort;
-            return {"ACK"};
+            a.bloc = {};
+            return {"ACK", true, false, !a.ecriture};
         case E::RblkBloc:
             // The DAI's own block: its bytes come in, the PC's result byte goes out.
-            if (a.ecriture && recu) return {ChampSuivant(a, octet)};
+            if (a.ecriture && recu) return {NomChamp(a, fdai::LireChamp(a.bloc, octet))};
             if (a.ecriture) {
                 a.etape = E::AttenteSI;
                 return {Resultat(octet), !Resultat(octet).empty()};
             }
-            if (!recu) return {ChampSuivant(a, octet)};
+            if (!recu) {
+                const fdai::ChampBloc champ = fdai::LireChamp(a.bloc, octet);
+                return {NomChamp(a, champ), true, false, false, champ};
+            }
             if (octet == kACK) return {"ACK"};
             if (a.flux && !Resultat(octet).empty()) {
                 a.etape = E::AttenteSI;
-                return {Resultat(octet)};
+                return {Resultat(octet), true, false, false, std::nullopt, true};
             }
             [[fallthrough]];
         case E::AttenteSI:
@@ -159,7 +143,8 @@ Annotation Annoter(AnnotateurLigne& a, Sens sens, uint8_t octet) {
         a.etape = E::AttenteENQ;
         l = Lire(a, recu, octet);
     }
-    return {recu ? "DAI->PC" : "PC->DAI", l.texte, l.finDialogue};
+    return {
+        recu ? "DAI->PC" : "PC->DAI", l.texte, l.finDialogue, l.debutBloc, l.champ, l.champ && a.flux, l.resultatBloc};
 }
 
 }  // namespace plat

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "fichierdai/blocs.h"
 
 namespace plat {
 
@@ -15,6 +18,11 @@ struct Annotation {
     std::string_view sens;     // "DAI->PC" or "PC->DAI"
     std::string_view texte;    // the byte's meaning, empty where the protocol gives none
     bool finDialogue = false;  // the PC's ACK after the DAI's SI: one dialogue is complete
+    bool debutBloc = false;    // the PC's ACK that answers RBLK: the block's bytes follow
+    // For the PC's bytes of a block: the field the byte is, and whether the block is streamed.
+    std::optional<fdai::ChampBloc> champ = std::nullopt;
+    bool flux = false;
+    bool resultatBloc = false;  // the fast loader's result byte: the streamed block is over
 };
 
 enum class EtapeDialogue {
@@ -31,13 +39,10 @@ enum class EtapeDialogue {
     SIRecu,
 };
 
-enum class ChampBloc { LongueurFort, LongueurFaible, SommeLongueur, Donnees, SommeBloc, Fini };
-
 struct AnnotateurLigne {
     EtapeDialogue etape = EtapeDialogue::AttenteENQ;
     int resteNom = 0;
-    ChampBloc champ = ChampBloc::LongueurFort;
-    long resteDonnees = 0;
+    fdai::LecteurBloc bloc;
     bool flux = false;      // the block is streamed (request code 5): its bytes are marked so
     bool ecriture = false;  // the block is the DAI's (request code 7), the PC answers its result
 };

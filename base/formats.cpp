@@ -55,9 +55,4 @@ std::string ChampTexte(int largeur) {
     return "\\" + std::string(static_cast<size_t>(largeur > 2 ? largeur - 2 : 0), ' ') + "\\";
 }
 
-std::string Hexa2(int octet) {
-    const char* chiffres = "0123456789ABCDEF";
-    return {chiffres[(octet >> 4) & 15], chiffres[octet & 15]};
-}
-
 }  // namespace plat

@@ -20,7 +20,4 @@ std::string Formater(std::string_view format, const std::vector<ValeurFormat>& v
 // A text field of the given width: "\" + (largeur - 2) blanks + "\".
 std::string ChampTexte(int largeur);
 
-// A byte as two upper-case hexadecimal digits.
-std::string Hexa2(int octet);
-
 }  // namespace plat

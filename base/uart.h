@@ -15,6 +15,9 @@ inline constexpr int kRegEtatLigne = 5;      // LSR
 inline constexpr uint8_t kLsrOctetRecu = 0x01;
 inline constexpr uint8_t kLsrEmetteurVide = 0x20;
 
+inline constexpr uint8_t kMcrDTR = 0x01;
+inline constexpr uint8_t kMcrRTS = 0x02;
+
 struct Uart {
     virtual ~Uart() = default;
     // Reading the data register takes the waiting byte; reading it with none waiting gives 0.

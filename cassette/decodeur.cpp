@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "cassette/relecture.h"
+
 namespace cassette {
 
-Decodeur::Decodeur(double frequence)
-    : frequence(frequence), trancheur(frequence), voies{{frequence, false, lus[0]}, {frequence, true, lus[1]}} {}
+Decodeur::Decodeur(double frequence, const Reglages& reglages)
+    : frequence(frequence),
+      trancheur(frequence, reglages),
+      voies{{frequence, false, reglages, lus[0], perdues}, {frequence, true, reglages, lus[1], perdues}} {}
 
 void Decodeur::Ajouter(std::span<const float> echantillons) {
     fronts.clear();
@@ -32,6 +36,19 @@ void Decodeur::Terminer() {
     }
     Resoudre(true);
 }
+
+bool Decodeur::Occupe() const { return voies[0].Occupee() || voies[1].Occupee() || !lus[0].empty() || !lus[1].empty(); }
+
+double Decodeur::DebutOccupe() const {
+    double debut = static_cast<double>(trancheur.n);
+    for (int i = 0; i < 2; ++i) {
+        if (voies[i].Occupee()) debut = std::min(debut, voies[i].DebutCourant());
+        if (!lus[i].empty()) debut = std::min(debut, lus[i].front().debut * frequence);
+    }
+    return debut;
+}
+
+bool Decodeur::NomEnCours(std::string& nom) const { return voies[0].NomLu(nom) || voies[1].NomLu(nom); }
 
 std::vector<FichierTrouve> Decodeur::Prendre() {
     std::vector<FichierTrouve> r;
@@ -79,7 +96,13 @@ std::vector<FichierTrouve> DecoderTout(std::span<const float> echantillons, doub
     for (size_t i = 0; i < echantillons.size(); i += kBloc)
         d.Ajouter(echantillons.subspan(i, std::min(kBloc, echantillons.size() - i)));
     d.Terminer();
-    return d.Prendre();
+    std::vector<FichierTrouve> trouves = d.Prendre();
+    SourceMemoire source(echantillons);
+    const int64_t total = static_cast<int64_t>(echantillons.size());
+    Reprendre(trouves, d.AmorcesPerdues(), source, frequence, total);
+    Rechercher(trouves, source, frequence, total);
+    Relire(trouves, source, frequence, static_cast<int64_t>(echantillons.size()));
+    return trouves;
 }
 
 }  // namespace cassette

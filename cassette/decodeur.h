@@ -14,7 +14,7 @@ namespace cassette {
 
 class Decodeur {
 public:
-    explicit Decodeur(double frequence);
+    explicit Decodeur(double frequence, const Reglages& reglages = ReglagesPossibles()[0]);
     Decodeur(const Decodeur&) = delete;
     Decodeur& operator=(const Decodeur&) = delete;
 
@@ -27,6 +27,14 @@ public:
     std::vector<FichierTrouve> Prendre();
     // How many have been found so far.
     size_t Trouves() const { return trouves; }
+    // A file's reading is under way, since its leader began at `DebutOccupe` (samples): what a
+    // live reading must keep of the samples, to read them again.
+    bool Occupe() const;
+    double DebutOccupe() const;
+    // The name block of a file still being read, once it has passed its checks.
+    bool NomEnCours(std::string& nom) const;
+    // Where (samples) long leaders began that led to no file, in the order seen.
+    const std::vector<double>& AmorcesPerdues() const { return perdues; }
 
 private:
     void Resoudre(bool fin);
@@ -38,12 +46,14 @@ private:
     double dernierFront = 0;
     bool dernierMontant = false;
     std::vector<FichierTrouve> lus[2];  // what each polarity read, not yet weighed
+    std::vector<double> perdues;        // samples
     Voie voies[2];
     std::vector<FichierTrouve> prets;
     size_t trouves = 0;
 };
 
-// The whole of a recording held in memory, for tests and small tools.
+// The whole of a recording held in memory, for tests and small tools: read, then what failed or
+// was doubtful read again (relecture.h).
 std::vector<FichierTrouve> DecoderTout(std::span<const float> echantillons, double frequence);
 
 }  // namespace cassette

@@ -1,14 +1,37 @@
 // What the decoder reports for each file it finds in a recording.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "fichierdai/defaut.h"
+
 namespace cassette {
 
-enum class Defaut { Aucun, TypeInconnu, ChecksumLongueur, ChecksumBloc, SignalPerdu, Tronque };
+// Aucun, TypeInconnu, ChecksumLongueur, ChecksumBloc, SignalPerdu, Tronque or Douteux (its checksums
+// pass, but some bits were unclear and no second reading gave the same bytes).
+using fdai::Defaut;
+
+// One checked part of a file as read: the type byte, or a block with its length and checksums.
+struct Partie {
+    bool lue = false;     // read to its end
+    bool juste = false;   // its checks pass (the type's range, the block's two checksums)
+    size_t debut = 0;     // offset in the file of its first byte
+    size_t taille = 0;    // 1 for the type byte; a block's 2 + 1 + length + 1
+    int bitsDouteux = 0;  // within it
+};
+constexpr int kParties = 4;  // the type byte and the three blocks
+
+// How the recording was written, as measured in the leader and the data, in samples.
+struct ProfilLu {
+    double hautAmorce = 0;     // mean leader high
+    double hautCourt = 0;      // mean short data high
+    double hautLong = 0;       // mean long data high
+    bool hautNegatif = false;  // the ROM's high level is the negative samples (a real DAI's output)
+};
 
 struct FichierTrouve {
     double debut = 0;             // s from the start of the recording: where its leader starts
@@ -19,6 +42,14 @@ struct FichierTrouve {
     size_t octet = 0;     // offset in the file of the byte where it went wrong
     double instant = 0;   // s: where in the recording it went wrong
     int bitsDouteux = 0;  // bits whose two highs were close in length
+    std::array<Partie, kParties> parties{};
+    ProfilLu profil;
+    std::string lecture;              // the settings of the reading kept (French)
+    std::vector<std::string> essais;  // the other settings tried on it, in order
+    std::vector<size_t> ecarts;       // Douteux: offsets where two readings differ
+    // ChecksumLongueur: the signal seems to end after this many good blocks (what follows reads
+    // as a trailer, not as bits), 0 otherwise.
+    int blocsAvantFin = 0;
     bool Bon() const { return defaut == Defaut::Aucun; }
 };
 

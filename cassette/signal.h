@@ -11,7 +11,7 @@ namespace cassette {
 constexpr double kCyclesParSeconde = 2'000'000.0;
 
 struct FormeBit {
-    uint16_t a, b, c, d;  // high, low, high, low
+    double a, b, c, d;  // high, low, high, low
 };
 
 constexpr FormeBit kBitAmorce{567, 592, 567, 425};

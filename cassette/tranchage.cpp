@@ -1,6 +1,8 @@
 #include "cassette/tranchage.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace cassette {
 
@@ -8,35 +10,58 @@ namespace {
 
 constexpr double kDureeMoyenne = 0.015;  // s
 constexpr double kDureeCrete = 0.1;      // s, for the peak to fall to a third
-constexpr float kHysteresis = 0.15f;     // of the peak
 // Below this level (about -50 dB of full scale) nothing is a signal: a quiet room or the hiss of
 // a recording between files gives no edges at all.
 constexpr float kSeuilMinimal = 0.003f;
 
+Biquad Section(double frequence, double coupure, bool haut) {
+    Biquad b;
+    // A corner at or past the Nyquist frequency filters nothing.
+    if (coupure <= 0 || coupure >= 0.45 * frequence) return b;
+    const double w = 2 * std::numbers::pi * coupure / frequence;
+    const double alpha = std::sin(w) / std::sqrt(2.0);
+    const double c = std::cos(w);
+    const double a0 = 1 + alpha;
+    const double b0 = haut ? (1 + c) / 2 : (1 - c) / 2;
+    b.actif = true;
+    b.b0 = static_cast<float>(b0 / a0);
+    b.b1 = static_cast<float>((haut ? -(1 + c) : 1 - c) / a0);
+    b.b2 = b.b0;
+    b.a1 = static_cast<float>(-2 * c / a0);
+    b.a2 = static_cast<float>((1 - alpha) / a0);
+    return b;
+}
+
 }  // namespace
 
-Trancheur::Trancheur(double frequence)
+Trancheur::Trancheur(double frequence, const Reglages& r)
     : coefMoyenne(static_cast<float>(1.0 / (kDureeMoyenne * frequence))),
-      decroissance(static_cast<float>(std::exp(-1.0 / (kDureeCrete * frequence)))) {}
+      decroissance(static_cast<float>(std::exp(-1.0 / (kDureeCrete * frequence)))),
+      hysteresis(r.hysteresis),
+      passeHaut(Section(frequence, r.passeHaut, true)),
+      passeBas(Section(frequence, r.passeBas, false)) {}
 
 void Trancher(Trancheur& t, std::span<const float> echantillons, std::vector<Front>& fronts) {
     float moyenne = t.moyenne, crete = t.crete, precedent = t.precedent;
     bool haut = t.haut;
-    const float coef = t.coefMoyenne, decroissance = t.decroissance;
+    const float coef = t.coefMoyenne, decroissance = t.decroissance, hysteresis = t.hysteresis;
     int64_t n = t.n;
     for (float x : echantillons) {
         // A float file may hold anything; one bad sample must not poison the running mean.
         if (!std::isfinite(x)) x = 0;
+        if (t.passeHaut.actif) x = t.passeHaut.Filtrer(x);
+        if (t.passeBas.actif) x = t.passeBas.Filtrer(x);
         moyenne += coef * (x - moyenne);
         const float y = x - moyenne;
         crete = std::fmax(std::fabs(y), crete * decroissance);
-        const float seuil = std::fmax(kHysteresis * crete, kSeuilMinimal);
+        const float seuil = std::fmax(hysteresis * crete, kSeuilMinimal);
         if (haut ? y < -seuil : y > seuil) {
             const float niveau = haut ? -seuil : seuil;
             // y crossed `niveau` between the previous sample (n - 1) and this one (n).
             const float ecart = precedent - y;
             const double part = ecart != 0 ? (precedent - niveau) / ecart : 1.0;
-            fronts.push_back({static_cast<double>(n - 1) + part, !haut});
+            // Never before the first sample, when the recording starts on a crossing.
+            fronts.push_back({std::max(0.0, static_cast<double>(n - 1) + part), !haut});
             haut = !haut;
         }
         precedent = y;

@@ -1,12 +1,14 @@
-// The front of the decoder: samples in, edges out. The signal's mean (over about 15 ms, longer
-// than a bit) is taken away, its level followed by a peak that decays slowly, and it is sliced
-// at zero with a hysteresis of a fraction of that peak; each edge's time is interpolated between
-// the two samples around it. Nothing here knows what a bit is.
+// The front of the decoder: samples in, edges out. The signal is filtered if the settings ask for
+// it, its mean (over about 15 ms, longer than a bit) taken away, its level followed by a peak that
+// decays slowly, and it is sliced at zero with a hysteresis of a fraction of that peak; each
+// edge's time is interpolated between the two samples around it. Nothing here knows what a bit is.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "cassette/reglages.h"
 
 namespace cassette {
 
@@ -15,11 +17,28 @@ struct Front {
     bool montant;  // low to high
 };
 
+// A second-order section (Butterworth), for the settings' high- and low-pass filters.
+struct Biquad {
+    bool actif = false;
+    float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    float Filtrer(float x) {
+        const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
 struct Trancheur {
-    explicit Trancheur(double frequence);
+    Trancheur(double frequence, const Reglages& reglages);
 
     float coefMoyenne;
     float decroissance;  // of the peak, per sample
+    float hysteresis;
+    Biquad passeHaut, passeBas;
     float moyenne = 0;
     float crete = 0;
     float precedent = 0;  // the last sample, mean taken away

@@ -14,30 +14,46 @@ namespace {
 // less than one sample: at 11 kHz a short high is three samples, and a stricter test would
 // refuse good leaders.
 constexpr double kMarge = 0.12;
-// The ROM locks after 20 equal highs. A real leader has thousands; asking for more keeps a
-// stretch of noise or music from passing for one.
+// The ROM locks after 20 equal highs. A real leader has hundreds at the least; asking for more
+// keeps a stretch of noise or music from passing for one.
 constexpr int kHautsAmorce = 64;
-// The sync bit's first high is 927 cycles against the leader's 567.
-constexpr double kSyncMaximum = 2.5;
-// A half-period longer than this many leader highs is no part of a bit: the signal was lost.
-constexpr double kPerte = 5.0;
-// Half-periods shorter than this part of a leader high are noise.
-constexpr double kBruit = 0.25;
-// The two highs of a good bit differ by 1.63 times.
-constexpr double kRapportDouteux = 1.3;
+// A leader this long that leads to no file is worth reading again: the shortest other tools
+// write has some 460 highs; music and noise seldom hold a pitch that long.
+constexpr int kHautsAmorcePerdue = 200;
+// A leader's lows are within these parts of its highs.
+constexpr double kBasMin = 0.25, kBasMax = 4.0;
+// A half-period longer than this many long highs is no part of a bit: the signal was lost.
+// Lows may be three times the highs, and a block's last low longer still.
+constexpr double kPerte = 6.0;
+// How fast the running short and long highs follow the tape's speed: a part of each bit.
+constexpr double kSuivi = 1.0 / 16;
+// Of the 24 bits of a block's length bytes and checksum.
+constexpr int kBitsFinProbable = 16;
 
 bool Proche(double duree, double avant) { return std::fabs(duree - avant) <= std::max(kMarge * avant, 1.0); }
 
 }  // namespace
 
-Voie::Voie(double frequence, bool inverse, std::vector<FichierTrouve>& sortie)
-    : frequence(frequence), inverse(inverse), sortie(sortie) {}
+Voie::Voie(double frequence, bool inverse, const Reglages& reglages, std::vector<FichierTrouve>& sortie,
+           std::vector<double>& perdues)
+    : frequence(frequence), inverse(inverse), bruit(reglages.bruit), sortie(sortie), perdues(perdues) {}
+
+void Voie::Perdre(int hautsVus) {
+    if (hautsVus >= kHautsAmorcePerdue) perdues.push_back(debutAmorce);
+}
+
+bool Voie::NomLu(std::string& nom) const {
+    const Partie& p = courant.parties[1];
+    if (!synchronise || !p.lue || !p.juste || p.taille < 4) return false;
+    nom.assign(reinterpret_cast<const char*>(courant.octets.data()) + p.debut + 3, p.taille - 4);
+    return true;
+}
 
 bool Voie::Occupee() const { return phase != Phase::Amorce || hauts >= kHautsAmorce; }
 
-// Only once a leader has given the scale: before that, a spike merely restarts the count of
-// equal highs, and a leader has thousands of them.
-double Voie::SeuilBruit() const { return phase == Phase::Amorce ? 0 : kBruit * reference; }
+// Only once the data has given its scale: in the leader a spike merely restarts the count of
+// equal highs, and a leader has hundreds of them.
+double Voie::SeuilBruit() const { return phase == Phase::Octets ? bruit * court : 0; }
 
 void Voie::DemiPeriode(bool hautBrut, double debut, double duree) {
     const bool haut = hautBrut != inverse;
@@ -69,7 +85,10 @@ void Voie::Terminer(double t) {
     if (enAttente) Traiter(attenteHaut, attenteDebut, attenteDuree);
     enAttente = false;
     absorber = false;
-    if (synchronise) Echouer(Defaut::Tronque, t);
+    if (synchronise)
+        Echouer(Defaut::Tronque, t, false);
+    else
+        Perdre(phase == Phase::Amorce ? hauts : hautsAuSync);
     Recommencer();
 }
 
@@ -82,18 +101,24 @@ void Voie::Recommencer() {
 
 void Voie::Traiter(bool haut, double debut, double duree) {
     if (phase == Phase::Amorce) return Amorce(haut, debut, duree);
-    if (duree > kPerte * reference) {
-        if (synchronise) Echouer(Defaut::SignalPerdu, debut);
+    if (duree > kPerte * std::max(longue, reference)) {
+        if (synchronise)
+            Echouer(Defaut::SignalPerdu, debut, false);
+        else
+            Perdre(hautsAuSync);
         Recommencer();
         return;
     }
     if (!haut) return;
     if (phase == Phase::Sync) {
-        if (--aSauter == 0) {
-            phase = Phase::Octets;
-            attendPremier = true;
-            bits = 0;
-        }
+        // The sync bit is a 1: its two highs give the data's first scale.
+        court = std::min(hautSync, duree);
+        longue = std::max({hautSync, duree, 1.3 * court});
+        sommeCourts = sommeLongs = 0;
+        bitsNets = 0;
+        phase = Phase::Octets;
+        attendPremier = true;
+        bits = 0;
         return;
     }
     if (attendPremier) {
@@ -103,57 +128,83 @@ void Voie::Traiter(bool haut, double debut, double duree) {
         return;
     }
     attendPremier = true;
-    const double grand = std::max(premierHaut, duree), petit = std::min(premierHaut, duree);
-    if (grand < kRapportDouteux * petit) ++courant.bitsDouteux;
-    Bit(premierHaut > duree, debutBit);
+    DeuxHauts(premierHaut, duree, debutBit);
 }
 
 void Voie::Amorce(bool haut, double debut, double duree) {
     if (!haut) {
-        // A leader's lows are about as long as its highs.
-        if (hauts > 0 && (duree > 3 * precedent || duree < 0.3 * precedent)) hauts = 0;
+        if (hauts > 0 && (duree > kBasMax * precedent || duree < kBasMin * precedent)) hauts = 0;
         return;
     }
-    if (hauts > 0 && Proche(duree, precedent)) {
+    // Against the high before, or the one before that: a dull deck lengthens the highs after
+    // the leader's longer low a little, and the leader's highs then alternate.
+    if (hauts > 0 && (Proche(duree, precedent) || (hauts > 1 && Proche(duree, avantPrecedent)))) {
         ++hauts;
         somme += duree;
-    } else if (hauts >= kHautsAmorce && duree > precedent && duree < kSyncMaximum * somme / hauts) {
+    } else if (hauts >= kHautsAmorce && duree < kPerte * somme / hauts) {
+        // The first high outside the margin, either way.
         reference = somme / hauts;
+        hautSync = duree;
+        hautsAuSync = hauts;
+        longue = 0;
         phase = Phase::Sync;
-        aSauter = 1;  // the sync bit's second high; its lows are skipped anyway
         courant = {};
         courant.debut = debutAmorce / frequence;
         bloc = 0;
         champ = 0;
         octet = 0;
     } else {
+        Perdre(hauts);
         hauts = 1;
         somme = duree;
         debutAmorce = debut;
     }
+    avantPrecedent = precedent;
     precedent = duree;
 }
 
-void Voie::Bit(bool un, double debut) {
+void Voie::DeuxHauts(double premier, double second, double debut) {
+    const double grand = std::max(premier, second), petit = std::min(premier, second);
+    // Doubtful: the two highs are closer than half the data's own ratio, or both fall on the same
+    // side of the middle between its running short and long highs.
+    const double milieu = (court + longue) / 2;
+    const double seuil = 1 + (longue / court - 1) / 2;
+    if (grand < seuil * petit || grand < milieu || petit > milieu) {
+        ++douteuxOctet;
+    } else {
+        court += kSuivi * (petit - court);
+        longue += kSuivi * (grand - longue);
+        sommeCourts += petit;
+        sommeLongs += grand;
+        ++bitsNets;
+    }
     if (bits == 0) debutOctet = debut;
-    octet = static_cast<uint8_t>((octet << 1) | (un ? 1 : 0));
+    octet = static_cast<uint8_t>((octet << 1) | (premier > second ? 1 : 0));
     if (++bits < 8) return;
     bits = 0;
     Octet(octet);
+    douteuxOctet = 0;
 }
 
 void Voie::Octet(uint8_t b) {
     if (!synchronise) {
         // Not the sync byte: that was no leader, or not in this polarity.
-        if (b != kOctetSync) return Recommencer();
+        if (b != kOctetSync) {
+            Perdre(hautsAuSync);
+            return Recommencer();
+        }
         synchronise = true;
-        courant.bitsDouteux = 0;
+        douteuxPartie = 0;
         return;
     }
     courant.octets.push_back(b);
+    courant.bitsDouteux += douteuxOctet;
+    douteuxPartie += douteuxOctet;
     const size_t pos = courant.octets.size() - 1;
     if (pos == 0) {
-        if (b < kTypeBasic || b > kTypeTableau) Echouer(Defaut::TypeInconnu, debutOctet);
+        const bool juste = b >= kTypeBasic && b <= kTypeTableau;
+        FinPartie(juste);
+        if (!juste) Echouer(Defaut::TypeInconnu, debutOctet, true);
         return;
     }
     switch (champ) {
@@ -166,40 +217,76 @@ void Voie::Octet(uint8_t b) {
             champ = 2;
             return;
         case 2:
-            if (ChecksumDAI({courant.octets.data() + pos - 2, 2}) != b)
-                return Echouer(Defaut::ChecksumLongueur, debutOctet);
+            if (ChecksumDAI({courant.octets.data() + pos - 2, 2}) != b) {
+                // After good blocks, length bytes read almost wholly from unclear bits are the
+                // trailer: the file had fewer blocks, not a damaged length.
+                bool justes = courant.defaut == Defaut::Aucun;
+                for (int i = 0; i <= bloc; ++i)
+                    justes = justes && courant.parties[static_cast<size_t>(i)].juste;
+                if (bloc > 0 && justes && douteuxPartie >= kBitsFinProbable) courant.blocsAvantFin = bloc;
+                return Echouer(Defaut::ChecksumLongueur, debutOctet, true);
+            }
             restant = longueur;
-            sommeDonnees = 0x56;
+            sommeDonnees = kDepartChecksum;
             champ = longueur ? 3 : 4;
             return;
         case 3:
             sommeDonnees = AjouterChecksum(sommeDonnees, b);
             if (--restant == 0) champ = 4;
             return;
-        default:
-            if (sommeDonnees != b) return Echouer(Defaut::ChecksumBloc, debutOctet);
+        default: {
+            // A wrong block still has its length: the next block can be read, and another
+            // reading may supply this one.
+            const bool juste = sommeDonnees == b;
+            if (!juste) Noter(Defaut::ChecksumBloc, debutOctet, true);
+            FinPartie(juste);
             champ = 0;
             if (++bloc < kBlocsParFichier) return;
             courant.fin = debutOctet / frequence;
-            sortie.push_back(std::move(courant));
-            courant = {};
+            Rendre();
             Recommencer();
+        }
     }
 }
 
-void Voie::Echouer(Defaut d, double instant) {
+// The part just read ends with this byte; the next one starts after it.
+void Voie::FinPartie(bool juste) {
+    const size_t fin = courant.octets.size();
+    const int i = fin == 1 ? 0 : bloc + 1;
+    Partie& p = courant.parties[static_cast<size_t>(i)];
+    p.lue = true;
+    p.juste = juste;
+    p.taille = fin - p.debut;
+    p.bitsDouteux = douteuxPartie;
+    douteuxPartie = 0;
+    if (i + 1 < kParties) courant.parties[static_cast<size_t>(i + 1)].debut = fin;
+}
+
+// The first fault is the one reported; `apresOctet`: it is in the byte just read, else in the one
+// being read.
+void Voie::Noter(Defaut d, double instant, bool apresOctet) {
+    if (courant.defaut != Defaut::Aucun) return;
+    const size_t n = courant.octets.size();
     courant.defaut = d;
-    courant.bloc = courant.octets.size() <= 1 ? 0 : bloc + 1;
-    courant.octet = courant.octets.empty() ? 0 : courant.octets.size() - 1;
-    if (d == Defaut::SignalPerdu || d == Defaut::Tronque) {
-        courant.bloc = courant.octets.empty() ? 0 : bloc + 1;
-        courant.octet = courant.octets.size();
-    }
+    courant.bloc = (apresOctet ? n <= 1 : n == 0) ? 0 : bloc + 1;
+    courant.octet = apresOctet ? (n ? n - 1 : 0) : n;
     courant.instant = instant / frequence;
-    courant.fin = courant.instant;
+}
+
+void Voie::Echouer(Defaut d, double instant, bool apresOctet) {
+    Noter(d, instant, apresOctet);
+    courant.fin = instant / frequence;
+    Rendre();
+    Recommencer();
+}
+
+void Voie::Rendre() {
+    courant.profil.hautAmorce = reference;
+    courant.profil.hautCourt = bitsNets ? sommeCourts / bitsNets : court;
+    courant.profil.hautLong = bitsNets ? sommeLongs / bitsNets : longue;
+    courant.profil.hautNegatif = inverse;
     sortie.push_back(std::move(courant));
     courant = {};
-    Recommencer();
 }
 
 }  // namespace cassette

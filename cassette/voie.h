@@ -1,19 +1,26 @@
-// One reading of the half-periods in one polarity. The ROM's method: a leader is a run of highs
-// of nearly equal length, each compared with the one before; the first clearly longer high is
-// the sync bit; after it every bit is its two highs, a 1 when the first is the longer. The
-// decoder runs two of these, one for each polarity, over the same edges.
+// One reading of the half-periods in one polarity, relying only on what the DAI's ROM relies
+// on: a leader is a run of highs of nearly equal length, each compared with the one before; the
+// first high outside that margin, longer or shorter, is the sync bit; after it every bit is its
+// two highs, a 1 when the first is the longer. Nothing is assumed about how long the data's
+// highs are against the leader's: the noise gate and the doubtful-bit test follow the data's own
+// running short and long highs. The decoder runs two of these, one for each polarity.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "cassette/fichier_trouve.h"
+#include "cassette/reglages.h"
 
 namespace cassette {
 
 class Voie {
 public:
-    Voie(double frequence, bool inverse, std::vector<FichierTrouve>& sortie);
+    // `perdues`: where leaders began (samples) that were long enough to be a file's and led to
+    // none, so that their stretch can be read again with other settings.
+    Voie(double frequence, bool inverse, const Reglages& reglages, std::vector<FichierTrouve>& sortie,
+         std::vector<double>& perdues);
 
     // One half-period: its level as the recording has it, its start and length in samples.
     void DemiPeriode(bool hautBrut, double debut, double duree);
@@ -23,6 +30,8 @@ public:
     // Locked on a leader or reading a file, with the time its leader started (samples).
     bool Occupee() const;
     double DebutCourant() const { return debutAmorce; }
+    // The name block of the file being read, once it has passed its checks.
+    bool NomLu(std::string& nom) const;
 
 private:
     enum class Phase { Amorce, Sync, Octets };
@@ -30,14 +39,20 @@ private:
     double SeuilBruit() const;
     void Traiter(bool haut, double debut, double duree);
     void Amorce(bool haut, double debut, double duree);
-    void Bit(bool un, double debut);
+    void DeuxHauts(double premier, double second, double debut);
     void Octet(uint8_t octet);
-    void Echouer(Defaut d, double instant);
+    void FinPartie(bool juste);
+    void Noter(Defaut d, double instant, bool apresOctet);
+    void Echouer(Defaut d, double instant, bool apresOctet);
+    void Rendre();
     void Recommencer();
+    void Perdre(int hautsVus);
 
     double frequence;
     bool inverse;
+    double bruit;
     std::vector<FichierTrouve>& sortie;
+    std::vector<double>& perdues;
 
     // The half-period held back, so that a noise spike after it can be merged into it.
     bool enAttente = false;
@@ -49,16 +64,23 @@ private:
     int hauts = 0;         // consecutive leader highs so far
     double somme = 0;      // their total length
     double precedent = 0;  // the last high
+    double avantPrecedent = 0;
     double debutAmorce = 0;
     double reference = 0;  // mean leader high, fixed at the sync bit
+    double hautSync = 0;   // the sync bit's first high
+    int hautsAuSync = 0;   // the leader's highs, counted at the sync bit
 
-    int aSauter = 0;  // highs of the sync bit still to skip
+    double court = 0, longue = 0;  // running means of the data's short and long highs
+    double sommeCourts = 0, sommeLongs = 0;
+    int bitsNets = 0;
+
     bool attendPremier = true;
     double premierHaut = 0;
     double debutBit = 0;
     int bits = 0;
     uint8_t octet = 0;
     double debutOctet = 0;
+    int douteuxOctet = 0;  // within the byte being read
 
     bool synchronise = false;  // 0x55 read: from here on, a failure is reported
     FichierTrouve courant;
@@ -67,6 +89,7 @@ private:
     uint16_t longueur = 0;
     uint16_t restant = 0;
     uint8_t sommeDonnees = 0;
+    int douteuxPartie = 0;
 };
 
 }  // namespace cassette

@@ -1,6 +1,7 @@
 // The catalogue files as files of fixed-length records numbered from 1, each open held under the
-// lock of its kind for the whole operation. Within the catalogue only, and quiet: every failure
-// comes back as a Resultat that the caller prints or not.
+// lock of its kind for the whole operation. Quiet: every failure comes back as a Resultat that the
+// caller prints or not. Shared with the maintenance tool's DOS conversion, which writes the files
+// record by record.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,9 @@ struct FichierEnreg {
     plat::Fichier f;
     std::string nom;
     int longueur = 0;
+    // Opened for reading where updating was refused: only the read cursor would have been
+    // written, and it is kept in memory instead (acces_toc.h).
+    bool lectureSeule = false;
     FichierEnreg() = default;
     FichierEnreg(const FichierEnreg&) = delete;
     FichierEnreg& operator=(const FichierEnreg&) = delete;

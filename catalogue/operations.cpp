@@ -4,6 +4,7 @@
 // back what it had written when one fails.
 #include <cstring>
 #include <functional>
+#include <set>
 
 #include "base/cp437.h"
 #include "catalogue/acces_toc.h"
@@ -126,14 +127,14 @@ Resultat Supprimer(int16_t numero) {
 
 Resultat Lire(int16_t numero, EnregTOC& tampon) {
     FichierEnreg fe;
-    if (Resultat r = OuvrirTOC(fe, Mode::MiseAJour); !r.Bon()) return r;
+    if (Resultat r = OuvrirPourCurseur(fe); !r.Bon()) return r;
     if (Resultat r = LireEntree(fe, numero, tampon); !r.Bon()) return r;
     EnteteTOC h;
     if (Resultat r = LireEntete(fe, h); !r.Bon()) return r;
     // The last entry keeps the cursor, also when an append cut off before its header left it
     // pointing past the list.
     h.PtrCour = numero == h.PtrFin ? numero : tampon.PtrSuiv;
-    return Ecrire(fe, {{1, Encoder(h)}}, false);
+    return EcrireCurseur(fe, h);
 }
 
 namespace {
@@ -181,7 +182,15 @@ Resultat RechercherType(int16_t type, int16_t& trouve) {
 
 Resultat Parcourir(FichierEnreg& fe, const EnteteTOC& h, std::vector<EntreeListe>& entrees) {
     int p = h.PtrDeb;
+    std::set<int> vus;
     for (int c = h.NbFic; c > 0; --c) {
+        // A link back to an entry already walked would give the same entries again and again. (A
+        // last entry reached too early points to itself: the callers tell that end apart.)
+        const bool surPlace = !entrees.empty() && entrees.back().numero == p;
+        if (!vus.insert(p).second && !surPlace) {
+            return Refus(Raison::Endommage, "Catalogue TOC endommagé : la liste revient sur l'enregistrement " +
+                                                std::to_string(p) + " (boucle) ; " + kConseilReparation);
+        }
         EnregTOC e;
         if (Resultat r = LireEntree(fe, p, e); !r.Bon()) return r;
         entrees.push_back({static_cast<int16_t>(p), e});

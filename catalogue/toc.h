@@ -17,6 +17,10 @@ inline constexpr const char* kFichierOldTOC = "OLDTOC";
 
 using TexteNom = std::array<char, kLongueurNom>;
 
+// The longest name an entry is given (its LgNom): the DAI's name block is shorter than 256 bytes,
+// and so is an answer typed to tombril.
+inline constexpr int kLongueurNomMax = 255;
+
 inline TexteNom Blancs() {
     TexteNom t;
     t.fill(' ');
@@ -68,6 +72,17 @@ inline constexpr int kDernierEnreg = 32767;
 // IndexLibre as the record number it is: a full catalogue holds 32768 there, which the 16-bit
 // field keeps as its bit pattern.
 inline int IndexLibreDe(const EnteteTOC& h) { return static_cast<uint16_t>(h.IndexLibre); }
+
+// What a message about a damaged catalogue ends with: the check, then the repair.
+inline constexpr const char* kConseilReparation = "lancer tombril verify, puis tombril rebuild";
+
+// What kestran says at start about the catalogue of its folder.
+enum class EtatTOC {
+    Present,
+    Absent,       // no TOC file: every LOAD would find nothing
+    LectureSeule  // readable, not writable: the read cursor lives in memory for the run
+};
+EtatTOC EtatDuCatalogue();
 
 // The record operations. When TOC cannot be had (held by the other program past the retry time,
 // or damaged, or full for an append), an operation prints a French line saying so and changes

@@ -34,7 +34,7 @@ Resultat LectureDirecte(FichierEnreg& fe, int largeurNom) {
     if (Resultat r = LireEntree(fe, h.PtrCour, e); !r.Bon()) return r;
     AfficherEntree(e, largeurNom);
     h.PtrCour = h.PtrFin == h.PtrCour ? h.PtrDeb : e.PtrSuiv;
-    return Ecrire(fe, {{1, Encoder(h)}}, false);
+    return EcrireCurseur(fe, h);
 }
 
 // Moves the cursor back over the previous entry (from the first to the last), then prints it.
@@ -52,7 +52,7 @@ Resultat LectureInverse(FichierEnreg& fe, int largeurNom) {
     const int precedente = h.PtrDeb == h.PtrCour ? h.PtrFin : e.PtrPrec;
     if (Resultat r = EstEntree(fe, precedente); !r.Bon()) return r;
     h.PtrCour = static_cast<int16_t>(precedente);
-    if (Resultat r = Ecrire(fe, {{1, Encoder(h)}}, false); !r.Bon()) return r;
+    if (Resultat r = EcrireCurseur(fe, h); !r.Bon()) return r;
     if (Resultat r = LireEntree(fe, h.PtrCour, e); !r.Bon()) return r;
     AfficherEntree(e, largeurNom);
     return {};
@@ -92,7 +92,7 @@ void EnTetesColonnes() {
 
 void LectureTOC(int16_t Sens, const LargeursVues& largeurs) {
     FichierEnreg fe;
-    if (!Signaler(OuvrirTOC(fe, Mode::MiseAJour))) return;
+    if (!Signaler(OuvrirPourCurseur(fe))) return;
     Signaler(Sens == 0 ? LectureDirecte(fe, largeurs.directe) : LectureInverse(fe, largeurs.inverse));
 }
 

@@ -26,7 +26,7 @@ _tombril() {
     prev=${COMP_WORDS[COMP_CWORD-1]}
     mode=${COMP_WORDS[1]}
     if [ "$COMP_CWORD" -eq 1 ]; then
-        COMPREPLY=($(compgen -W "import verify export list rebuild reconstruire --help --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "import verify export list rebuild reconstruire ecouter listen --help --version" -- "$cur"))
         return
     fi
     case $mode in
@@ -37,7 +37,7 @@ _tombril() {
                 --canal) COMPREPLY=($(compgen -W "gauche droit mix" -- "$cur")); return ;;
             esac
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--essai --canal --name --type --help --" -- "$cur"))
+                COMPREPLY=($(compgen -W "--essai --analyse --accepter-douteux --canal --name --type --help --" -- "$cur"))
             else
                 COMPREPLY=($(compgen -f -- "$cur")) && compopt -o filenames 2>/dev/null
             fi ;;
@@ -53,6 +53,12 @@ _tombril() {
                 done
                 [ "$mots" -ge 1 ] && COMPREPLY=($(compgen -f -- "$cur")) && compopt -o filenames 2>/dev/null
             fi ;;
+        ecouter|listen)
+            case $prev in
+                --peripherique) return ;;
+                --frequence) COMPREPLY=($(compgen -W "44100 48000 22050" -- "$cur")); return ;;
+            esac
+            COMPREPLY=($(compgen -W "--peripherique --frequence --accepter-douteux --help" -- "$cur")) ;;
         list)
             COMPREPLY=($(compgen -W "--json --help" -- "$cur")) ;;
         verify|rebuild|reconstruire)
@@ -71,7 +77,7 @@ _daisim() {
         --cout-caractere|--cout-iteration|--delai|--latence|--interruptions) return ;;
     esac
     COMPREPLY=($(compgen -W "--link --json --journal --cout-caractere --cout-iteration --delai --interruptions \
-        --latence --help --version" -- "$cur"))
+        --latence --sans-cadence --help --version" -- "$cur"))
 }
 
 _daisim_magasin() {

@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <vector>
+
+#include "platform/audio_muet.h"
+#include "platform/fichier.h"
 
 namespace plat {
 
@@ -30,13 +34,18 @@ std::string TexteErreurSndfile(int code) {
     }
 }
 
+std::string Extension(const std::string& chemin) {
+    const size_t barre = chemin.find_last_of('/');
+    const size_t point = chemin.find_last_of('.');
+    if (point == std::string::npos || (barre != std::string::npos && point < barre)) return {};
+    return Minuscules(chemin.substr(point + 1));
+}
+
 }  // namespace
 
 bool ExtensionAudio(const std::string& chemin) {
-    const size_t barre = chemin.find_last_of('/');
-    const size_t point = chemin.find_last_of('.');
-    if (point == std::string::npos || (barre != std::string::npos && point < barre)) return false;
-    const std::string ext = Minuscules(chemin.substr(point + 1));
+    const std::string ext = Extension(chemin);
+    if (ext.empty()) return false;
     // Other spellings of the same formats.
     if (ext == "wave" || ext == "aif" || ext == "aifc" || ext == "ogg" || ext == "opus" || ext == "mp3") return true;
     int nombre = 0;
@@ -55,7 +64,8 @@ bool ExtensionAudio(const std::string& chemin) {
 std::string OuvrirLectureAudio(LectureAudio& l, const std::string& chemin, int& errnoSysteme) {
     errnoSysteme = 0;
     l = {};
-    const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer before the check below.
+    const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0) {
         errnoSysteme = errno;
@@ -70,7 +80,9 @@ std::string OuvrirLectureAudio(LectureAudio& l, const std::string& chemin, int& 
         ::close(fd);
         return "fichier vide";
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     SF_INFO info{};
+    Muet muet;
     SNDFILE* sf = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
     if (!sf) {
         const int code = sf_error(nullptr);
@@ -86,12 +98,36 @@ std::string OuvrirLectureAudio(LectureAudio& l, const std::string& chemin, int& 
 }
 
 long LireAudio(LectureAudio& l, float* trames, long nombre) {
+    Muet muet;
     const sf_count_t n = sf_readf_float(Sf(l.sf), trames, nombre);
     if (n == 0 && sf_error(Sf(l.sf)) != SF_ERR_NO_ERROR) return -1;
     return static_cast<long>(n);
 }
 
-bool RembobinerAudio(LectureAudio& l) { return sf_seek(Sf(l.sf), 0, SEEK_SET) == 0; }
+bool RembobinerAudio(LectureAudio& l) { return PositionnerAudio(l, 0); }
+
+bool PositionnerAudio(LectureAudio& l, int64_t trame) {
+    Muet muet;
+    return sf_seek(Sf(l.sf), trame, SEEK_SET) == trame;
+}
+
+bool FormatPourNom(const std::string& chemin, FormatSon& format) {
+    const std::string ext = Extension(chemin);
+    struct Nom {
+        const char* ext;
+        FormatSon format;
+    };
+    static const Nom noms[] = {{"wav", FormatSon::Wav},   {"wave", FormatSon::Wav}, {"flac", FormatSon::Flac},
+                               {"aiff", FormatSon::Aiff}, {"aif", FormatSon::Aiff}, {"au", FormatSon::Au},
+                               {"caf", FormatSon::Caf},   {"w64", FormatSon::W64}};
+    for (const Nom& n : noms)
+        if (ext == n.ext) {
+            format = n.format;
+            return true;
+        }
+    format = FormatSon::Wav;
+    return !ExtensionAudio(chemin);
+}
 
 void FermerAudio(LectureAudio& l) {
     if (l.sf) sf_close(Sf(l.sf));
@@ -99,7 +135,7 @@ void FermerAudio(LectureAudio& l) {
     l = {};
 }
 
-int CreerWav(EcritureAudio& w, const std::string& chemin, int frequence, int canaux, Profondeur p) {
+int CreerAudio(EcritureAudio& w, const std::string& chemin, FormatSon f, int frequence, int canaux, Profondeur p) {
     w = {};
     const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return errno;
@@ -113,12 +149,24 @@ int CreerWav(EcritureAudio& w, const std::string& chemin, int frequence, int can
         case Profondeur::S24: codage = SF_FORMAT_PCM_24; break;
         case Profondeur::Flottant: codage = SF_FORMAT_FLOAT; break;
     }
-    info.format = SF_FORMAT_WAV | codage;
+    int majeur = SF_FORMAT_WAV;
+    switch (f) {
+        case FormatSon::Wav: majeur = SF_FORMAT_WAV; break;
+        case FormatSon::Flac: majeur = SF_FORMAT_FLAC; break;
+        case FormatSon::Aiff: majeur = SF_FORMAT_AIFF; break;
+        case FormatSon::Au: majeur = SF_FORMAT_AU; break;
+        case FormatSon::Caf: majeur = SF_FORMAT_CAF; break;
+        case FormatSon::W64: majeur = SF_FORMAT_W64; break;
+    }
+    info.format = majeur | codage;
+    errno = 0;
     SNDFILE* sf = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
     if (!sf) {
+        // The header's write may have failed (a full disk, the file-size limit).
+        const int err = errno ? errno : EINVAL;
         ::close(fd);
         ::unlink(chemin.c_str());
-        return EINVAL;
+        return err;
     }
     // Samples past full scale are held at it rather than wrapped round.
     sf_command(sf, SFC_SET_CLIPPING, nullptr, SF_TRUE);
@@ -137,7 +185,10 @@ int EcrireAudio(EcritureAudio& w, const float* trames, long nombre) {
 int FermerWav(EcritureAudio& w) {
     int err = sf_close(Sf(w.sf)) == 0 ? 0 : EIO;
     w.sf = nullptr;
-    if (err == 0 && ::fsync(w.fd) != 0) err = errno;
+    if (err == 0) {
+        Fichier f{w.fd, w.chemin};
+        err = Synchroniser(f);
+    }
     if (::close(w.fd) != 0 && err == 0) err = errno;
     w.fd = -1;
     return err;

@@ -1,5 +1,7 @@
 // Sound files through libsndfile: WAV, FLAC, AIFF and the other formats it knows, read as
-// interleaved float frames at full scale +-1 whatever their depth; WAV written the same way.
+// interleaved float frames at full scale +-1 whatever their depth; WAV, FLAC, AIFF and a few
+// others written the same way. Only regular files are opened (a FIFO or a device is refused
+// before anything is read), and the library's own notes never reach standard error.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,8 @@ std::string OuvrirLectureAudio(LectureAudio& l, const std::string& chemin, int& 
 // Frames read into `trames` (interleaved, `nombre` frames of room); 0 at the end, -1 on error.
 long LireAudio(LectureAudio& l, float* trames, long nombre);
 bool RembobinerAudio(LectureAudio& l);
+// To frame `trame` from the start, for reading a stretch again.
+bool PositionnerAudio(LectureAudio& l, int64_t trame);
 void FermerAudio(LectureAudio& l);
 
 enum class Profondeur { U8, S16, S24, Flottant };
@@ -34,8 +38,17 @@ struct EcritureAudio {
     std::string chemin;
 };
 
-// Creates a WAV file that must not exist yet: 0, or the errno (EEXIST when it is there).
-int CreerWav(EcritureAudio& w, const std::string& chemin, int frequence, int canaux, Profondeur p);
+enum class FormatSon { Wav, Flac, Aiff, Au, Caf, W64 };
+
+// The format a file's name asks for: the one its extension names, WAV when it names no sound
+// format; false when it names one that is not written here (mp3, ogg, ...), in `format` empty.
+bool FormatPourNom(const std::string& chemin, FormatSon& format);
+
+// Creates a sound file that must not exist yet: 0, or the errno (EEXIST when it is there).
+int CreerAudio(EcritureAudio& w, const std::string& chemin, FormatSon f, int frequence, int canaux, Profondeur p);
+inline int CreerWav(EcritureAudio& w, const std::string& chemin, int frequence, int canaux, Profondeur p) {
+    return CreerAudio(w, chemin, FormatSon::Wav, frequence, canaux, p);
+}
 // Interleaved frames; 0, or the errno (EIO when libsndfile failed on its own).
 int EcrireAudio(EcritureAudio& w, const float* trames, long nombre);
 // Header completed, data flushed to the disk, file closed: 0 or the errno.

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 
 #include "base/cp437.h"
+#include "base/nombres.h"
 #include "platform/horloge_reelle.h"
 #include "platform/ligne_serie.h"
 
@@ -34,13 +34,7 @@ bool AllerRetour(int fd, uint8_t octet, double attente) {
     return false;
 }
 
-std::string Ms(double secondes) {
-    char t[32];
-    std::snprintf(t, sizeof t, "%.2f ms", secondes * 1000.0);
-    std::string s = t;
-    std::replace(s.begin(), s.end(), '.', ',');
-    return s;
-}
+std::string Ms(double secondes) { return Decimal(secondes * 1000.0, 2) + " ms"; }
 
 }  // namespace
 
@@ -80,11 +74,9 @@ int RapportBoucle(const MesureBoucle& m, std::string& sortie) {
     const double mediane = t[t.size() / 2];
     // Each data byte of a load costs one round trip and the DAI's ACK character.
     const double chargement = kOctetsChargement * (mediane + kDureeCaractere);
-    char secondes[32];
-    std::snprintf(secondes, sizeof secondes, "%.0f", chargement);
     sortie += Cp437("[ok]    Boucle : " + std::to_string(t.size()) + " allers-retours, minimum " + Ms(t.front()) +
                     ", médiane " + Ms(mediane) + ", maximum " + Ms(t.back()) + " ; un programme de 10 Ko prendrait " +
-                    "environ " + secondes + " s à cette médiane.\n");
+                    "environ " + Decimal(chargement, 0) + " s à cette médiane.\n");
     return 0;
 }
 

@@ -17,11 +17,17 @@ namespace {
 
 FauteEcriture gFaute = nullptr;
 
+FauteSynchro gFauteSynchro = nullptr;
+
 int Faute(const Fichier& f, int64_t position, size_t taille) { return gFaute ? gFaute(f, position, taille) : 0; }
+
+int FauteDeSynchro(const std::string& nom) { return gFauteSynchro ? gFauteSynchro(nom) : 0; }
 
 }  // namespace
 
 void PoserFauteEcriture(FauteEcriture faute) { gFaute = faute; }
+
+void PoserFauteSynchro(FauteSynchro faute) { gFauteSynchro = faute; }
 
 int OuvrirFichier(Fichier& f, const std::string& nom, Acces acces, bool creer) {
     int drapeaux = O_CLOEXEC;
@@ -36,6 +42,11 @@ int OuvrirFichier(Fichier& f, const std::string& nom, Acces acces, bool creer) {
     f.fd = fd;
     f.nom = nom;
     return 0;
+}
+
+bool EstUnDossier(const std::string& nom) {
+    struct stat st {};
+    return ::stat(nom.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 int CreerExclusif(Fichier& f, const std::string& nom) {
@@ -119,7 +130,14 @@ int Tronquer(Fichier& f, int64_t taille) {
 
 int Synchroniser(Fichier& f) {
     if (const int err = Faute(f, -1, 0)) return err;
+    if (const int err = FauteDeSynchro(f.nom)) return err;
     return ::fsync(f.fd) == 0 ? 0 : errno;
+}
+
+Identite IdentiteDe(const Fichier& f) {
+    struct stat st {};
+    if (f.fd < 0 || ::fstat(f.fd, &st) != 0) return {};
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
 void FermerFichier(Fichier& f) {
@@ -167,6 +185,7 @@ int Renommer(const std::string& de, const std::string& vers) {
 }
 
 int SynchroniserDossierCourant() {
+    if (const int err = FauteDeSynchro(".")) return err;
     const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
     const int err = ::fsync(fd) == 0 ? 0 : errno;

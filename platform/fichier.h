@@ -19,6 +19,8 @@ struct Fichier {
 
 // 0, or the errno of the failure. `creer` makes a missing file, empty; nothing is truncated.
 int OuvrirFichier(Fichier& f, const std::string& nom, Acces acces, bool creer);
+// True when `nom` names a folder (through a symbolic link too).
+bool EstUnDossier(const std::string& nom);
 // Creates `nom` for writing, failing with EEXIST when it is there already: 0 or the errno.
 int CreerExclusif(Fichier& f, const std::string& nom);
 // Opens for reading a file that must be a regular one of at most `maximum` bytes, without ever
@@ -49,6 +51,14 @@ int CreerProvisoire(Fichier& f);
 int Renommer(const std::string& de, const std::string& vers);
 // Makes the names created in the current folder durable: 0 or the errno.
 int SynchroniserDossierCourant();
+// What tells one file from another on this machine, to know a file again after it was closed
+// (all zero when it cannot be had).
+struct Identite {
+    uint64_t appareil = 0;
+    uint64_t noeud = 0;
+    bool operator==(const Identite&) const = default;
+};
+Identite IdentiteDe(const Fichier& f);
 // The numbered files of the current folder: names of exactly five digits, in number order.
 std::vector<int> FichiersNumerotes();
 
@@ -59,5 +69,10 @@ std::string TexteErreur(int err);
 // asks it, and a non-zero errno makes that call fail without writing anything.
 using FauteEcriture = int (*)(const Fichier& f, int64_t position, size_t taille);
 void PoserFauteEcriture(FauteEcriture faute);
+// The same for a disk that takes the bytes but fails to make them durable: while set, each
+// Synchroniser and SynchroniserDossierCourant asks it first with the file's name ("." for the
+// folder), and a non-zero errno makes that call fail.
+using FauteSynchro = int (*)(const std::string& nom);
+void PoserFauteSynchro(FauteSynchro faute);
 
 }  // namespace plat

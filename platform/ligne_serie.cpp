@@ -78,8 +78,10 @@ void AttendrePlace(LigneSerie& ligne) {
 
 void AppliquerModem(LigneSerie& ligne, uint8_t avant, uint8_t apres) {
     if (ligne.fd < 0) return;  // out: raised again when the device comes back
-    const int monter = ((apres & 1) && !(avant & 1) ? TIOCM_DTR : 0) | ((apres & 2) && !(avant & 2) ? TIOCM_RTS : 0);
-    const int baisser = (!(apres & 1) && (avant & 1) ? TIOCM_DTR : 0) | (!(apres & 2) && (avant & 2) ? TIOCM_RTS : 0);
+    const auto monte = [&](uint8_t bit) { return (apres & bit) && !(avant & bit); };
+    const int monter = (monte(kMcrDTR) ? TIOCM_DTR : 0) | (monte(kMcrRTS) ? TIOCM_RTS : 0);
+    const auto baisse = [&](uint8_t bit) { return !(apres & bit) && (avant & bit); };
+    const int baisser = (baisse(kMcrDTR) ? TIOCM_DTR : 0) | (baisse(kMcrRTS) ? TIOCM_RTS : 0);
     // A pseudo-terminal has no modem lines: the ioctl fails there and that is fine.
     if (monter) ::ioctl(ligne.fd, TIOCMBIS, &monter);
     if (baisser) ::ioctl(ligne.fd, TIOCMBIC, &baisser);

@@ -93,8 +93,21 @@ void Afficher(std::string_view texte) {
 
 void AfficherLigne(std::string_view texte) {
     Servir();
-    Imprimer(P().ecran, texte);
-    FinLigne(P().ecran);
+    Ecran& e = P().ecran;
+    // A text longer than the rest of the row goes on to the next one at its last blank that fits,
+    // not in the middle of a word; one without a blank there wraps as ever.
+    while (texte.find_first_of("\r\n") == std::string_view::npos) {
+        const int colonne = PageCourante(e).colonne;
+        const size_t reste = static_cast<size_t>(colonne > kColonnes ? kColonnes : kColonnes - colonne + 1);
+        if (texte.size() <= reste) break;
+        const size_t blanc = texte.rfind(' ', reste);
+        if (blanc == std::string_view::npos || (blanc == 0 && colonne == 1)) break;
+        Imprimer(e, texte.substr(0, blanc));
+        FinLigne(e);
+        texte.remove_prefix(blanc + 1);
+    }
+    Imprimer(e, texte);
+    FinLigne(e);
 }
 
 void FinDeLigne() {

@@ -29,6 +29,8 @@ void Noter(int signal) {
 }
 }  // namespace
 
+void IgnorerDepassementTaille() { ::signal(SIGXFSZ, SIG_IGN); }
+
 bool InstallerSignaux() {
     if (gTube[0] < 0) {
         if (::pipe(gTube) != 0) return false;
@@ -43,6 +45,9 @@ bool InstallerSignaux() {
     action.sa_flags = SA_RESTART;
     for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH})
         ::sigaction(s, &action, nullptr);
+    // A full-screen program killed by the file-size limit would leave the terminal raw: its
+    // writes fail instead, and say so.
+    IgnorerDepassementTaille();
     return true;
 }
 

@@ -7,7 +7,7 @@
 
 namespace plat {
 
-// Installs the handlers; false when the pipe cannot be made.
+// Installs the handlers (and ignores SIGXFSZ); false when the pipe cannot be made.
 bool InstallerSignaux();
 // The ending signal received, or 0.
 int SignalFin();
@@ -19,6 +19,10 @@ int DescripteurSignaux();
 void ViderSignaux();
 // French name of the signal for the end message.
 const char* NomSignal(int signal);
+
+// A write past the file-size limit fails with EFBIG instead of killing the program, so that a
+// program that writes files can say so and remove what it left half written.
+void IgnorerDepassementTaille();
 
 // While one of these is alive, the signals that end a program wait, so that a few writes that
 // belong together are made all or none; one that came meanwhile acts when it goes.

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "base/cp437.h"
+#include "base/nombres.h"
 #include "platform/fichier.h"
 
 namespace plat {
@@ -26,25 +26,13 @@ constexpr double kDureeCaractere = 10.0 / 9600.0;
 
 // The block's time per byte, from the PC's ACK that answers RBLK to the block checksum; for a
 // streamed block, to the DAI's result byte.
-void SuivreBloc(TraceLigne& t, Sens sens, const Annotation& a, double maintenant, uint8_t octet) {
-    if (t.annotateur.flux) {
-        if (sens == Sens::Envoye && t.annotateur.etape == EtapeDialogue::RblkBloc) {
-            if (t.annotateur.champ == ChampBloc::LongueurFort && octet == 6) t.debutBloc = maintenant;
-            if (t.annotateur.champ == ChampBloc::SommeLongueur) t.longueurBloc = t.annotateur.resteDonnees;
-        } else if (sens == Sens::Recu && t.annotateur.etape == EtapeDialogue::AttenteSI && !a.texte.empty() &&
-                   t.debutBloc >= 0) {
-            AjouterLigneBloc(t.journal.tampon, t.longueurBloc, (maintenant - t.debutBloc) * 1000.0);
-            t.debutBloc = -1.0;
-        }
-        return;
-    }
-    if (sens != Sens::Envoye) return;
-    if (a.texte == "ACK" && t.annotateur.etape == EtapeDialogue::RblkBloc &&
-        t.annotateur.champ == ChampBloc::LongueurFort) {
+void SuivreBloc(TraceLigne& t, const Annotation& a, double maintenant) {
+    const bool fin = a.resultatBloc || (a.champ == fdai::ChampBloc::SommeBloc && !a.flux);
+    if (a.debutBloc) {
         t.debutBloc = maintenant;
-    } else if (a.texte == "longueur (octet faible)") {
-        t.longueurBloc = t.annotateur.resteDonnees;
-    } else if (a.texte == "somme du bloc" && t.debutBloc >= 0) {
+    } else if (a.champ == fdai::ChampBloc::LongueurFaible) {
+        t.longueurBloc = t.annotateur.bloc.resteDonnees;
+    } else if (fin && t.debutBloc >= 0) {
         AjouterLigneBloc(t.journal.tampon, t.longueurBloc, (maintenant - t.debutBloc) * 1000.0);
         t.debutBloc = -1.0;
     }
@@ -63,7 +51,7 @@ void Noter(TraceLigne& t, Sens sens, uint8_t octet) {
     }
     if (t.premierEnTampon < 0) t.premierEnTampon = maintenant;
     AjouterLigneTrace(t.journal.tampon, (maintenant - t.debut) * 1000.0, a, octet);
-    SuivreBloc(t, sens, a, maintenant, octet);
+    SuivreBloc(t, a, maintenant);
     if (a.finDialogue || t.journal.tampon.size() >= kTailleTamponJournal) EcrireTampon(t);
 }
 
@@ -71,7 +59,6 @@ void Noter(TraceLigne& t, Sens sens, uint8_t octet) {
 
 void AjouterLigneTrace(std::string& sortie, double millisecondes, const Annotation& a, uint8_t octet) {
     // Formed in place and appended once: this runs for every byte of the service.
-    constexpr std::string_view kHexa = "0123456789ABCDEF";
     char ligne[96];
     char ms[24];
     const size_t chiffres =
@@ -84,8 +71,8 @@ void AjouterLigneTrace(std::string& sortie, double millisecondes, const Annotati
     std::memcpy(ligne + n, a.sens.data(), a.sens.size());
     n += a.sens.size();
     ligne[n++] = ' ';
-    ligne[n++] = kHexa[octet >> 4];
-    ligne[n++] = kHexa[octet & 0x0F];
+    ligne[n++] = kChiffresHexa[octet >> 4];
+    ligne[n++] = kChiffresHexa[octet & 0x0F];
     const size_t texte = std::min(a.texte.size(), sizeof ligne - n - 2);
     if (texte > 0) {
         ligne[n++] = ' ';
@@ -103,14 +90,9 @@ void AjouterLigneTrace(std::string& sortie, double millisecondes, const Annotati
 
 void AjouterLigneBloc(std::string& sortie, long longueur, double millisecondes) {
     const long echanges = longueur + 4;
-    char ligne[128];
-    const int n =
-        std::snprintf(ligne, sizeof ligne, "# bloc de %ld octets : %ld octets en %.0f ms, %.2f ms par octet\n",
-                      longueur, echanges, millisecondes, millisecondes / static_cast<double>(echanges));
-    std::string texte(ligne, static_cast<size_t>(std::max(0, n)));
-    // French decimals, as everywhere else the user reads numbers.
-    std::replace(texte.begin(), texte.end(), '.', ',');
-    sortie += texte;
+    sortie += "# bloc de " + std::to_string(longueur) + " octets : " + std::to_string(echanges) + " octets en " +
+              Decimal(millisecondes, 0) + " ms, " + Decimal(millisecondes / static_cast<double>(echanges), 2) +
+              " ms par octet\n";
 }
 
 TraceLigne::~TraceLigne() { FermerTrace(*this); }

@@ -122,8 +122,4 @@ struct Rendu {
 
 std::string EnJson(const Evenement& e) { return std::visit(Rendu{}, e); }
 
-std::string JsonSimple(const std::string& evenement, const std::string& cle, const std::string& valeur) {
-    return "{\"evenement\":" + Chaine(evenement) + ",\"" + cle + "\":" + Chaine(valeur) + "}";
-}
-
 }  // namespace daisim

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <functional>
+#include <set>
 
 #include "sim/commandes.h"
+#include "sim/secondes.h"
 
 namespace daisim {
 
@@ -12,73 +14,91 @@ namespace {
 bool Nombre(const std::string& texte, double& v) {
     char* fin = nullptr;
     v = std::strtod(texte.c_str(), &fin);
-    return fin != texte.c_str() && *fin == '\0' && v >= 0;
+    return fin != texte.c_str() && *fin == '\0';
 }
 
-// One option of the command line: a flag, a text, or a number (refused when it is not one).
+// The command line's rules, the same as kestran's and tombril's (written again here: daisim shares
+// no code with them): a value comes as "--link X" or "--link=X" (an empty one is a missing one),
+// a flag takes no "=", every option is given at most once (--help aside), and the errors are
+// worded alike. A number lies within its bounds.
+enum class Genre { Drapeau, Texte, Nombre };
+
 struct Option {
     const char* nom;
-    std::function<void(Options&)> drapeau;
-    std::function<void(Options&, const std::string&)> texte;
-    std::function<void(Options&, double)> nombre;
+    Genre genre;
+    double minimum, maximum;                                           // a number's bounds
+    std::function<void(Options&, const std::string&, double)> ranger;  // where it goes
 };
+
+constexpr double kSansFin = 1e12;
 
 const std::vector<Option>& Table() {
     static const std::vector<Option> table = {
-        {"--help", [](Options& o) { o.aide = true; }, {}, {}},
-        {"-h", [](Options& o) { o.aide = true; }, {}, {}},
-        {"--json", [](Options& o) { o.json = true; }, {}, {}},
-        {"--sans-cadence", [](Options& o) { o.sansCadence = true; }, {}, {}},
-        {"--link", {}, [](Options& o, const std::string& v) { o.lien = v; }, {}},
-        {"--journal", {}, [](Options& o, const std::string& v) { o.journal = v; }, {}},
-        {"--cout-caractere", {}, {}, [](Options& o, double x) { o.parametres.coutCaractere = Ms(x); }},
-        {"--cout-iteration", {}, {}, [](Options& o, double x) { o.parametres.coutIteration = Ms(x); }},
-        {"--delai", {}, {}, [](Options& o, double x) { o.parametres.delai = Ms(x * 1000); }},
-        {"--latence", {}, {}, [](Options& o, double x) { o.latence = Ms(x); }},
-        {"--interruptions",
-         {},
-         {},
-         [](Options& o, double x) { o.parametres.interruption = static_cast<Ns>(x * 1000); }},
+        {"--help", Genre::Drapeau, 0, 0, [](Options& o, const std::string&, double) { o.aide = true; }},
+        {"-h", Genre::Drapeau, 0, 0, [](Options& o, const std::string&, double) { o.aide = true; }},
+        {"--json", Genre::Drapeau, 0, 0, [](Options& o, const std::string&, double) { o.json = true; }},
+        {"--sans-cadence", Genre::Drapeau, 0, 0, [](Options& o, const std::string&, double) { o.sansCadence = true; }},
+        {"--link", Genre::Texte, 0, 0, [](Options& o, const std::string& v, double) { o.lien = v; }},
+        {"--journal", Genre::Texte, 0, 0, [](Options& o, const std::string& v, double) { o.journal = v; }},
+        {"--cout-caractere", Genre::Nombre, 0, kSansFin,
+         [](Options& o, const std::string&, double x) { o.parametres.coutCaractere = Ms(x); }},
+        {"--cout-iteration", Genre::Nombre, 0, kSansFin,
+         [](Options& o, const std::string&, double x) { o.parametres.coutIteration = Ms(x); }},
+        {"--delai", Genre::Nombre, 0, kSansFin,
+         [](Options& o, const std::string&, double x) { o.parametres.delai = Ms(x * 1000); }},
+        {"--latence", Genre::Nombre, 0, kSansFin, [](Options& o, const std::string&, double x) { o.latence = Ms(x); }},
+        {"--interruptions", Genre::Nombre, 0, kSansFin,
+         [](Options& o, const std::string&, double x) { o.parametres.interruption = static_cast<Ns>(x * 1000); }},
     };
     return table;
+}
+
+std::string Bornes(const Option& o) {
+    if (o.maximum >= kSansFin) return o.minimum == 0 ? "un nombre positif ou nul" : "au moins " + Decimal(o.minimum, 0);
+    return "de " + Decimal(o.minimum, 0) + " à " + Decimal(o.maximum, 0);
+}
+
+// The option that `a` names, with its value when it comes after "=".
+const Option* Trouver(const std::string& a, std::string& valeur, bool& egal) {
+    for (const Option& o : Table()) {
+        const std::string nom = o.nom;
+        egal = o.genre != Genre::Drapeau && a.rfind(nom + "=", 0) == 0;
+        if (a != nom && !egal) continue;
+        if (egal) valeur = a.substr(nom.size() + 1);
+        return &o;
+    }
+    return nullptr;
+}
+
+std::string Lire(const std::vector<std::string>& arguments, Options& options) {
+    std::set<std::string> vues;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        std::string valeur;
+        bool egal = false;
+        const Option* o = Trouver(a, valeur, egal);
+        if (!o) return (a.rfind('-', 0) == 0 ? "option inconnue : " : "argument inattendu : ") + a;
+        const std::string nom = o->nom;
+        if (nom != "--help" && nom != "-h" && !vues.insert(nom).second)
+            return "l'option " + nom + " est donnée deux fois";
+        if (o->genre != Genre::Drapeau) {
+            if (!egal && i + 1 < arguments.size()) valeur = arguments[++i];
+            if (valeur.empty()) return "l'option " + nom + " attend une valeur";
+        }
+        double x = 0;
+        if (o->genre == Genre::Nombre && (!Nombre(valeur, x) || x < o->minimum || x > o->maximum))
+            return "valeur invalide pour " + nom + " : « " + valeur + " » (" + Bornes(*o) + ")";
+        o->ranger(options, valeur, x);
+    }
+    return "";
 }
 
 }  // namespace
 
 LectureOptions LireOptions(const std::vector<std::string>& arguments) {
     LectureOptions r;
-    Options& o = r.options;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& a = arguments[i];
-        const Option* option = nullptr;
-        for (const Option& candidate : Table()) {
-            if (a == candidate.nom) option = &candidate;
-        }
-        if (!option) {
-            r.erreur = "option inconnue : " + a;
-            return r;
-        }
-        if (option->drapeau) {
-            option->drapeau(o);
-            continue;
-        }
-        if (i + 1 >= arguments.size()) {
-            r.erreur = "valeur manquante après " + a;
-            return r;
-        }
-        const std::string& v = arguments[++i];
-        if (option->texte) {
-            option->texte(o, v);
-            continue;
-        }
-        double x = 0;
-        if (!Nombre(v, x)) {
-            r.erreur = "nombre invalide pour " + a + " : " + v;
-            return r;
-        }
-        option->nombre(o, x);
-    }
-    r.ok = true;
+    r.erreur = Lire(arguments, r.options);
+    r.ok = r.erreur.empty();
     return r;
 }
 

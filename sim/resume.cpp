@@ -1,8 +1,7 @@
 #include "sim/resume.h"
 
-#include <cstdio>
-
 #include "sim/hex.h"
+#include "sim/secondes.h"
 
 namespace daisim {
 
@@ -10,13 +9,7 @@ namespace {
 
 std::string Ms(double ms) {
     if (ms < 0) return "—";
-    char t[32];
-    std::snprintf(t, sizeof t, "%.1f ms", ms);
-    std::string s = t;
-    for (char& c : s) {
-        if (c == '.') c = ',';
-    }
-    return s;
+    return Decimal(ms, 1) + " ms";
 }
 
 std::string Pluriel(size_t n, const std::string& mot) { return std::to_string(n) + " " + mot + (n > 1 ? "s" : ""); }

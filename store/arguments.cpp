@@ -2,36 +2,32 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <functional>
+#include <set>
+
+#include "base/cp437.h"
+#include "catalogue/toc.h"
+#include "platform/audio.h"
 
 namespace depot {
 
 namespace {
 
-bool LireType(const std::string& texte, int16_t& type) {
-    int valeur = 0;
-    const char* fin = texte.data() + texte.size();
-    auto [p, ec] = std::from_chars(texte.data(), fin, valeur);
-    if (ec != std::errc() || p != fin || valeur < INT16_MIN || valeur > INT16_MAX) return false;
-    type = static_cast<int16_t>(valeur);
-    return true;
-}
+// The command line's rules, the same as kestran's and daisim's: a value comes as "--name X" or
+// "--name=X" (an empty one is a missing one), a flag takes no "=", an option is given at most
+// once (import's --name and --type once per file), and the errors are worded alike. A number
+// lies within its bounds.
+enum class Genre { Drapeau, Texte, Nombre };
 
-// "--name X" or "--name=X": true when `args[i]` is the option, with its value in `valeur`.
-bool Option(const std::vector<std::string>& args, size_t& i, const std::string& nom, std::string& valeur,
-            std::string& erreur) {
-    const std::string& a = args[i];
-    if (a.rfind(nom + "=", 0) == 0) {
-        valeur = a.substr(nom.size() + 1);
-        return true;
-    }
-    if (a != nom) return false;
-    if (i + 1 >= args.size()) {
-        erreur = "l'option " + nom + " attend une valeur";
-        return true;
-    }
-    valeur = args[++i];
-    return true;
-}
+struct Option {
+    const char* nom;
+    Genre genre;
+    long minimum, maximum;  // a number's bounds; a text's longest length in code page 437 (0: any)
+    const char* bornes;     // the bounds, or the values a text may take, for the error
+    // Where it goes: false when the text is no value of the option.
+    std::function<bool(Commande&, FichierAImporter& suivant, const std::string&, long)> ranger;
+};
 
 bool LireCanal(const std::string& texte, cassette::Canal& canal) {
     const std::pair<const char*, cassette::Canal> noms[] = {
@@ -44,27 +40,118 @@ bool LireCanal(const std::string& texte, cassette::Canal& canal) {
     return false;
 }
 
+using Cmd = Commande;
+using Fic = FichierAImporter;
+
+const std::vector<Option>& OptionsImport() {
+    static const std::vector<Option> table = {
+        // The DAI's name block, and tombril's own answers, hold at most 255 characters.
+        {"--name", Genre::Texte, 0, cat::kLongueurNomMax, "",
+         [](Cmd&, Fic& f, const std::string& v, long) { return f.nom = v, true; }},
+        // The DAI has no negative type: verify takes one for damage.
+        {"--type", Genre::Nombre, 0, INT16_MAX, "un nombre entier de 0 à 32767",
+         [](Cmd&, Fic& f, const std::string&, long n) { return f.type = static_cast<int16_t>(n), true; }},
+        {"--essai", Genre::Drapeau, 0, 0, "",
+         [](Cmd& c, Fic&, const std::string&, long) { return c.import.essai = true; }},
+        {"--analyse", Genre::Drapeau, 0, 0, "",
+         [](Cmd& c, Fic&, const std::string&, long) { return c.import.analyse = true; }},
+        {"--accepter-douteux", Genre::Drapeau, 0, 0, "",
+         [](Cmd& c, Fic&, const std::string&, long) { return c.import.accepterDouteux = true; }},
+        {"--canal", Genre::Texte, 0, 0, "gauche, droit ou mix",
+         [](Cmd& c, Fic&, const std::string& v, long) { return LireCanal(v, c.import.canal); }},
+    };
+    return table;
+}
+
+const std::vector<Option>& OptionsEcoute() {
+    static const std::vector<Option> table = {
+        {"--accepter-douteux", Genre::Drapeau, 0, 0, "",
+         [](Cmd& c, Fic&, const std::string&, long) { return c.ecoute.accepterDouteux = true; }},
+        {"--frequence", Genre::Nombre, 8000, 192000, "de 8000 à 192000 Hz",
+         [](Cmd& c, Fic&, const std::string&, long n) { return c.ecoute.frequence = static_cast<int>(n), true; }},
+        {"--peripherique", Genre::Texte, 0, 0, "",
+         [](Cmd& c, Fic&, const std::string& v, long) { return c.ecoute.peripherique = v, true; }},
+    };
+    return table;
+}
+
+const std::vector<Option>& OptionsExportation() {
+    static const std::vector<Option> table = {
+        {"--wav", Genre::Drapeau, 0, 0, "",
+         [](Cmd& c, Fic&, const std::string&, long) { return c.exportation.wav = true; }},
+        {"--inverse", Genre::Drapeau, 0, 0, "",
+         [](Cmd& c, Fic&, const std::string&, long) { return c.exportation.inverse = true; }},
+        {"--frequence", Genre::Nombre, 8000, 192000, "de 8000 à 192000 Hz",
+         [](Cmd& c, Fic&, const std::string&, long n) { return c.exportation.frequence = static_cast<int>(n), true; }},
+    };
+    return table;
+}
+
+bool Entier(const std::string& texte, long& n) {
+    const char* fin = texte.data() + texte.size();
+    auto [p, ec] = std::from_chars(texte.data(), fin, n);
+    return ec == std::errc() && p == fin;
+}
+
+// Reads the option at `args[i]` when it is one of `table`: true when it was, with `erreur` set
+// when it was wrong. `vues` holds the options given so far.
+bool LireOption(const std::vector<Option>& table, const std::vector<std::string>& args, size_t& i, Commande& cmd,
+                FichierAImporter& suivant, std::set<std::string>& vues, std::string& erreur) {
+    const std::string& a = args[i];
+    for (const Option& o : table) {
+        const std::string nom = o.nom;
+        const bool egal = o.genre != Genre::Drapeau && a.rfind(nom + "=", 0) == 0;
+        if (a != nom && !egal) continue;
+        if (!vues.insert(nom).second) {
+            erreur = "l'option " + nom + " est donnée deux fois";
+            return true;
+        }
+        std::string valeur = egal ? a.substr(nom.size() + 1) : "";
+        if (o.genre != Genre::Drapeau && !egal && i + 1 < args.size()) valeur = args[++i];
+        if (o.genre != Genre::Drapeau && valeur.empty()) {
+            erreur = "l'option " + nom + " attend une valeur";
+            return true;
+        }
+        if (o.genre == Genre::Texte && o.maximum > 0 && plat::Cp437(valeur).size() > static_cast<size_t>(o.maximum)) {
+            erreur = "valeur trop longue pour " + nom + " : " + std::to_string(plat::Cp437(valeur).size()) +
+                     " caractères (au plus " + std::to_string(o.maximum) + ")";
+            return true;
+        }
+        long n = 0;
+        const bool horsBornes = o.genre == Genre::Nombre && (!Entier(valeur, n) || n < o.minimum || n > o.maximum);
+        if (horsBornes || !o.ranger(cmd, suivant, valeur, n))
+            erreur = "valeur invalide pour " + nom + " : « " + valeur + " » (" + o.bornes + ")";
+        return true;
+    }
+    return false;
+}
+
+bool AnalyserEcoute(const std::vector<std::string>& args, Commande& cmd, std::string& erreur) {
+    std::set<std::string> vues;
+    FichierAImporter inutile;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (LireOption(OptionsEcoute(), args, i, cmd, inutile, vues, erreur)) {
+            if (!erreur.empty()) return false;
+        } else {
+            erreur = args[i].size() > 1 && args[i][0] == '-'
+                         ? "option inconnue : " + args[i]
+                         : args[0] + " ne prend pas de fichier : « " + args[i] + " »";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool AnalyserExport(const std::vector<std::string>& args, Commande& cmd, std::string& erreur) {
     std::vector<std::string> positionnels;
+    std::set<std::string> vues;
+    FichierAImporter inutile;
     bool finOptions = false;
     for (size_t i = 1; i < args.size(); ++i) {
-        std::string valeur;
         if (!finOptions && args[i] == "--") {
             finOptions = true;
-        } else if (!finOptions && args[i] == "--wav") {
-            cmd.exportation.wav = true;
-        } else if (!finOptions && args[i] == "--inverse") {
-            cmd.exportation.inverse = true;
-        } else if (!finOptions && Option(args, i, "--frequence", valeur, erreur)) {
+        } else if (!finOptions && LireOption(OptionsExportation(), args, i, cmd, inutile, vues, erreur)) {
             if (!erreur.empty()) return false;
-            int hz = 0;
-            const char* fin = valeur.data() + valeur.size();
-            auto [p, ec] = std::from_chars(valeur.data(), fin, hz);
-            if (ec != std::errc() || p != fin || hz < 8000 || hz > 192000) {
-                erreur = "fréquence invalide : « " + valeur + " » (de 8000 à 192000 Hz)";
-                return false;
-            }
-            cmd.exportation.frequence = hz;
         } else if (!finOptions && args[i].size() > 1 && args[i][0] == '-') {
             erreur = "option inconnue : " + args[i];
             return false;
@@ -84,6 +171,11 @@ bool AnalyserExport(const std::vector<std::string>& args, Commande& cmd, std::st
         erreur = "--wav écrit un fichier son : « - » (la sortie standard) n'y vaut pas";
         return false;
     }
+    if (plat::FormatSon format; cmd.exportation.wav && !plat::FormatPourNom(positionnels[1], format)) {
+        erreur = "--wav écrit du WAV, du FLAC, de l'AIFF, de l'AU, du CAF ou du W64 : pas le format que nomme « " +
+                 positionnels[1] + " »";
+        return false;
+    }
     cmd.designation = positionnels[0];
     cmd.sortie = positionnels[1];
     return true;
@@ -91,30 +183,13 @@ bool AnalyserExport(const std::vector<std::string>& args, Commande& cmd, std::st
 
 bool AnalyserImport(const std::vector<std::string>& args, Commande& cmd, std::string& erreur) {
     FichierAImporter suivant;
+    std::set<std::string> vues;
     bool finOptions = false;
     for (size_t i = 1; i < args.size(); ++i) {
-        std::string valeur;
         if (!finOptions && args[i] == "--") {
             finOptions = true;
-        } else if (!finOptions && Option(args, i, "--name", valeur, erreur)) {
+        } else if (!finOptions && LireOption(OptionsImport(), args, i, cmd, suivant, vues, erreur)) {
             if (!erreur.empty()) return false;
-            suivant.nom = valeur;
-        } else if (!finOptions && Option(args, i, "--type", valeur, erreur)) {
-            if (!erreur.empty()) return false;
-            int16_t type = 0;
-            if (!LireType(valeur, type)) {
-                erreur = "type invalide : « " + valeur + " » (un nombre entier de -32768 à 32767)";
-                return false;
-            }
-            suivant.type = type;
-        } else if (!finOptions && args[i] == "--essai") {
-            cmd.import.essai = true;
-        } else if (!finOptions && Option(args, i, "--canal", valeur, erreur)) {
-            if (!erreur.empty()) return false;
-            if (!LireCanal(valeur, cmd.import.canal)) {
-                erreur = "canal invalide : « " + valeur + " » (gauche, droit ou mix)";
-                return false;
-            }
         } else if (!finOptions && args[i].size() > 1 && args[i][0] == '-') {
             erreur = "option inconnue : " + args[i];
             return false;
@@ -122,6 +197,9 @@ bool AnalyserImport(const std::vector<std::string>& args, Commande& cmd, std::st
             suivant.chemin = args[i];
             cmd.fichiers.push_back(suivant);
             suivant = {};
+            // The next file may have a name and a type of its own.
+            vues.erase("--name");
+            vues.erase("--type");
         }
     }
     if (suivant.nom || suivant.type) {
@@ -139,7 +217,7 @@ bool AnalyserImport(const std::vector<std::string>& args, Commande& cmd, std::st
 
 bool EstModeDepot(const std::string& mot) {
     return mot == "import" || mot == "verify" || mot == "export" || mot == "rebuild" || mot == "reconstruire" ||
-           mot == "list";
+           mot == "list" || mot == "ecouter" || mot == "listen";
 }
 
 bool AnalyserArguments(const std::vector<std::string>& args, Commande& cmd, std::string& erreur) {
@@ -157,6 +235,10 @@ bool AnalyserArguments(const std::vector<std::string>& args, Commande& cmd, std:
     if (args[0] == "import") {
         cmd.mode = Mode::Importer;
         return AnalyserImport(args, cmd, erreur);
+    }
+    if (args[0] == "ecouter" || args[0] == "listen") {
+        cmd.mode = Mode::Ecouter;
+        return AnalyserEcoute(args, cmd, erreur);
     }
     if (args[0] == "verify") {
         cmd.mode = Mode::Verifier;

@@ -10,7 +10,7 @@
 
 namespace depot {
 
-enum class Mode { Importer, Verifier, Exporter, Reconstruire, Lister, Aide };
+enum class Mode { Importer, Verifier, Exporter, Reconstruire, Lister, Ecouter, Aide };
 
 struct FichierAImporter {
     std::string chemin;
@@ -22,7 +22,9 @@ struct FichierAImporter {
 struct OptionsCommandeImport {
     bool essai = false;  // report what the files hold, write nothing
     cassette::Canal canal = cassette::Canal::PlusFort;
-    bool progression = false;  // a progress bar on standard error for long recordings
+    bool progression = false;      // a progress bar on standard error for long recordings
+    bool analyse = false;          // a histogram of each recording's half-periods, nothing written
+    bool accepterDouteux = false;  // import files whose unclear bits no second reading confirms
 };
 
 // export --wav, --frequence, --inverse.
@@ -32,6 +34,13 @@ struct OptionsExport {
     bool inverse = false;  // the ROM's high level as positive samples, the opposite of a real DAI
 };
 
+// ecouter (listen): --peripherique, --frequence, --accepter-douteux.
+struct OptionsEcoute {
+    std::string peripherique;  // a part of the input device's name; empty: the default input
+    int frequence = 44100;
+    bool accepterDouteux = false;
+};
+
 struct Commande {
     Mode mode = Mode::Aide;
     std::vector<FichierAImporter> fichiers;  // import
@@ -39,10 +48,12 @@ struct Commande {
     std::string designation;  // export: record number or name
     std::string sortie;       // export: the file to write, "-" for standard output
     OptionsExport exportation;
+    OptionsEcoute ecoute;
     bool json = false;  // list --json
 };
 
-// `args` starts with the mode word (import, verify, export, rebuild or reconstruire, list). False
+// `args` starts with the mode word (import, verify, export, rebuild or reconstruire, list,
+// ecouter or listen). False
 // with a French `erreur` when the line is wrong; --help or -h anywhere gives Mode::Aide.
 bool AnalyserArguments(const std::vector<std::string>& args, Commande& cmd, std::string& erreur);
 

@@ -17,50 +17,41 @@ std::string NomDeBase(const std::string& chemin) {
     return barre == std::string::npos ? chemin : chemin.substr(barre + 1);
 }
 
+Issue ImporterUn(const FichierAImporter& f, const OptionsCommandeImport& options, std::ostream& out,
+                 std::ostream& err) {
+    if (EstEnregistrement(f.chemin)) {
+        auto importer = [&](const FichierAImporter& g, const std::string& libelle, const std::vector<uint8_t>& octets) {
+            return InscrireFichier(g, libelle, octets, out, err);
+        };
+        return ImporterEnregistrement(f, options, importer, out, err);
+    }
+    // --analyse looks at recordings; it writes nothing either.
+    if (options.essai || options.analyse) return EssayerFichierDAI(f, out, err);
+    std::vector<uint8_t> octets;
+    if (const int e = LireFichierDAI(f.chemin, octets)) {
+        err << "Refusé : " << f.chemin << " : lecture impossible : " << plat::TexteErreur(e) << "\n";
+        return Issue::Refuse;
+    }
+    return InscrireFichier(f, f.chemin, octets, out, err);
+}
+
+}  // namespace
+
 // `libelle` names the file in the report: its path, or where it was found in a recording.
-Issue Inscrire(const FichierAImporter& f, const std::string& libelle, const std::vector<uint8_t>& octets,
-               std::ostream& out, std::ostream& err) {
+Issue InscrireFichier(const FichierAImporter& f, const std::string& libelle, const std::vector<uint8_t>& octets,
+                      std::ostream& out, std::ostream& err) {
     const BilanImport b = ImporterOctets(octets, {f.nom, f.type, NomDeBase(f.chemin)});
     if (b.issue != Issue::Importe) {
         err << "Refusé : " << libelle << " : " << b.raison << "\n";
         return b.issue;
     }
     if (!b.avertissement.empty()) err << "Attention : " << libelle << " : " << b.avertissement << "\n";
+    if (const std::string blocs = AvertissementBlocs(octets); !blocs.empty())
+        err << "Attention : " << libelle << " " << blocs << "\n";
     out << "Importé : " << libelle << " → enregistrement " << b.enreg << ", fichier " << NomDonnees(b.index)
         << ", nom « " << NomAffichable(b.nom) << " », type " << b.type << MentionGenre(octets) << "\n";
     return Issue::Importe;
 }
-
-// The recordings' import reports its outcome as a number: 0 imported, 1 refused, 2 stop.
-int EnNombre(Issue issue) {
-    switch (issue) {
-        case Issue::Importe: return 0;
-        case Issue::Refuse: return 1;
-        case Issue::Arret: return 2;
-    }
-    return 2;
-}
-
-Issue DeNombre(int n) { return n == 0 ? Issue::Importe : n == 1 ? Issue::Refuse : Issue::Arret; }
-
-Issue ImporterUn(const FichierAImporter& f, const OptionsCommandeImport& options, std::ostream& out,
-                 std::ostream& err) {
-    if (EstEnregistrement(f.chemin)) {
-        auto importer = [&](const FichierAImporter& g, const std::string& libelle, const std::vector<uint8_t>& octets) {
-            return EnNombre(Inscrire(g, libelle, octets, out, err));
-        };
-        return DeNombre(ImporterEnregistrement(f, options, importer, out, err));
-    }
-    if (options.essai) return DeNombre(EssayerFichierDAI(f, out, err));
-    std::vector<uint8_t> octets;
-    if (const int e = LireFichierDAI(f.chemin, octets)) {
-        err << "Refusé : " << f.chemin << " : lecture impossible : " << plat::TexteErreur(e) << "\n";
-        return Issue::Refuse;
-    }
-    return Inscrire(f, f.chemin, octets, out, err);
-}
-
-}  // namespace
 
 int Importer(const std::vector<FichierAImporter>& fichiers, std::ostream& out, std::ostream& err) {
     return Importer(fichiers, OptionsCommandeImport{}, out, err);

@@ -53,6 +53,11 @@ ControleListe ControlerListe(const cat::EnteteTOC& h, const std::vector<cat::Enr
             probleme(Enreg(p) + " : PtrPrec " + std::to_string(e.PtrPrec) + " au lieu de " + std::to_string(attendu));
         }
         c.entrees.push_back({static_cast<int16_t>(p), e});
+        // No entry is given a longer name, and the DAI has no negative type.
+        if (e.LgNom < 0 || e.LgNom > cat::kLongueurNomMax)
+            probleme(Enreg(p) + " : LgNom " + std::to_string(e.LgNom) + " hors de 0 à " +
+                     std::to_string(cat::kLongueurNomMax));
+        if (e.TypF < 0) probleme(Enreg(p) + " : type " + std::to_string(e.TypF) + " négatif");
         if (e.PtrSuiv == p) {
             fin = true;
             break;

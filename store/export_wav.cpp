@@ -1,5 +1,5 @@
 // A data file written as the signal a DAI's ROM reads from tape, 16-bit mono, produced and
-// written a block at a time.
+// written a block at a time, in the sound format the output's name asks for (WAV by default).
 #include <cerrno>
 
 #include "cassette/encodeur.h"
@@ -18,7 +18,9 @@ constexpr size_t kBloc = 8192;
 
 int EcrireEnregistrement(const std::vector<uint8_t>& octets, const std::string& sortie, const OptionsExport& options) {
     plat::EcritureAudio w;
-    if (int err = plat::CreerWav(w, sortie, options.frequence, 1, plat::Profondeur::S16)) return err;
+    plat::FormatSon format = plat::FormatSon::Wav;
+    if (!plat::FormatPourNom(sortie, format)) return EINVAL;
+    if (int err = plat::CreerAudio(w, sortie, format, options.frequence, 1, plat::Profondeur::S16)) return err;
     cassette::Rendu rendu(options.frequence, options.inverse, kAmplitude);
     std::vector<float> echantillons;
     int err = 0;

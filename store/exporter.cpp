@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "base/cp437.h"
-#include "cassette/fichier_dai.h"
+#include "fichierdai/blocs.h"
 #include "platform/fichier.h"
 #include "store/depot.h"
 #include "store/enregistrements.h"
@@ -80,7 +80,9 @@ int Exporter(const std::string& designation, const std::string& sortie, const Op
             err << "Export impossible : la sortie standard refuse l'écriture\n";
             return 1;
         }
-    } else if (int er = options.wav ? EcrireEnregistrement(octets, sortie, options) : Copier(octets, sortie)) {
+    } else if (int er = plat::EstUnDossier(sortie) ? EISDIR
+                        : options.wav              ? EcrireEnregistrement(octets, sortie, options)
+                                                   : Copier(octets, sortie)) {
         const std::string raison = er == ENOENT ? "le dossier de destination n'existe pas" : plat::TexteErreur(er);
         err << "Export impossible : " << sortie << " : " << raison << (er == EEXIST ? " ; rien n'est écrit" : "")
             << "\n";
@@ -88,9 +90,8 @@ int Exporter(const std::string& designation, const std::string& sortie, const Op
     }
     const Analyse a = AnalyserFichierDAI(octets);
     if (!a.Bon()) err << "Attention : " << donnees << " est copié tel quel, mais " << TexteDefaut(a) << "\n";
-    if (options.wav && a.Bon() && !cassette::LireBlocs(octets).complet)
-        err << "Attention : " << donnees << " n'a pas les trois blocs d'un fichier de cassette : le DAI ne le"
-            << " chargera pas en entier\n";
+    if (const std::string blocs = AvertissementBlocs(octets); options.wav && !blocs.empty())
+        err << "Attention : " << donnees << " " << blocs << "\n";
     // On standard output the bytes stand alone: the report goes with the complaints.
     (versSortie ? err : out) << "Exporté : " << entree << ", fichier " << donnees << " → "
                              << (versSortie ? "la sortie standard" : sortie) << " (" << octets.size() << " octets"

@@ -3,11 +3,16 @@
 // the recording held one file.
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 
 #include "cassette/canaux.h"
 #include "cassette/decodeur.h"
-#include "cassette/fichier_dai.h"
+#include "cassette/histogramme.h"
+#include "cassette/relecture.h"
+#include "cassette/signal.h"
+#include "fichierdai/blocs.h"
+#include "fichierdai/types.h"
 #include "platform/audio.h"
 #include "platform/fichier.h"
 #include "store/enregistrements.h"
@@ -25,7 +30,7 @@ constexpr double kDureeBarre = 10;  // s: shorter recordings decode too fast to 
 constexpr long kTrames = 8192;      // frames read at a time
 
 std::string Blocs(const std::vector<uint8_t>& octets) {
-    const cassette::BlocsDAI b = cassette::LireBlocs(octets);
+    const fdai::BlocsDAI b = fdai::LireBlocs(octets);
     if (!b.complet) return {};
     return "blocs de " + std::to_string(b.longueur[0]) + ", " + std::to_string(b.longueur[1]) + " et " +
            std::to_string(b.longueur[2]) + " octets";
@@ -33,9 +38,9 @@ std::string Blocs(const std::vector<uint8_t>& octets) {
 
 // "programme BASIC « JEU », blocs de 3, 65 et 1200 octets"
 std::string Description(const std::vector<uint8_t>& octets) {
-    std::string genre = cassette::GenreFichier(octets);
-    if (genre.empty()) genre = "fichier de type " + std::to_string(octets.empty() ? 0 : octets[0]);
-    const std::string nom = cassette::NomFichier(octets);
+    std::string genre = fdai::GenreFichier(octets);
+    if (genre.empty()) genre = "fichier de " + fdai::TexteType(octets.empty() ? 0 : octets[0]);
+    const std::string nom = fdai::NomFichier(octets);
     return genre + (nom.empty() ? ", sans nom" : " « " + NomAffichable(nom) + " »") + ", " + Blocs(octets);
 }
 
@@ -67,7 +72,31 @@ private:
 
 struct Lecture {
     std::vector<cassette::FichierTrouve> trouves;
+    std::string analyse;  // --analyse: the histogram
+    double frequence = 0;
     std::string erreur;  // French; the recording could not be read
+};
+
+// The recording's chosen channel by position, for reading a file's stretch again.
+class SourceAudio : public cassette::Source {
+public:
+    SourceAudio(plat::LectureAudio& audio, int index) : audio(audio), index(index) {}
+    long Lire(int64_t debut, std::span<float> sortie) override {
+        if (debut != position && !plat::PositionnerAudio(audio, debut)) return -1;
+        trames.resize(sortie.size() * static_cast<size_t>(audio.canaux));
+        const long n = plat::LireAudio(audio, trames.data(), static_cast<long>(sortie.size()));
+        if (n < 0) return -1;
+        cassette::ExtraireCanal({trames.data(), static_cast<size_t>(n * audio.canaux)}, audio.canaux, index, canal);
+        std::copy(canal.begin(), canal.end(), sortie.begin());
+        position = debut + n;
+        return n;
+    }
+
+private:
+    plat::LectureAudio& audio;
+    int index;
+    int64_t position = -1;
+    std::vector<float> trames, canal;
 };
 
 Lecture Decoder(const FichierAImporter& f, const OptionsCommandeImport& options) {
@@ -98,55 +127,117 @@ Lecture Decoder(const FichierAImporter& f, const OptionsCommandeImport& options)
         }
     }
     const int index = cassette::IndexCanal(options.canal, audio.canaux, energies);
+    r.frequence = audio.frequence;
     cassette::Decodeur decodeur(audio.frequence);
+    cassette::Histogramme histogramme(audio.frequence);
     Barre barre(options.progression && audio.trames > kDureeBarre * audio.frequence, f.chemin, audio.trames);
     std::vector<float> canal;
     int64_t lues = 0;
     long n = 0;
     while ((n = plat::LireAudio(audio, trames.data(), kTrames)) > 0) {
         cassette::ExtraireCanal({trames.data(), static_cast<size_t>(n * audio.canaux)}, audio.canaux, index, canal);
-        decodeur.Ajouter(canal);
-        for (auto& t : decodeur.Prendre())
-            r.trouves.push_back(std::move(t));
+        if (options.analyse) {
+            histogramme.Ajouter(canal);
+        } else {
+            decodeur.Ajouter(canal);
+            for (auto& t : decodeur.Prendre())
+                r.trouves.push_back(std::move(t));
+        }
         lues += n;
         barre.Montrer(lues, decodeur.Trouves());
     }
     barre.Effacer();
-    plat::FermerAudio(audio);
-    if (n < 0) {
-        r.erreur = "lecture de l'enregistrement impossible";
-        return r;
+    if (n >= 0 && !options.analyse) {
+        decodeur.Terminer();
+        for (auto& t : decodeur.Prendre())
+            r.trouves.push_back(std::move(t));
+        SourceAudio source(audio, index);
+        if (!cassette::Reprendre(r.trouves, decodeur.AmorcesPerdues(), source, audio.frequence, lues)) n = -1;
+        if (n >= 0 && !cassette::Rechercher(r.trouves, source, audio.frequence, lues)) n = -1;
+        if (n >= 0 && !cassette::Relire(r.trouves, source, audio.frequence, lues)) n = -1;
     }
-    decodeur.Terminer();
-    for (auto& t : decodeur.Prendre())
-        r.trouves.push_back(std::move(t));
+    plat::FermerAudio(audio);
+    if (n < 0) r.erreur = "lecture de l'enregistrement impossible";
+    if (options.analyse) r.analyse = histogramme.Texte();
     return r;
+}
+
+// "1,02" : a ratio with two decimals and the French decimal comma.
+std::string Decimal(double x, int decimales) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.*f", decimales, x);
+    std::string s = t;
+    if (const size_t point = s.find('.'); point != std::string::npos) s[point] = ',';
+    return s;
+}
+
+// How the file was written, as measured: what --essai shows beside each file, in µs and as a
+// ratio to the DAI's own timing.
+std::string TexteProfil(const cassette::FichierTrouve& t, double frequence) {
+    const cassette::ProfilLu& p = t.profil;
+    auto us = [&](double echantillons) { return echantillons / frequence * 1e6; };
+    auto nominal = [](double cycles) { return cycles / cassette::kCyclesParSeconde * 1e6; };
+    const double court = us(p.hautCourt), longue = us(p.hautLong), amorce = us(p.hautAmorce);
+    const double nCourt = nominal(cassette::kBit0.a), nLong = nominal(cassette::kBit1.a);
+    std::string s = "  profil : haut d'amorce " + std::to_string(std::lround(amorce)) + " µs (" +
+                    Decimal(amorce / nominal(cassette::kBitAmorce.a), 2) + "), hauts de données " +
+                    std::to_string(std::lround(court)) + " et " + std::to_string(std::lround(longue)) + " µs (" +
+                    Decimal(court / nCourt, 2) + " et " + Decimal(longue / nLong, 2) + " × ceux du DAI)";
+    if (court > 0 && longue > 0)
+        s += ", vitesse " + std::to_string(std::lround(100 * (nCourt + nLong) / (court + longue))) + " %";
+    s += p.hautNegatif ? ", haut négatif (un vrai DAI)\n" : ", haut positif (les émulateurs)\n";
+    s += "  " + std::to_string(t.bitsDouteux) + " bit(s) peu nets ; lu avec : " + t.lecture;
+    if (!t.essais.empty()) {
+        s += " ; réglages essayés :";
+        for (size_t i = 0; i < t.essais.size(); ++i)
+            s += (i ? ", " : " ") + t.essais[i];
+    }
+    return s + "\n";
+}
+
+// Block, byte and time as the user counts them; for a file that seems to end early, the cause.
+std::string TexteRefus(const cassette::FichierTrouve& t) {
+    std::string s = cassette::TexteDefaut(t);
+    if (t.defaut == cassette::Defaut::Douteux) s += " ; --accepter-douteux pour l'importer quand même";
+    return s;
 }
 
 }  // namespace
 
 bool EstEnregistrement(const std::string& chemin) { return plat::ExtensionAudio(chemin); }
 
+std::string AvertissementBlocs(const std::vector<uint8_t>& octets) {
+    if (!AnalyserFichierDAI(octets).Bon() || fdai::LireBlocs(octets).complet) return {};
+    return "n'a pas les trois blocs d'un fichier de cassette : le DAI ne le chargera pas en entier";
+}
+
 std::string MentionGenre(const std::vector<uint8_t>& octets) {
-    const std::string genre = cassette::GenreFichier(octets);
+    const std::string genre = fdai::GenreFichier(octets);
     return genre.empty() ? genre : ", " + genre;
 }
 
-int ImporterEnregistrement(const FichierAImporter& f, const OptionsCommandeImport& options,
-                           const ImporterDecode& importer, std::ostream& out, std::ostream& err) {
+Issue ImporterEnregistrement(const FichierAImporter& f, const OptionsCommandeImport& options,
+                             const ImporterDecode& importer, std::ostream& out, std::ostream& err) {
     const Lecture lecture = Decoder(f, options);
     if (!lecture.erreur.empty()) {
         err << "Refusé : " << f.chemin << " : " << lecture.erreur << "\n";
-        return 1;
+        return Issue::Refuse;
+    }
+    if (options.analyse) {
+        out << "Demi-périodes de " << f.chemin << " :\n" << lecture.analyse;
+        return Issue::Importe;
     }
     if (lecture.trouves.empty()) {
         err << "Refusé : " << f.chemin
             << " : aucun fichier DAI trouvé dans l'enregistrement (pas d'amorce de cassette reconnue)\n";
-        return 1;
+        return Issue::Refuse;
     }
+    auto importable = [&](const cassette::FichierTrouve& t) {
+        return t.Bon() || (options.accepterDouteux && t.defaut == cassette::Defaut::Douteux);
+    };
     size_t bons = 0;
     for (const auto& t : lecture.trouves)
-        bons += t.Bon();
+        bons += importable(t);
     FichierAImporter pour = f;
     if (bons != 1 && (f.nom || f.type)) {
         err << "Attention : " << f.chemin << " contient " << bons
@@ -154,43 +245,51 @@ int ImporterEnregistrement(const FichierAImporter& f, const OptionsCommandeImpor
         pour.nom.reset();
         pour.type.reset();
     }
-    int resultat = 0;
+    Issue resultat = Issue::Importe;
     for (size_t i = 0; i < lecture.trouves.size(); ++i) {
         const cassette::FichierTrouve& t = lecture.trouves[i];
         const std::string libelle =
             f.chemin + " (fichier " + std::to_string(i + 1) + ", à " + cassette::TexteInstant(t.debut) + ")";
-        if (!t.Bon()) {
-            err << "Refusé : " << libelle << " : " << cassette::TexteDefaut(t)
-                << " ; rien n'est écrit pour ce fichier\n";
-            resultat = std::max(resultat, 1);
+        if (!importable(t)) {
+            err << "Refusé : " << libelle << " : " << TexteRefus(t) << " ; rien n'est écrit pour ce fichier\n";
+            if (options.essai) out << TexteProfil(t, lecture.frequence);
+            resultat = std::max(resultat, Issue::Refuse);
             continue;
         }
+        if (!t.Bon())
+            err << "Attention : " << libelle << " : " << cassette::TexteDefaut(t)
+                << " ; importé quand même (--accepter-douteux) : des octets peuvent être faux\n";
         out << "Trouvé : " << libelle << " : " << Description(t.octets)
-            << (t.bitsDouteux ? " (" + std::to_string(t.bitsDouteux) + " bit(s) peu nets, checksums justes)" : "")
+            << (t.bitsDouteux && t.Bon()
+                    ? " (" + std::to_string(t.bitsDouteux) + " bit(s) peu nets, confirmés par une seconde lecture)"
+                    : "")
             << "\n";
+        if (options.essai) out << TexteProfil(t, lecture.frequence);
         if (options.essai) continue;
-        const int issue = importer(pour, libelle, t.octets);
+        const Issue issue = importer(pour, libelle, t.octets);
         resultat = std::max(resultat, issue);
-        if (issue == 2) break;
+        if (issue == Issue::Arret) break;
     }
     return resultat;
 }
 
-int EssayerFichierDAI(const FichierAImporter& f, std::ostream& out, std::ostream& err) {
+Issue EssayerFichierDAI(const FichierAImporter& f, std::ostream& out, std::ostream& err) {
     std::vector<uint8_t> octets;
     if (int e = LireFichierDAI(f.chemin, octets)) {
         err << "Refusé : " << f.chemin << " : lecture impossible : " << plat::TexteErreur(e) << "\n";
-        return 1;
+        return Issue::Refuse;
     }
     const Analyse a = AnalyserFichierDAI(octets);
     if (!a.Bon()) {
         err << "Refusé : " << f.chemin << " : " << TexteDefaut(a) << "\n";
-        return 1;
+        return Issue::Refuse;
     }
-    const std::string genre = cassette::GenreFichier(octets);
+    if (const std::string blocs = AvertissementBlocs(octets); !blocs.empty())
+        err << "Attention : " << f.chemin << " " << blocs << "\n";
+    const std::string genre = fdai::GenreFichier(octets);
     out << "Trouvé : " << f.chemin << " : "
         << (genre.empty() ? "fichier de " + std::to_string(a.blocs.size()) + " blocs" : Description(octets)) << "\n";
-    return 0;
+    return Issue::Importe;
 }
 
 }  // namespace depot

@@ -9,9 +9,10 @@
 #include <set>
 
 #include "base/cp437.h"
-#include "base/formats.h"
+#include "base/nombres.h"
 #include "catalogue/acces_toc.h"
 #include "catalogue/noyau.h"
+#include "fichierdai/types.h"
 #include "platform/fichier.h"
 #include "platform/signaux.h"
 #include "store/depot.h"
@@ -45,12 +46,12 @@ bool Choisir(const OptionsImport& o, const std::vector<uint8_t>& octets, const A
         c.type = *o.type;
         return true;
     }
-    const uint8_t t = octets[0];
-    if (t < '0' || t > '9') {
-        raison = "l'octet de type 0x" + plat::Hexa2(t) + " n'est pas un chiffre : donner le type avec --type";
+    const int type = fdai::TypeCatalogue(octets[0]);
+    if (type < 0) {
+        raison = "l'octet de type 0x" + plat::Hexa2(octets[0]) + " n'est pas un chiffre : donner le type avec --type";
         return false;
     }
-    c.type = static_cast<int16_t>(t - '0');
+    c.type = static_cast<int16_t>(type);
     return true;
 }
 
@@ -108,7 +109,7 @@ BilanImport Inscrire(cat::FichierEnreg& toc, const std::string& provisoire, cons
     if (lu.Bon()) lu = cat::Parcourir(toc, liste.entete, liste.entrees);
     if (lu.raison == cat::Raison::ErreurSysteme) return Echec(Issue::Arret, NomAffichable(lu.texte));
     if (const std::string erreur = ErreurListe(lu, liste); !erreur.empty())
-        return Echec(Issue::Arret, erreur + " ; lancer tombril verify");
+        return Echec(Issue::Arret, "catalogue endommagé : " + erreur + " ; " + cat::kConseilReparation);
 
     std::set<int> pris;
     for (const cat::EntreeListe& e : liste.entrees)

@@ -16,6 +16,7 @@ struct OptionsImport {
     std::string nomSource;           // the name when the leading block is not printable (UTF-8)
 };
 
+// In rising gravity: the outcome of several files is the largest of theirs.
 enum class Issue {
     Importe,
     Refuse,  // this file is refused; the others may go on

@@ -9,6 +9,12 @@ std::string ErreurListe(const cat::Resultat& lu, const cat::ListeTOC& liste) {
     const int lues = static_cast<int>(liste.entrees.size());
     if (lu.raison == cat::Raison::Endommage) {
         const int p = lues == 0 ? liste.entete.PtrDeb : liste.entrees.back().enreg.PtrSuiv;
+        for (const EntreeCatalogue& e : liste.entrees) {
+            if (e.numero == p) {
+                return "liste du catalogue rompue : l'enregistrement " + std::to_string(liste.entrees.back().numero) +
+                       " revient sur l'enregistrement " + std::to_string(p) + " (boucle)";
+            }
+        }
         return "liste du catalogue rompue : l'enregistrement " + std::to_string(p) + " n'existe pas (entrée " +
                std::to_string(lues + 1) + " sur " + std::to_string(nb) + ")";
     }
@@ -38,10 +44,12 @@ Catalogue LireCatalogue() {
     }
     if (liste.taille < cat::kLongueurEnregTOC) {
         c.erreur = liste.taille == 0 ? "TOC est vide (aucun en-tête)" : "TOC est trop court pour un en-tête";
+        c.endommage = true;
         return c;
     }
     c.entete = liste.entete;
     c.erreur = ErreurListe(lu, liste);
+    c.endommage = !c.erreur.empty() && lu.raison != cat::Raison::ErreurSysteme;
     c.entrees = std::move(liste.entrees);
     // A list that ends early repeats its last entry: only the entries up to that end are its own.
     for (size_t i = 0; i + 1 < c.entrees.size(); ++i) {

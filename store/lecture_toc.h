@@ -18,6 +18,7 @@ struct Catalogue {
     cat::EnteteTOC entete;
     std::vector<EntreeCatalogue> entrees;  // the list from PtrDeb, at most NbFic entries
     std::string erreur;                    // French; not empty when TOC could not be read or its list is broken
+    bool endommage = false;                // the file holds no sound list: verify, then rebuild, mend it
 };
 
 // The list walked from PtrDeb along PtrSuiv for NbFic entries; `erreur` says where it broke: a

@@ -36,12 +36,43 @@ std::string Json(const std::string& texte) {
     return s + "\"";
 }
 
+// One line per entry: a control character in a name (a line end among them) is shown as an
+// escape, and so is the backslash that starts one, so that the line says the name exactly.
+std::string Ligne(const std::string& texte) {
+    std::string s;
+    for (const char c : texte) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            s += "\\\\";
+        } else if (c == '\n') {
+            s += "\\n";
+        } else if (c == '\r') {
+            s += "\\r";
+        } else if (c == '\t') {
+            s += "\\t";
+        } else if (u < 0x20 || u == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02x", u);
+            s += code;
+        } else {
+            s += c;
+        }
+    }
+    return s;
+}
+
 }  // namespace
 
 int Lister(bool json, std::ostream& out, std::ostream& err) {
     const Catalogue c = LireCatalogue();
-    if (!c.erreur.empty() && !c.absent) {
-        err << "Liste impossible : " << c.erreur << "\n";
+    if (c.absent) {
+        err << "Liste impossible : aucun catalogue TOC dans ce dossier ; tombril import FICHIER en crée un, tombril"
+            << " rebuild le refait à partir des fichiers de données\n";
+        return 1;
+    }
+    if (!c.erreur.empty()) {
+        err << "Liste impossible : " << (c.endommage ? "catalogue endommagé : " : "") << c.erreur
+            << (c.endommage ? std::string(" ; ") + cat::kConseilReparation : "") << "\n";
         return 1;
     }
     if (json) out << "[";
@@ -55,7 +86,7 @@ int Lister(bool json, std::ostream& out, std::ostream& err) {
                 << ", \"fichier\": " << Json(donnees) << ", \"type\": " << e.enreg.TypF << ", \"nom\": " << Json(nom)
                 << ", \"taille\": " << (taille < 0 ? std::string("null") : std::to_string(taille)) << "}";
         } else {
-            out << e.numero << "\t" << donnees << "\t" << e.enreg.TypF << "\t" << nom << "\t"
+            out << e.numero << "\t" << donnees << "\t" << e.enreg.TypF << "\t" << Ligne(nom) << "\t"
                 << (taille < 0 ? std::string("absent") : std::to_string(taille)) << "\n";
         }
         premiere = false;

@@ -33,6 +33,11 @@ std::string ProblemeDonnees(const EntreeCatalogue& e) {
     return "fichier de données " + nom + " : " + TexteDefaut(a);
 }
 
+// A new list of every sound numbered file, the old catalogue kept: it mends each problem this
+// check reports.
+const char* const kReparation =
+    "tombril rebuild refait le catalogue à partir des fichiers de données (l'ancien est gardé dans TOC.bak)";
+
 }  // namespace
 
 int Verifier(std::ostream& out, std::ostream& err) {
@@ -48,7 +53,10 @@ int Verifier(std::ostream& out, std::ostream& err) {
     else if (liste.taille < cat::kLongueurEnregTOC)
         impossible = liste.taille == 0 ? "TOC est vide (aucun en-tête)" : "TOC est trop court pour un en-tête";
     if (!impossible.empty()) {
-        err << "Vérification impossible : " << impossible << "\n";
+        err << "Vérification impossible : " << impossible;
+        // Only a file that is there to read and holds no header is the store's own to mend.
+        if (lu.Bon()) err << " ; " << kReparation;
+        err << "\n";
         return 1;
     }
     const ControleListe c = ControlerListe(liste.entete, enregs);
@@ -81,7 +89,8 @@ int Verifier(std::ostream& out, std::ostream& err) {
         << enDefaut << " en défaut";
     if (!c.problemes.empty()) out << ", " << c.problemes.size() << " problème(s) dans la liste du catalogue";
     if (orphelins) out << ", " << orphelins << " fichier(s) orphelin(s)";
-    out << "\n";
+    out << "\n"
+        << "Pour réparer : " << kReparation << "\n";
     return 1;
 }
 

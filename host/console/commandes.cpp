@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "base/couleurs.h"
 #include "base/cp437.h"
 #include "catalogue/recherche.h"
 #include "catalogue/vues.h"
@@ -36,8 +37,6 @@ constexpr std::array<ToucheMenu, 10> kTouches = {{
     {"Suiv", "d"},
 }};
 
-constexpr uint8_t kGrisClair = 7;
-
 }  // namespace
 
 void ArmerTouchesFonction() {
@@ -55,7 +54,7 @@ void ArmerTouchesFonction() {
         const std::string libelle = kTouches[n - 1].libelle;
         const size_t largeur = n == 10 ? 5 : 6;
         for (size_t k = 0; k < largeur; ++k)
-            poser(k < libelle.size() ? libelle[k] : ' ', 0, kGrisClair);
+            poser(k < libelle.size() ? libelle[k] : ' ', 0, plat::kGrisClair);
         poser(' ', p.ecran.avant, p.ecran.fond);
     }
     plat::DefinirLigneTouches(p.ecran, cellules);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/formats.h"
+#include "base/nombres.h"
 #include "platform/runtime.h"
 
 namespace con {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "base/couleurs.h"
 #include "base/cp437.h"
+#include "catalogue/toc.h"
 #include "host/console/commandes.h"
 #include "host/console/ecrans.h"
 #include "host/fileservice/gerer_fichiers.h"
@@ -33,23 +35,23 @@ void MarquerChargeurRapide() {
 
 void Initialisation() {
     plat::Ecran& e = plat::P().ecran;
-    // 1. The screen shown at start.
+    // The screen shown at start.
     plat::EffacerPage(e);
-    // 2. The line: register addresses, DTR and RTS up, no UART interrupt.
+    // The line: register addresses, DTR and RTS up, no UART interrupt.
     dai::InitialiserPorts();
     dai::ActiverDTRRTS();
     dai::Out(dai::PortIER, 0);
-    // 3. No data file served yet.
+    // No data file served yet.
     fic::AccesFic(0, 0, "");
-    // 4. Page 1 in yellow on black, cleared.
+    // Page 1, the menu, in yellow on black, cleared.
     PageMenu();
     plat::Couleurs(kJaune, kNoir);
     plat::EffacerPage(e);
-    // 5-6. Function keys and the menu.
+    // Function keys and the menu.
     ArmerTouchesFonction();
     DessinerMenu();
     MarquerChargeurRapide();
-    // 7. Page 2, the work page, cleared; a notice about the terminal, if any, heads it once.
+    // Page 2, the work page, cleared; a notice about the terminal, if any, heads it once.
     EffacerPageTravail();
 }
 
@@ -61,7 +63,6 @@ struct FichierCapture {
     ~FichierCapture() { plat::FermerFichier(f); }
 };
 
-constexpr int16_t kRougeClair = 12;
 constexpr int kLigneAvis = 17;  // below the menu
 
 // Opens the capture file, or ends the run on what would take or mix its bytes. A folder that
@@ -75,20 +76,48 @@ bool OuvrirCapture(FichierCapture& capture, const std::string& nom) {
             plat::Localiser(e, kLigneAvis, 1);
             AfficherCouleur(
                 plat::Cp437("Capture coupée : impossible d'écrire " + nom + " ici (" + plat::TexteErreur(r.err) + ")"),
-                kRougeClair, 1);
+                plat::kRougeClair, 1);
             return false;
         }
         case plat::OuvertureCapture::NonOrdinaire:
-            plat::Terminer(1, plat::Cp437(nom + " n'est pas un fichier ordinaire (tube, périphérique ou dossier) : " +
-                                          "la capture y est impossible"));
-        case plat::OuvertureCapture::Occupee:
-            plat::Terminer(1, plat::Cp437(nom + " est déjà pris par un autre kestran dans ce dossier : " +
-                                          "un seul kestran par dossier"));
+        case plat::OuvertureCapture::Occupee: plat::Terminer(1, TexteRefusCapture(nom, r.etat));
         case plat::OuvertureCapture::Erreur: break;
     }
     plat::Terminer(1, plat::Cp437("Impossible d'ouvrir " + nom + " : " + plat::TexteErreur(r.err)));
 }
 }  // namespace
+
+std::string TexteRefusCapture(const std::string& nom, plat::OuvertureCapture etat) {
+    if (etat == plat::OuvertureCapture::NonOrdinaire) {
+        return plat::Cp437(
+            nom + " n'est pas un fichier ordinaire (tube, périphérique ou dossier) : la capture y est impossible");
+    }
+    if (etat == plat::OuvertureCapture::Occupee) {
+        return plat::Cp437(nom + " est déjà pris par un autre kestran dans ce dossier : un seul kestran par dossier");
+    }
+    return {};
+}
+
+std::vector<std::string> AvisCatalogue() {
+    switch (cat::EtatDuCatalogue()) {
+        case cat::EtatTOC::Present: break;
+        case cat::EtatTOC::Absent:
+            return {
+                plat::Cp437("Pas de catalogue TOC dans ce dossier : aucun LOAD ne trouvera de fichier. Pour en "
+                            "créer un : tombril import FICHIER.dai, ou tombril rebuild à partir des fichiers de "
+                            "données numérotés.")};
+        case cat::EtatTOC::LectureSeule:
+            return {plat::Cp437("catalogue en lecture seule : le curseur n'est pas enregistré")};
+    }
+    return {};
+}
+
+std::string RefusCapture(const std::string& nom) {
+    plat::Fichier f;
+    const plat::ResultatCapture r = plat::OuvrirFichierCapture(f, nom);
+    plat::FermerFichier(f);
+    return TexteRefusCapture(nom, r.etat);
+}
 
 int64_t BouclePrincipale(const std::string& fichierCapture) {
     PageMenu();
@@ -99,10 +128,10 @@ int64_t BouclePrincipale(const std::string& fichierCapture) {
     const bool capturer = OuvrirCapture(capture, fichierCapture);
     for (;;) {
         int lsr = dai::Inp(dai::PortLSR);
-        while ((lsr & 1) == 0 && Touche != plat::kToucheEchap) {
+        while ((lsr & plat::kLsrOctetRecu) == 0 && Touche != plat::kToucheEchap) {
             lsr = dai::Inp(dai::PortLSR);
             Touche = LireClavier();
-            if ((lsr & 1) == 0 && Touche.empty()) plat::Veiller();
+            if ((lsr & plat::kLsrOctetRecu) == 0 && Touche.empty()) plat::Veiller();
         }
         if (Touche != plat::kToucheEchap) {
             // With the capture off the byte is still taken, so that the line keeps flowing.

@@ -85,6 +85,12 @@ int main(int argc, char** argv) {
     }
     // An adapter that drops out is waited for, not the end of the run.
     ligne.surEvenement = con::SuivreLigne;
+    // A second kestran in this folder is refused before it takes the screen.
+    if (const std::string refus = con::RefusCapture(); !refus.empty()) {
+        plat::FermerLigneSerie(ligne);
+        Erreur(refus);
+        return 1;
+    }
 
     // 3. The terminal, the keyboard and the clock.
     plat::ConsoleReelle console;
@@ -119,8 +125,10 @@ int main(int argc, char** argv) {
             "Terminal sans UTF-8 : cadres simplifiés, accents omis (e pour e accent aigu).\n"
             "Pour l'écran complet, lancez-le avec LANG=C.UTF-8 : LANG=C.UTF-8 kestran");
     }
-    const con::FinKestran fin = con::ExecuterKestran(
-        pieces, con::kFichierCapture, plat::AvisMinuterieLatence(port, plat::LireMinuterieLatence(port)));
+    std::vector<std::string> avis = plat::AvisMinuterieLatence(port, plat::LireMinuterieLatence(port));
+    for (std::string& ligneAvis : con::AvisCatalogue())
+        avis.push_back(std::move(ligneAvis));
+    const con::FinKestran fin = con::ExecuterKestran(pieces, con::kFichierCapture, avis);
 
     // 6. Everything given back, then the reason the run ended.
     plat::FermerConsole(console);

@@ -8,73 +8,89 @@ namespace con {
 
 namespace {
 
-// The options that take a value, as "--port X" or "--port=X"; an empty value is a missing one.
-struct OptionValeur {
+// The command line's rules, the same in tombril and daisim: a value comes as "--port X" or
+// "--port=X" (an empty one is a missing one), a flag takes no "=", every option is given at
+// most once (--help aside), and the errors are worded alike.
+enum class Genre { Drapeau, Texte };
+
+struct Option {
     const char* nom;
-    std::string OptionsKestran::*champ;
-    const char* manque;  // the error when the value is missing
+    Genre genre;
+    bool OptionsKestran::*drapeau;       // where a flag goes
+    std::string OptionsKestran::*texte;  // where a value goes
 };
-const OptionValeur kOptionsValeur[] = {
-    {"--port", &OptionsKestran::port, "L'option --port demande le nom d'un périphérique série."},
-    {"--trace", &OptionsKestran::trace, "L'option --trace demande le nom d'un fichier."},
+
+const Option kOptions[] = {
+    {"--help", Genre::Drapeau, &OptionsKestran::aide, nullptr},
+    {"-h", Genre::Drapeau, &OptionsKestran::aide, nullptr},
+    {"--list-ports", Genre::Drapeau, &OptionsKestran::listerPorts, nullptr},
+    {"--rapide", Genre::Drapeau, &OptionsKestran::rapide, nullptr},
+    {"--diagnostic", Genre::Drapeau, &OptionsKestran::diagnostic, nullptr},
+    {"--boucle", Genre::Drapeau, &OptionsKestran::boucle, nullptr},
+    {"--port", Genre::Texte, nullptr, &OptionsKestran::port},
+    {"--trace", Genre::Texte, nullptr, &OptionsKestran::trace},
 };
+
+// The option that `a` names, with its value when it comes after "=".
+const Option* Trouver(const std::string& a, std::string& valeur, bool& egal) {
+    for (const Option& o : kOptions) {
+        const std::string nom = o.nom;
+        egal = o.genre == Genre::Texte && a.rfind(nom + "=", 0) == 0;
+        if (a != nom && !egal) continue;
+        if (egal) valeur = a.substr(nom.size() + 1);
+        return &o;
+    }
+    return nullptr;
+}
+
+std::string Lire(const std::vector<std::string>& arguments, OptionsKestran& options, std::set<std::string>& vues) {
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        std::string valeur;
+        bool egal = false;
+        const Option* o = Trouver(a, valeur, egal);
+        if (!o) return (a.rfind('-', 0) == 0 ? "option inconnue : " : "argument inattendu : ") + a;
+        if (o->genre == Genre::Drapeau) {
+            options.*o->drapeau = true;
+        } else {
+            if (!egal && i + 1 < arguments.size()) valeur = arguments[++i];
+            if (valeur.empty()) return "l'option " + std::string(o->nom) + " attend une valeur";
+            options.*o->texte = valeur;
+        }
+        if (o->drapeau != &OptionsKestran::aide && !vues.insert(o->nom).second)
+            return "l'option " + std::string(o->nom) + " est donnée deux fois";
+    }
+    return "";
+}
+
+// Options that would have no effect beside another are refused, not silently ignored.
+std::string Combinaisons(const OptionsKestran& o, const std::set<std::string>& vues) {
+    if (o.aide) return "";
+    for (const char* seule : {"--list-ports", "--diagnostic"}) {
+        if (!vues.count(seule)) continue;
+        for (const char* autre : {"--list-ports", "--diagnostic", "--port", "--trace", "--rapide"}) {
+            const bool permise = std::string(seule) == "--diagnostic" && std::string(autre) == "--port";
+            if (std::string(autre) != seule && !permise && vues.count(autre))
+                return std::string(seule) + " ne se combine pas avec " + autre;
+        }
+    }
+    return "";
+}
 
 }  // namespace
 
 LectureOptions LireOptions(const std::vector<std::string>& arguments) {
     LectureOptions lu;
     std::set<std::string> vues;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& a = arguments[i];
-        if (a == "--help" || a == "-h") {
-            lu.options.aide = true;
-            continue;
-        }
-        if (a == "--list-ports") {
-            lu.options.listerPorts = true;
-            continue;
-        }
-        if (a == "--rapide") {
-            lu.options.rapide = true;
-            continue;
-        }
-        if (a == "--diagnostic" || a == "--boucle") {
-            lu.options.diagnostic = true;
-            lu.options.boucle = lu.options.boucle || a == "--boucle";
-            continue;
-        }
-        bool pris = false;
-        for (const OptionValeur& o : kOptionsValeur) {
-            const std::string nom = o.nom;
-            if (a == nom) {
-                if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-                    lu.erreur = plat::Cp437(o.manque);
-                    return lu;
-                }
-                lu.options.*o.champ = arguments[++i];
-                pris = true;
-            } else if (a.rfind(nom + "=", 0) == 0 && a.size() > nom.size() + 1) {
-                lu.options.*o.champ = a.substr(nom.size() + 1);
-                pris = true;
-            }
-            if (pris && !vues.insert(nom).second) {
-                lu.erreur = plat::Cp437("L'option " + nom + " est donnée deux fois.");
-                return lu;
-            }
-            if (pris) break;
-        }
-        if (!pris) {
-            lu.erreur = plat::Cp437((a.rfind('-', 0) == 0 ? "Option inconnue : " : "Argument inattendu : ") + a);
-            return lu;
-        }
+    std::string erreur = Lire(arguments, lu.options, vues);
+    // --boucle is a diagnostic of its own.
+    if (lu.options.boucle) {
+        lu.options.diagnostic = true;
+        vues.insert("--diagnostic");
     }
+    if (erreur.empty()) erreur = Combinaisons(lu.options, vues);
+    lu.erreur = plat::Cp437(erreur);
     lu.options.portDonne = vues.count("--port") > 0;
-    // The list of ports opens no port and traces nothing: an option that would is a mistake.
-    if (!lu.options.aide && lu.options.listerPorts) {
-        if (!vues.empty()) lu.erreur = plat::Cp437("--list-ports ne se combine pas avec " + *vues.begin() + ".");
-        if (lu.options.diagnostic) lu.erreur = plat::Cp437("--list-ports ne se combine pas avec --diagnostic.");
-        if (lu.options.rapide) lu.erreur = plat::Cp437("--list-ports ne se combine pas avec --rapide.");
-    }
     return lu;
 }
 

@@ -1,5 +1,6 @@
 #include "host/console/reprise_ligne.h"
 
+#include "base/couleurs.h"
 #include "base/cp437.h"
 #include "host/console/ecrans.h"
 #include "platform/runtime.h"
@@ -7,9 +8,6 @@
 namespace con {
 
 namespace {
-
-constexpr int16_t kVertClair = 10;
-constexpr int16_t kRougeClair = 12;
 
 // The page shown when the line was lost, given back when it returns unless a command ran
 // meanwhile (a function key): that command owns the screen now.
@@ -44,7 +42,7 @@ void SuivreLigne(plat::LigneSerie& ligne, plat::EvenementLigne evenement) {
             commandePendantPerte = false;
             PageTravail();
             if (plat::PageCourante(e).colonne != 1) plat::FinDeLigne();
-            AfficherCouleur(ligne.messagePerte, kRougeClair, 1);
+            AfficherCouleur(ligne.messagePerte, plat::kRougeClair, 1);
             plat::AfficherLigne(plat::Cp437("En attente du retour de " + ligne.chemin + " (Échap pour terminer)..."));
             break;
         case plat::EvenementLigne::Absente:
@@ -52,7 +50,7 @@ void SuivreLigne(plat::LigneSerie& ligne, plat::EvenementLigne evenement) {
             if (ToucheFonctionEnAttente()) commandePendantPerte = true;
             break;
         case plat::EvenementLigne::Retablie:
-            AfficherCouleur(plat::Cp437("Liaison série rétablie sur " + ligne.chemin + "."), kVertClair, 1);
+            AfficherCouleur(plat::Cp437("Liaison série rétablie sur " + ligne.chemin + "."), plat::kVertClair, 1);
             if (pageAvantPerte != 0 && !commandePendantPerte) plat::ChoisirPage(e, pageAvantPerte);
             break;
     }

@@ -2,6 +2,7 @@
 
 #include "base/cp437.h"
 #include "catalogue/toc.h"
+#include "fichierdai/blocs.h"
 #include "host/fileservice/arret.h"
 #include "host/fileservice/bloc.h"
 #include "platform/runtime.h"
@@ -35,10 +36,9 @@ int OuvrirDonnees(plat::Fichier& f, const std::string& nom) {
     return static_cast<int>(-lu);
 }
 
-// Why the block at the read position cannot go to the DAI, or "" when it can: the whole block
-// (length, length checksum, data, block checksum) must be in the file, and a data block's length
-// must not be 0, which the DAI's loader would take for 65536. The leading block never goes to the
-// DAI: of length 0 it is an unnamed file's, and passes like any other.
+// Why the block at the read position cannot go to the DAI, or "" when it can (the file format's
+// rule for a block's header). The leading block never goes to the DAI: of length 0 it is an
+// unnamed file's, and passes like any other.
 std::string DefautBloc(bool tete) {
     EtatTransfert& t = Etat();
     const std::string& nom = t.fichier.nom;
@@ -50,10 +50,12 @@ std::string DefautBloc(bool tete) {
     if (reste < 2 || plat::LireA(t.fichier, t.PosFic - 1, longueur, 2) != 2) {
         return "fichier " + nom + " trop court pour son bloc";
     }
-    const long n = longueur[0] * 256L + longueur[1];
-    if (n == 0 && !tete) return "bloc de longueur 0 dans le fichier " + nom;
-    if (reste < n + 4) return "fichier " + nom + " trop court pour son bloc de " + std::to_string(n) + " octets";
-    return "";
+    const uint16_t n = fdai::LongueurBloc(longueur[0], longueur[1]);
+    switch (fdai::DefautEnTeteBloc(n, reste, tete)) {
+        case fdai::Defaut::Aucun: return "";
+        case fdai::Defaut::LongueurNulle: return "bloc de longueur 0 dans le fichier " + nom;
+        default: return "fichier " + nom + " trop court pour son bloc de " + std::to_string(n) + " octets";
+    }
 }
 
 int16_t OuvrirPourLoad(int16_t type, const std::string& nom) {

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "base/cp437.h"
+#include "fichierdai/checksum.h"
 #include "host/console/ecrans.h"
 #include "host/fileservice/acces_fic.h"
 #include "host/fileservice/arret.h"
 #include "host/fileservice/attente_ack.h"
 #include "host/fileservice/barre.h"
-#include "host/fileservice/checksum.h"
 #include "host/fileservice/lenteur.h"
 #include "host/link/primitives.h"
 #include "host/link/primitives_echange.h"
@@ -53,7 +53,7 @@ bool Donner(Sortie& s, int16_t octet) {
 
 // `quoi` says which checksum, for the stop notice that the shell keeps once the screen is gone.
 void VerifierChecksum(int16_t somme, int16_t stocke, const char* quoi) {
-    if (CalculChecksum(2, somme, stocke) == 0) {
+    if (somme == stocke) {
         plat::AfficherLigne("Checksum OK");
         return;
     }
@@ -87,16 +87,16 @@ IssueBloc Abandon(bool dansBarre, unsigned reprises) {
 IssueBloc Passer(Sortie& s) {
     const unsigned reprises = s.reprises;
     const double debut = plat::P().horloge ? plat::P().horloge->Monotone() : 0.0;
-    int16_t somme = CalculChecksum(0, 0, 0);
+    uint8_t somme = fdai::kDepartChecksum;
     const int16_t haut = OctetSuivant();
-    somme = CalculChecksum(1, somme, haut);
+    somme = fdai::AjouterChecksum(somme, haut);
     if (!Donner(s, haut)) return Abandon(false, reprises);
     // Unsigned: a length of 32768 and more is shown as the count it is.
     const uint16_t longueur = static_cast<uint16_t>(haut * 256);
     plat::Afficher(con::Hexa2(haut));
 
     const int16_t bas = OctetSuivant();
-    somme = CalculChecksum(1, somme, bas);
+    somme = fdai::AjouterChecksum(somme, bas);
     if (!Donner(s, bas)) return Abandon(false, reprises);
     const uint16_t lgBloc = static_cast<uint16_t>(longueur + bas);
     plat::Afficher(" " + con::Hexa2(bas));
@@ -108,12 +108,12 @@ IssueBloc Passer(Sortie& s) {
     if (Coupe()) return IssueBloc::Coupe;
     VerifierChecksum(somme, checkLongueur, "de la longueur de bloc");
 
-    somme = CalculChecksum(0, 0, 0);
+    somme = fdai::kDepartChecksum;
     uint16_t nbOctets = 0;
     BarreProgression(0, 0, lgBloc);
     for (uint32_t i = 0; i < lgBloc; ++i) {
         const int16_t octet = OctetSuivant();
-        somme = CalculChecksum(1, somme, octet);
+        somme = fdai::AjouterChecksum(somme, octet);
         ++nbOctets;
         BarreProgression(1, nbOctets, lgBloc);
         if (!Donner(s, octet)) return Abandon(true, reprises);
@@ -146,9 +146,8 @@ IssueBloc DiffuserBloc(long& envoyes) {
 
 IssueBloc RefuserBloc(bool flux, long& envoyes) {
     Sortie s{flux ? Envoi::Flux : Envoi::SurACK, dai::ReprisesLigne()};
-    const int16_t sommeLongueur = CalculChecksum(1, CalculChecksum(1, CalculChecksum(0, 0, 0), 0), 0);
     IssueBloc issue = IssueBloc::Passe;
-    for (const int16_t octet : {int16_t{0}, int16_t{0}, static_cast<int16_t>(sommeLongueur ^ 0xFF)}) {
+    for (const int16_t octet : {int16_t{0}, int16_t{0}, int16_t{fdai::kChecksumRefus}}) {
         if (!Donner(s, octet)) {
             issue = Abandon(false, s.reprises);
             break;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/couleurs.h"
 #include "host/console/ecrans.h"
 #include "host/fileservice/protocole.h"
 #include "host/link/primitives.h"
@@ -27,7 +28,6 @@ constexpr std::array<TeintesPhase, 3> kTeintes = {{
     {{10, 12}, {1, 12}},
 }};
 
-constexpr int kRougeClair = 12;
 constexpr uint8_t kOmbre = 176;
 
 }  // namespace
@@ -59,7 +59,7 @@ int16_t DebDial() {
     } else if (octet == kEchap) {  // the byte 27 itself, as the DAI never sends it here
         plat::AfficherLigne("Touche ESCAPE !");
     } else {
-        con::AfficherCouleur("FONCTION DebDial% CAS NON PREVU", kRougeClair, 1);
+        con::AfficherCouleur("FONCTION DebDial% CAS NON PREVU", plat::kRougeClair, 1);
     }
     return octet;
 }

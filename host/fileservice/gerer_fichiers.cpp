@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/couleurs.h"
 #include "base/cp437.h"
 #include "host/console/ecrans.h"
 #include "host/fileservice/acces_fic.h"
@@ -17,9 +18,6 @@
 namespace fic {
 
 namespace {
-
-constexpr int16_t kCyanClair = 11;
-constexpr int16_t kRougeClair = 12;
 
 std::string Entre(const std::string& libelle, long valeur) { return libelle + " (" + std::to_string(valeur) + ")"; }
 
@@ -89,7 +87,7 @@ void ServirRequete(int16_t code) {
         case plat::kWBLK: ServirWblk(); return;
         case plat::kWCLOSE: ServirWclose(); return;
         default:
-            con::AfficherCouleur(plat::Cp437("Cas non prévu"), kRougeClair, 1);
+            con::AfficherCouleur(plat::Cp437("Cas non prévu"), plat::kRougeClair, 1);
             plat::Terminer(1, plat::Cp437("Cas non prévu : requête " + std::to_string(code) + " du DAI"));
     }
 }
@@ -106,7 +104,7 @@ void QuitterEchange() {
 
 void GererFichiers() {
     bool fini = false;
-    con::AfficherCouleur(plat::Cp437("Début GererFichiers"), kCyanClair, 1);
+    con::AfficherCouleur(plat::Cp437("Début GererFichiers"), plat::kCyanClair, 1);
     while (!fini) {
         const dai::PorteeEchange echange;
         const int16_t r = DebDial();
@@ -119,7 +117,7 @@ void GererFichiers() {
         // Any other byte was reported by DebDial: wait for the next ENQ.
         if (dai::EchangeFini()) QuitterEchange();
     }
-    con::AfficherCouleur("Fin GererFichiers", kCyanClair, 1);
+    con::AfficherCouleur("Fin GererFichiers", plat::kCyanClair, 1);
 }
 
 }  // namespace fic

@@ -1,9 +1,10 @@
 #include "host/fileservice/lenteur.h"
 
-#include <cstdio>
 #include <string>
 
+#include "base/couleurs.h"
 #include "base/cp437.h"
+#include "base/nombres.h"
 #include "host/console/ecrans.h"
 #include "host/link/choix_chargeur.h"
 #include "platform/runtime.h"
@@ -11,7 +12,6 @@
 namespace fic {
 
 namespace {
-constexpr int16_t kRougeClair = 12;
 bool dejaDit = false;
 }  // namespace
 
@@ -20,21 +20,15 @@ void NoterDureeBloc(long longueur, double secondes) {
     const double parOctet = secondes / static_cast<double>(longueur + 4);
     if (parOctet <= kSecondesParOctetLent) return;
     dejaDit = true;
-    char ms[32];
-    std::snprintf(ms, sizeof ms, "%.1f", parOctet * 1000.0);
-    std::string texte = ms;
-    for (char& c : texte) {
-        if (c == '.') c = ',';
-    }
     // The fast loader sends a block back to back, so the adapter's latency no longer counts.
     const std::string rapide = dai::ChargeurRapideChoisi()
                                    ? " Le chargeur rapide n'en souffre pas : bootez-le (b, B ou a) avant de charger."
                                    : " Le chargeur rapide n'en souffre pas : relancez kestran avec --rapide.";
-    con::AfficherCouleur(plat::Cp437("Bloc lent : " + texte +
+    con::AfficherCouleur(plat::Cp437("Bloc lent : " + plat::Decimal(parOctet * 1000.0, 1) +
                                      " ms par octet au lieu d'environ 2. La latence de "
                                      "l'adaptateur USB-série en est la cause probable : voyez kestran --diagnostic." +
                                      rapide),
-                         kRougeClair, 1);
+                         plat::kRougeClair, 1);
 }
 
 void OublierLenteur() { dejaDit = false; }

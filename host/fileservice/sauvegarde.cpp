@@ -5,10 +5,11 @@
 #include <optional>
 
 #include "base/cp437.h"
-#include "base/formats.h"
+#include "base/nombres.h"
 #include "base/protocole_dai.h"
+#include "fichierdai/checksum.h"
+#include "fichierdai/types.h"
 #include "host/fileservice/acces_fic.h"
-#include "host/fileservice/checksum.h"
 #include "host/fileservice/dialogue.h"
 #include "host/fileservice/protocole.h"
 #include "host/link/primitives.h"
@@ -30,12 +31,7 @@ EtatSauvegarde& Etat() {
     return e;
 }
 
-uint8_t Somme(const uint8_t* debut, size_t n) {
-    int16_t s = CalculChecksum(0, 0, 0);
-    for (size_t i = 0; i < n; ++i)
-        s = CalculChecksum(1, s, debut[i]);
-    return static_cast<uint8_t>(s);
-}
+uint8_t Somme(const uint8_t* debut, size_t n) { return fdai::ChecksumDAI({debut, n}); }
 
 void AjouterBloc(std::vector<uint8_t>& octets, const std::vector<uint8_t>& donnees) {
     const uint8_t longueur[2] = {static_cast<uint8_t>(donnees.size() >> 8), static_cast<uint8_t>(donnees.size())};
@@ -87,15 +83,6 @@ std::optional<std::vector<uint8_t>> RecevoirFlux() {
     return r;
 }
 
-std::string Genre(uint8_t type) {
-    switch (type) {
-        case 0x30: return "programme BASIC";
-        case 0x31: return "bloc de mémoire";
-        case 0x32: return "tableau";
-        default: return "type inconnu";
-    }
-}
-
 void Enregistrer() {
     EtatSauvegarde& e = Etat();
     if (e.blocs != 2) return Refuser(std::to_string(e.blocs) + " bloc(s) au lieu de 2");
@@ -144,8 +131,8 @@ void ServirWopen() {
     e.nom = nom;
     e.octets.push_back(static_cast<uint8_t>(type));
     AjouterBloc(e.octets, std::vector<uint8_t>(nom.begin(), nom.end()));
-    plat::AfficherLigne(plat::Cp437("SAVE du DAI : " + Genre(static_cast<uint8_t>(type)) + " « " + nom + " »"));
-    if (type < 0x30 || type > 0x32) Refuser("octet de type " + std::to_string(type) + " inconnu");
+    plat::AfficherLigne(plat::Cp437("SAVE du DAI : « " + nom + " », " + fdai::TexteType(static_cast<uint8_t>(type))));
+    if (!fdai::TypeConnu(static_cast<uint8_t>(type))) Refuser(fdai::TexteType(static_cast<uint8_t>(type)) + " inconnu");
     FinDial();
 }
 

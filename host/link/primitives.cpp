@@ -1,5 +1,6 @@
 #include "host/link/primitives.h"
 
+#include "base/protocole_dai.h"
 #include "platform/runtime.h"
 
 namespace dai {
@@ -44,7 +45,7 @@ void InitialiserPorts() {
 int Inp(int16_t port) { return plat::P().uart->Lire(port - PortBase); }
 void Out(int16_t port, int valeur) { plat::P().uart->Ecrire(port - PortBase, static_cast<uint8_t>(valeur & 0xFF)); }
 
-void ActiverDTRRTS() { Out(PortMCR, Inp(PortMCR) | 3); }
+void ActiverDTRRTS() { Out(PortMCR, Inp(PortMCR) | plat::kMcrDTR | plat::kMcrRTS); }
 
 void EnvoyerOctet(int16_t octet) {
     while ((Inp(PortLSR) & kBitEmetteurVide) == 0) {
@@ -82,7 +83,7 @@ void AttendreACK() {
             plat::Veiller();
             continue;
         }
-        if (Inp(PortRBR) == 6) return;
+        if (Inp(PortRBR) == plat::kACK) return;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -14,6 +15,7 @@
 #include "cassette/decodeur.h"
 #include "cassette/encodeur.h"
 #include "cassette/fichier_dai.h"
+#include "cassette/relecture.h"
 #include "platform/audio.h"
 
 namespace {
@@ -109,6 +111,38 @@ double Decodage(const std::string& chemin, size_t& bons, size_t& abimes) {
     return t;
 }
 
+// The cost of the passes after the first: 5 minutes in memory, one file with 20 ms gone in its
+// data, decoded once by the first pass alone and once with the reading again of that file.
+void CoutDesRelectures() {
+    std::vector<float> e;
+    cassette::Rendu rendu(kFrequence, false, 0.7f);
+    std::vector<size_t> milieux;
+    for (unsigned i = 0; e.size() < 5 * 60 * static_cast<size_t>(kFrequence); ++i) {
+        const size_t debut = e.size();
+        cassette::EncoderSignal(Fichier(i), [&](cassette::Niveau n, double cycles) { rendu.Ajouter(n, cycles, e); });
+        milieux.push_back((debut + e.size()) / 2);
+    }
+    rendu.Finir(e);
+    const size_t trou = milieux[milieux.size() / 2];
+    std::fill(e.begin() + static_cast<long>(trou), e.begin() + static_cast<long>(trou + kFrequence / 50), 0.0f);
+    auto debut = Horloge::now();
+    cassette::Decodeur d(kFrequence);
+    for (size_t i = 0; i < e.size(); i += kBloc)
+        d.Ajouter({e.data() + i, std::min<size_t>(kBloc, e.size() - i)});
+    d.Terminer();
+    const size_t premiers = d.Prendre().size();
+    const double premiere = Secondes(debut);
+    debut = Horloge::now();
+    size_t abimes = 0;
+    for (const auto& f : cassette::DecoderTout(e, kFrequence))
+        abimes += !f.Bon();
+    const double toutes = Secondes(debut);
+    std::printf(
+        "relectures : %zu fichiers en 5 min, un abîmé (%zu après relecture) : première passe %.3f s, avec "
+        "les relectures %.3f s (+%.3f s)\n",
+        premiers, abimes, premiere, toutes, toutes - premiere);
+}
+
 long MemoireMaxKo() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -139,5 +173,6 @@ int main() {
     std::printf("rapport : %.2f (but : au plus 3)\n", decodage / nue);
     std::printf("mémoire maximale : %ld Kio après l'écriture, %ld Kio à la fin\n", memoireApresEcriture,
                 MemoireMaxKo());
+    CoutDesRelectures();
     return decodage <= 3 * nue && bons == static_cast<size_t>(fichiers) && abimes == 0 ? 0 : 1;
 }

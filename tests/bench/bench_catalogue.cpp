@@ -11,6 +11,7 @@
 #include "catalogue/vues.h"
 #include "platform/doubles/doubles.h"
 #include "platform/runtime.h"
+#include "tests/commun/dossier_temporaire.h"
 
 namespace {
 
@@ -45,8 +46,7 @@ struct Dossier {
     std::filesystem::path avant = std::filesystem::current_path();
     std::filesystem::path ici;
     Dossier() {
-        char modele[] = "/tmp/bench-catXXXXXX";
-        ici = ::mkdtemp(modele);
+        ici = essai::CreerDossierTemporaire("bench-cat");
         std::filesystem::current_path(ici);
         EcrireCataloguePlein();
     }

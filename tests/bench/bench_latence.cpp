@@ -22,6 +22,7 @@
 #include "platform/ligne_serie.h"
 #include "platform/runtime.h"
 #include "sim/magasin.h"
+#include "tests/commun/dossier_temporaire.h"
 #include "tests/e2e/json_mini.h"
 #include "tests/e2e/processus.h"
 
@@ -97,9 +98,7 @@ void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 // One load at `latence` ms; false when something failed (said on stderr).
 bool Mesurer(int latence) {
     namespace fs = std::filesystem;
-    char modele[] = "/tmp/bench-latence-XXXXXX";
-    if (!::mkdtemp(modele)) return false;
-    const std::string dossier = modele;
+    const std::string dossier = essai::CreerDossierTemporaire("bench-latence");
     std::vector<uint8_t> donnees(kTailleBloc);
     for (size_t i = 0; i < donnees.size(); ++i)
         donnees[i] = static_cast<uint8_t>(i * 13 + 7);

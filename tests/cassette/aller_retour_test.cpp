@@ -113,5 +113,99 @@ TEST(AllerRetour, LesTroisGenresDansToutesLesConditions) {
     }
 }
 
+// Every half-period times `f`, the byte-end lows included.
+Profil Comprime(double f) {
+    Profil p;
+    for (FormeBit* b : {&p.amorce, &p.bit0, &p.bit1, &p.fin, &p.sync})
+        *b = {b->a * f, b->b * f, b->c * f, b->d * f};
+    p.basFinOctet *= f;
+    p.basFinBloc *= f;
+    return p;
+}
+
+// The leader's half-periods times `f`, the data's as they are.
+Profil Amorce(double f) {
+    Profil p;
+    p.amorce = {p.amorce.a * f, p.amorce.b * f, p.amorce.c * f, p.amorce.d * f};
+    return p;
+}
+
+// Each low `f` times the high before it.
+Profil Bas(double f) {
+    Profil p;
+    for (FormeBit* b : {&p.amorce, &p.bit0, &p.bit1, &p.fin, &p.sync})
+        *b = {b->a, b->a * f, b->c, b->c * f};
+    p.basFinOctet = p.basFinBloc = 0;
+    return p;
+}
+
+// Other tools' timings: only what the ROM relies on holds in all of them.
+TEST(AllerRetour, ProfilsDAutresOutilsDansLesDeuxPolaritesEtDegrades) {
+    struct Profile {
+        const char* nom;
+        Profil p;
+        double frequence = 44100;
+        int bits = 16;
+    };
+    Profile syncCourt{"sync plus court que l'amorce", Amorce(1.6)};
+    syncCourt.p.sync = {600, 600, 370, 300};
+    Profile syncLong{"sync bien plus long que l'amorce", {}};
+    syncLong.p.sync = {2000, 2000, 567, 425};
+    const std::vector<Profile> profils = {
+        {"nominal", {}},
+        {"tout ×0,25 à 96 kHz", Comprime(0.25), 96000},
+        {"tout ×0,1 à 192 kHz", Comprime(0.1), 192000},
+        {"hauts de données ×0,5 de ceux de l'amorce", Amorce(2)},
+        {"hauts de données ×0,1 de ceux de l'amorce", Amorce(10)},
+        {"hauts de données ×2 de ceux de l'amorce", Amorce(0.5)},
+        {"bas ×0,3 des hauts", Bas(0.3)},
+        {"bas ×3 des hauts", Bas(3)},
+        syncCourt,
+        syncLong,
+        {"8 bits non signés à 192 kHz", {}, 192000, 8},
+    };
+    struct Degradation {
+        const char* nom;
+        void (*appliquer)(Conditions&);
+    };
+    const Degradation degradations[] = {
+        {"propre", [](Conditions&) {}},
+        {"bruit à 20 dB", [](Conditions& c) { c.rsb = 20; }},
+        {"ronflement à 50 Hz à 50 %", [](Conditions& c) { c.ronflement50 = 0.5; }},
+        {"vitesse +10 %", [](Conditions& c) { c.vitesse = 1.1; }},
+        {"vitesse -10 %, décalage continu",
+         [](Conditions& c) {
+             c.vitesse = 0.9;
+             c.decalage = 0.2f;
+         }},
+        {"pleurage de 2 % à 4 Hz", [](Conditions& c) { c.pleurage = 0.02; }},
+    };
+    const Octets fichier = Tableau();
+    for (const Profile& p : profils)
+        for (const Degradation& d : degradations)
+            for (bool positif : {true, false}) {
+                Conditions c;
+                c.profil = p.p;
+                c.profil.bitsAmorce = 200;
+                c.frequence = p.frequence;
+                c.bits = p.bits;
+                c.hautPositif = positif;
+                c.silenceEntre = 0.2;
+                d.appliquer(c);
+                const std::string nom =
+                    std::string(p.nom) + ", " + d.nom + (positif ? ", haut positif" : ", haut négatif");
+                const std::vector<FichierTrouve> t = DecoderTout(Enregistrer({fichier}, c), c.frequence);
+                EXPECT_EQ(t.size(), 1u) << nom;
+                if (t.size() != 1) continue;
+                EXPECT_TRUE(t[0].Bon()) << nom << " : " << TexteDefaut(t[0]);
+                EXPECT_EQ(t[0].octets, fichier) << nom;
+                // Lows in the same ratio to the highs in every bit read as well the other way round.
+                const FormeBit& a = c.profil.amorce;
+                if (a.b / a.a != a.d / a.c) {
+                    EXPECT_EQ(t[0].profil.hautNegatif, !positif) << nom;
+                }
+            }
+}
+
 }  // namespace
 }  // namespace cassette::test

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "cassette/decodeur.h"
+#include "cassette/encodeur.h"
 #include "signaux.h"
 
 namespace cassette::test {
@@ -122,6 +123,69 @@ TEST(Recherche, FautesSignaleesAvecLeurBlocEtLeurInstant) {
     EXPECT_EQ(t[0].defaut, Defaut::ChecksumLongueur);
     EXPECT_EQ(t[0].bloc, 2);
     EXPECT_EQ(t[0].octet, 10u);
+    // The byte as the user counts it, from 1.
+    EXPECT_NE(TexteDefaut(t[0]).find("bloc 2 (octet 11, à "), std::string::npos) << TexteDefaut(t[0]);
+}
+
+// The half-periods of a recording as the encoder writes them, to be spoilt one by one.
+std::vector<std::pair<Niveau, double>> DemiPeriodes(const Octets& f, const Profil& p) {
+    std::vector<std::pair<Niveau, double>> d;
+    EncoderSignal(
+        f,
+        [&](Niveau n, double cycles) {
+            d.push_back({n, cycles});
+        },
+        p);
+    return d;
+}
+
+// Index of the first half-period of bit `bit` (0: the most significant) of the file's byte `i`.
+size_t DebutBit(const Profil& p, size_t i, int bit) {
+    return 1 + 4 * (static_cast<size_t>(p.bitsAmorce) + 1 + 8) + 32 * i + 4 * static_cast<size_t>(bit);
+}
+
+TEST(Recherche, DeDeuxPolaritesQuiEchouentLeRapportVientDeCelleQuiEstAlleeLePlusLoin) {
+    // Lows as long as the highs before them: each polarity reads the file, from its own halves.
+    Profil p;
+    for (FormeBit* b : {&p.amorce, &p.bit0, &p.bit1, &p.fin, &p.sync})
+        *b = {b->a, b->a, b->c, b->c};
+    p.basFinOctet = p.basFinBloc = 0;
+    p.bitsAmorce = 300;
+    const Octets f = Tableau();  // block 2's length bytes at 6-7, block 3's at 11-12
+    auto d = DemiPeriodes(f, p);
+    // One bit of block 2's length changed for the negative polarity only (its highs are the
+    // lows), one bit of block 3's length for the positive one only.
+    std::swap(d[DebutBit(p, 7, 7) + 1].second, d[DebutBit(p, 7, 7) + 3].second);
+    std::swap(d[DebutBit(p, 12, 7)].second, d[DebutBit(p, 12, 7) + 2].second);
+    for (bool positif : {true, false}) {
+        Rendu rendu(kFrequence, positif, 0.7f);
+        std::vector<float> e;
+        for (auto [n, cycles] : d)
+            rendu.Ajouter(n, cycles, e);
+        rendu.Finir(e);
+        const std::vector<FichierTrouve> t = DecoderTout(e, kFrequence);
+        ASSERT_EQ(t.size(), 1u) << positif;
+        EXPECT_EQ(t[0].defaut, Defaut::ChecksumLongueur) << TexteDefaut(t[0]);
+        // The reading of the ROM's own highs reaches block 3, whichever way round they were written.
+        EXPECT_EQ(t[0].bloc, 3) << TexteDefaut(t[0]);
+        EXPECT_EQ(t[0].profil.hautNegatif, !positif) << TexteDefaut(t[0]);
+    }
+}
+
+TEST(Recherche, UnFichierNoyeDansLeRonflementEntreDAutresEstRetrouve) {
+    Conditions c;
+    c.silenceEntre = 1;
+    std::vector<float> e = Enregistrer({Binaire(), Tableau()}, c);
+    // Hum at one and a half times the signal's level, from the end of the first file on.
+    for (size_t i = static_cast<size_t>(9.5 * kFrequence); i < e.size(); ++i)
+        e[i] += 1.2f * static_cast<float>(std::sin(2 * std::numbers::pi * 50 * static_cast<double>(i) / kFrequence));
+    const std::vector<FichierTrouve> t = DecoderTout(e, kFrequence);
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0].octets, Binaire());
+    EXPECT_EQ(t[0].lecture, "réglages ordinaires");
+    EXPECT_TRUE(t[1].Bon()) << TexteDefaut(t[1]);
+    EXPECT_EQ(t[1].octets, Tableau());
+    EXPECT_NE(t[1].lecture, "réglages ordinaires");
 }
 
 TEST(Recherche, BlocsVidesLusTelsQuels) {

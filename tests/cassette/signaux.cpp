@@ -62,23 +62,47 @@ void Quantifier(std::vector<float>& e, int bits) {
     }
 }
 
+namespace {
+
+// Two poles of one kind at `coupure` (Butterworth), in place.
+void Filtrer(std::vector<float>& e, double frequence, double coupure, bool haut) {
+    if (coupure <= 0 || coupure >= 0.45 * frequence) return;
+    const double w = 2 * std::numbers::pi * coupure / frequence, alpha = std::sin(w) / std::sqrt(2.0), c = std::cos(w);
+    const double a0 = 1 + alpha, b0 = (haut ? (1 + c) : (1 - c)) / 2 / a0, b1 = (haut ? -(1 + c) : 1 - c) / a0;
+    const double a1 = -2 * c / a0, a2 = (1 - alpha) / a0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (float& v : e) {
+        const double y = b0 * v + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = v;
+        y2 = y1;
+        y1 = y;
+        v = static_cast<float>(y);
+    }
+}
+
+}  // namespace
+
 std::vector<float> Enregistrer(const std::vector<Octets>& fichiers, const Conditions& c) {
     // The whole length first, for the drift.
     double total = 0;
     for (const Octets& f : fichiers)
-        EncoderSignal(f, [&](Niveau, double cycles) { total += cycles; });
+        EncoderSignal(
+            f, [&](Niveau, double cycles) { total += cycles; }, c.profil);
     total += c.silenceEntre * kCyclesParSeconde * static_cast<double>(fichiers.size());
 
     std::vector<float> mono;
     Rendu rendu(c.frequence, c.hautPositif, c.amplitude);
     double ecoule = 0;
     auto ajouter = [&](Niveau n, double cycles) {
-        const double vitesse = c.vitesse * (1 + c.derive * ecoule / total);
+        const double t = ecoule / kCyclesParSeconde;
+        const double vitesse = c.vitesse * (1 + c.derive * ecoule / total +
+                                            c.pleurage * std::sin(2 * std::numbers::pi * c.frequencePleurage * t));
         ecoule += cycles;
         rendu.Ajouter(n, cycles / vitesse, mono);
     };
     for (const Octets& f : fichiers) {
-        EncoderSignal(f, ajouter);
+        EncoderSignal(f, ajouter, c.profil);
         const size_t debut = mono.size();
         ajouter(Niveau::Silence, c.silenceEntre * kCyclesParSeconde);
         if (c.ronflement)
@@ -98,8 +122,23 @@ std::vector<float> Enregistrer(const std::vector<Octets>& fichiers, const Condit
             x = static_cast<float>(sortie);
         }
     }
+    Filtrer(mono, c.frequence, c.passeHaut, true);
+    if (c.trou > 0) {
+        const size_t n = static_cast<size_t>(c.trou * c.frequence), debut = mono.size() / 2;
+        std::fill(mono.begin() + static_cast<long>(debut),
+                  mono.begin() + static_cast<long>(std::min(mono.size(), debut + n)), 0.0f);
+    }
+    if (c.ecretage > 0) {
+        const float limite = c.ecretage * c.amplitude;
+        for (float& x : mono)
+            x = std::clamp(x, -limite, limite);
+    }
+    if (c.ronflement50 > 0)
+        for (size_t i = 0; i < mono.size(); ++i)
+            mono[i] += static_cast<float>(c.ronflement50 * c.amplitude *
+                                          std::sin(2 * std::numbers::pi * 50 * (static_cast<double>(i) / c.frequence)));
 
-    std::mt19937 g(42);
+    std::mt19937 g(c.graine);
     const double ecart = c.rsb > 0 ? c.amplitude / std::pow(10.0, c.rsb / 20) : 0;
     std::normal_distribution<double> bruit(0, ecart > 0 ? ecart : 1);
     std::vector<float> sortie;

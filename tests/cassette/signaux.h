@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cassette/encodeur.h"
+
 namespace cassette::test {
 
 using Octets = std::vector<uint8_t>;
@@ -22,13 +24,21 @@ struct Conditions {
     bool bruitAutreCanal = false;
     bool hautPositif = true;
     float amplitude = 0.8f;
-    float decalage = 0;         // DC offset, of full scale
-    double rsb = 0;             // signal-to-noise ratio in dB; 0: no noise
-    double vitesse = 1;         // 1.1: played 10% fast
-    double derive = 0;          // the speed moves by this much from start to end
-    double silenceEntre = 1.0;  // s between files
-    bool ronflement = false;    // 50 Hz hum between files
-    double passeBas = 0;        // Hz: a deck's treble loss (two poles) and its coupling (one pole at 40 Hz)
+    float decalage = 0;            // DC offset, of full scale
+    double rsb = 0;                // signal-to-noise ratio in dB; 0: no noise
+    double vitesse = 1;            // 1.1: played 10% fast
+    double derive = 0;             // the speed moves by this much from start to end
+    double silenceEntre = 1.0;     // s between files
+    bool ronflement = false;       // 50 Hz hum between files
+    double passeBas = 0;           // Hz: a deck's treble loss (two poles) and its coupling (one pole at 40 Hz)
+    double passeHaut = 0;          // Hz: a thin deck's bass loss (two poles)
+    double ronflement50 = 0;       // 50 Hz hum all along, of the signal's amplitude
+    double pleurage = 0;           // wow and flutter: the speed's depth of modulation (0.02: 2 %)
+    double frequencePleurage = 4;  // Hz
+    double trou = 0;               // s of dropout (nothing but the noise) in the middle of the recording
+    double ecretage = 0;           // clipped at this part of the amplitude; 0: none
+    Profil profil;                 // the timing written
+    unsigned graine = 42;          // of the noise
 };
 
 // The files one after the other, interleaved when stereo.

@@ -1,19 +1,25 @@
 // tombril import and export --wav run as a program, on recordings written as sound files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <random>
 #include <sstream>
 
+#include "cassette/decodeur.h"
+#include "cassette/encodeur.h"
 #include "cassette/fichier_dai.h"
 #include "cassette/signal.h"
 #include "platform/audio.h"
 #include "signaux.h"
+#include "tests/commun/dossier_temporaire.h"
 
 #ifdef TOMBRIL_BIN
 
@@ -51,16 +57,13 @@ void EcrireWav(const fs::path& p, const std::vector<float>& e, const Conditions&
 
 class Tombril : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char modele[] = "/tmp/tombril_cassette_XXXXXX";
-        ASSERT_NE(::mkdtemp(modele), nullptr);
-        dossier = modele;
-    }
+    void SetUp() override { dossier = essai::CreerDossierTemporaire("tombril_cassette"); }
     void TearDown() override { fs::remove_all(dossier); }
 
+    // Bounded, so that a regression that waits (on a FIFO, say) fails instead of hanging.
     Sortie Lancer(const std::string& args) {
-        const std::string commande =
-            "cd '" + dossier.string() + "' && '" TOMBRIL_BIN "' " + args + " >sortie.txt 2>erreurs.txt </dev/null";
+        const std::string commande = "cd '" + dossier.string() + "' && timeout 120 '" TOMBRIL_BIN "' " + args +
+                                     " >sortie.txt 2>erreurs.txt </dev/null";
         const int etat = std::system(commande.c_str());
         Sortie s;
         s.code = WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
@@ -164,6 +167,7 @@ TEST_F(Tombril, LeWavExporteALesDemiPeriodesDuDai) {
     }
     while (d[i].second < 1.3 * kBitAmorce.a * parCycle)
         i += 4;
+    const size_t debutSync = i;
     // The sync bit, 0x55 and the BASIC type byte 0x30, bit by bit; a byte's last low may be longer.
     const std::string bits =
         "1"
@@ -180,6 +184,21 @@ TEST_F(Tombril, LeWavExporteALesDemiPeriodesDuDai) {
             }
             EXPECT_NEAR(d[i + k].second, attendu[k], 1.0) << "bit " << b << ", demi-période " << k;
         }
+    }
+    // Every byte's last low: the block-end one after each block's checksum, else the byte-end one.
+    const Octets f = Basic();
+    const BlocsDAI blocs = LireBlocs(f);
+    ASSERT_TRUE(blocs.complet);
+    const Profil profil;
+    for (size_t octet = 0; octet < f.size(); ++octet) {
+        bool finDeBloc = false;
+        for (size_t k = 0; k < blocs.debut.size(); ++k)
+            finDeBloc = finDeBloc || octet == blocs.debut[k] + blocs.longueur[k];
+        const size_t dernierBas = debutSync + 4 * 9 + 32 * octet + 31;
+        ASSERT_LT(dernierBas, d.size());
+        ASSERT_FALSE(d[dernierBas].first) << octet;
+        EXPECT_NEAR(d[dernierBas].second, (finDeBloc ? profil.basFinBloc : profil.basFinOctet) * parCycle, 1.0)
+            << "octet " << octet << (finDeBloc ? ", checksum d'un bloc" : "");
     }
 }
 
@@ -286,6 +305,9 @@ TEST_F(Tombril, NomDuFichierPourUnFichierSansNomEtNomDonne) {
     EXPECT_EQ(s.out,
               "Trouvé : sans_nom.dai : programme BASIC, sans nom, blocs de 0, 2 et 1 octets\n"
               "Trouvé : un.wav (fichier 1, à 0,5 s) : tableau d'entiers « T », blocs de 1, 1 et 200 octets\n"
+              "  profil : haut d'amorce 282 µs (0,99), hauts de données 283 et 462 µs (1,00 et 1,00 × ceux du DAI), "
+              "vitesse 100 %, haut positif (les émulateurs)\n"
+              "  0 bit(s) peu nets ; lu avec : réglages ordinaires\n"
               "2 fichier(s) correct(s) sur 2 ; essai : rien n'est écrit\n");
     EXPECT_TRUE(Depot().empty());
 
@@ -327,6 +349,170 @@ TEST_F(Tombril, ProfondeursFrequencesEtCanaux) {
         const Octets t = Tableau();
         EXPECT_EQ(LireTexte(dossier / donnees), std::string(t.begin(), t.end())) << k.fichier;
     }
+}
+
+TEST_F(Tombril, UnFichierBonEtUnAbimeAvecNameLeNomVaAuBonSansAvertissement) {
+    Conditions c;
+    c.silenceEntre = 1;
+    std::vector<float> e = Enregistrer({Binaire(), Tableau()}, c);
+    // 50 ms gone in the first file's data block, at about 2.9 s.
+    std::fill(e.begin() + static_cast<long>(2.9 * c.frequence), e.begin() + static_cast<long>(2.95 * c.frequence),
+              0.0f);
+    EcrireWav(dossier / "deux.wav", e, c);
+    const Sortie s = Lancer("import --name NOUVEAU deux.wav");
+    EXPECT_EQ(s.code, 1);
+    EXPECT_EQ(s.err.find("Attention"), std::string::npos) << s.err;
+    EXPECT_NE(s.err.find("Refusé : deux.wav (fichier 1, "), std::string::npos) << s.err;
+    EXPECT_NE(s.out.find("Importé : deux.wav (fichier 2, "), std::string::npos) << s.out;
+    EXPECT_NE(s.out.find("nom « NOUVEAU », type 2, tableau d'entiers"), std::string::npos) << s.out;
+}
+
+TEST_F(Tombril, FichiersQueLeSonRevendiqueOuQuiNeSontPasOrdinaires) {
+    // A DAI data file under an extension the sound library also knows (headerless samples).
+    EcrireOctets(dossier / "PROG.raw", Binaire());
+    Sortie s = Lancer("import PROG.raw");
+    EXPECT_EQ(s.code, 0) << s.err;
+    EXPECT_NE(s.out.find("Importé : PROG.raw → enregistrement 2, fichier 00001, nom « JEU »"), std::string::npos)
+        << s.out;
+
+    // A FIFO with no writer is refused at once, whatever its name and the mode.
+    for (const char* nom : {"tube.wav", "tube.dai"}) {
+        ASSERT_EQ(::mkfifo((dossier / nom).c_str(), 0600), 0) << nom;
+        for (const char* mode : {"import", "import --essai", "import --analyse"}) {
+            s = Lancer(std::string(mode) + " " + nom);
+            EXPECT_EQ(s.code, 1) << mode << " " << nom;
+            EXPECT_EQ(s.err.rfind("tombril : Refusé : " + std::string(nom) + " : ", 0), 0u) << s.err;
+            EXPECT_NE(s.err.find("ce n'est pas un fichier ordinaire"), std::string::npos)
+                << mode << " " << nom << " : " << s.err;
+        }
+    }
+
+    // Fake MP3s, which set the sound library's decoder talking as it opens them or reads them:
+    // one line, tombril's own, and none of its notes.
+    std::mt19937 g(3);
+    auto entete = [](Octets& o) { o.insert(o.end(), {0xFF, 0xFB, 0x90, 0x64}); };
+    Octets unEntete, desTrames;
+    entete(unEntete);
+    for (int i = 0; i < 4000; ++i)
+        unEntete.push_back(static_cast<uint8_t>(g()));
+    for (int trame = 0; trame < 50; ++trame) {
+        entete(desTrames);
+        for (int i = 0; i < 413; ++i)
+            desTrames.push_back(static_cast<uint8_t>(g()));
+    }
+    EcrireOctets(dossier / "entete.mp3", unEntete);
+    EcrireOctets(dossier / "trames.mp3", desTrames);
+    for (const char* faux : {"entete.mp3", "trames.mp3"}) {
+        s = Lancer(std::string("import ") + faux);
+        EXPECT_EQ(s.code, 1) << faux;
+        EXPECT_EQ(std::count(s.err.begin(), s.err.end(), '\n'), 1) << s.err;
+        EXPECT_EQ(s.err.rfind("tombril : Refusé : " + std::string(faux) + " : ", 0), 0u) << s.err;
+    }
+}
+
+TEST_F(Tombril, UnFichierDeDeuxBlocsDitPourquoiIlNeRevientPasDeLaCassette) {
+    // Two blocks only: the name and the data, without the middle one.
+    Octets deux{kTypeBasic};
+    for (const Octets& bloc : {Octets{'D', 'E', 'U', 'X'}, Octets{1, 2, 3, 4, 5}}) {
+        const Octets longueur{0, static_cast<uint8_t>(bloc.size())};
+        deux.insert(deux.end(), longueur.begin(), longueur.end());
+        deux.push_back(ChecksumDAI(longueur));
+        deux.insert(deux.end(), bloc.begin(), bloc.end());
+        deux.push_back(ChecksumDAI(bloc));
+    }
+    EcrireOctets(dossier / "deux.dai", deux);
+    Sortie s = Lancer("import deux.dai");
+    ASSERT_EQ(s.code, 0) << s.err;
+    const std::string avertissement = "n'a pas les trois blocs d'un fichier de cassette";
+    EXPECT_NE(s.err.find("Attention : deux.dai " + avertissement), std::string::npos) << s.err;
+    s = Lancer("export --wav DEUX deux.wav");
+    ASSERT_EQ(s.code, 0) << s.err;
+    EXPECT_NE(s.err.find(avertissement), std::string::npos) << s.err;
+    s = Lancer("import deux.wav");
+    EXPECT_EQ(s.code, 1);
+    EXPECT_NE(s.err.find("le fichier s'arrête après 2 blocs, alors qu'un fichier de cassette DAI en a trois"),
+              std::string::npos)
+        << s.err;
+}
+
+TEST_F(Tombril, ExportWavAuFormatQueNommeLExtension) {
+    EcrireOctets(dossier / "t.dai", Tableau());
+    ASSERT_EQ(Lancer("import t.dai").code, 0);
+    struct Cas {
+        const char* fichier;
+        const char* entete;  // the format's first bytes
+    };
+    const Cas cas[] = {{"t.flac", "fLaC"}, {"t.aiff", "FORM"}, {"t.wav", "RIFF"}, {"t.son", "RIFF"}};
+    for (const Cas& k : cas) {
+        Sortie s = Lancer(std::string("export --wav T ") + k.fichier);
+        ASSERT_EQ(s.code, 0) << k.fichier << " : " << s.err;
+        EXPECT_EQ(LireTexte(dossier / k.fichier).substr(0, 4), k.entete) << k.fichier;
+    }
+    Sortie s = Lancer("import --essai t.flac");
+    EXPECT_EQ(s.code, 0) << s.err;
+    EXPECT_NE(s.out.find("tableau d'entiers « T »"), std::string::npos) << s.out;
+    for (const char* refuse : {"t.mp3", "t.ogg"}) {
+        s = Lancer(std::string("export --wav T ") + refuse);
+        EXPECT_EQ(s.code, 2) << refuse;
+        EXPECT_NE(s.err.find("pas le format que nomme « " + std::string(refuse) + " »"), std::string::npos) << s.err;
+        EXPECT_FALSE(fs::exists(dossier / refuse)) << refuse;
+    }
+}
+
+TEST_F(Tombril, AnalyseMontreLesDemiPeriodesSansRienEcrire) {
+    Conditions c;
+    EcrireWav(dossier / "t.wav", Enregistrer({Tableau()}, c), c);
+    const Sortie s = Lancer("import --analyse t.wav");
+    ASSERT_EQ(s.code, 0) << s.err;
+    EXPECT_TRUE(Depot().empty());
+    EXPECT_EQ(s.out.rfind("Demi-périodes de t.wav :\n", 0), 0u) << s.out;
+    auto ligne = [&](const std::string& classe) {
+        const size_t debut = s.out.find("\n  " + classe + " ");
+        return debut == std::string::npos ? std::string()
+                                          : s.out.substr(debut + 1, s.out.find('\n', debut + 1) - debut - 1);
+    };
+    // Highs above zero: the leader's and the short data highs (283.5 µs), with the leader's
+    // first lows (296 µs); the long highs (463.5 µs) with the lows after them (476 µs); the short
+    // lows (212.5 µs) alone.
+    for (const char* classe : {"280-300", "460-480"}) {
+        EXPECT_NE(ligne(classe).find("#"), std::string::npos) << classe << "\n" << s.out;
+        EXPECT_NE(ligne(classe).find("="), std::string::npos) << classe << "\n" << s.out;
+    }
+    EXPECT_EQ(ligne("200-220").find("#"), std::string::npos) << s.out;
+    EXPECT_NE(ligne("200-220").find("="), std::string::npos) << s.out;
+    EXPECT_EQ(ligne("360-380"), "") << s.out;
+}
+
+TEST_F(Tombril, DouteuxRefusePuisAccepteSurDemande) {
+    // 8 kHz, 7 % fast, 12 dB of hiss: a file whose checksums pass with unclear bits that no
+    // second reading confirms, found among seeded cases.
+    Profil bref;
+    bref.bitsAmorce = 120;
+    for (unsigned graine = 1; graine < 400; ++graine) {
+        Conditions c;
+        c.frequence = 8000;
+        c.vitesse = 1.07;
+        c.rsb = 12;
+        c.graine = graine;
+        c.profil = bref;
+        const std::vector<float> e = Enregistrer({Binaire()}, c);
+        const std::vector<FichierTrouve> t = DecoderTout(e, c.frequence);
+        if (t.size() != 1 || t[0].defaut != Defaut::Douteux) continue;
+        EcrireWav(dossier / "douteux.wav", e, c);
+        Sortie s = Lancer("import douteux.wav");
+        EXPECT_EQ(s.code, 1);
+        EXPECT_NE(s.err.find("bit(s) peu nets, checksums justes, mais"), std::string::npos) << s.err;
+        EXPECT_NE(s.err.find("--accepter-douteux pour l'importer quand même"), std::string::npos) << s.err;
+        EXPECT_TRUE(Depot().empty());
+        s = Lancer("import --accepter-douteux douteux.wav");
+        EXPECT_EQ(s.code, 0) << s.err;
+        EXPECT_NE(s.err.find("importé quand même (--accepter-douteux) : des octets peuvent être faux"),
+                  std::string::npos)
+            << s.err;
+        EXPECT_NE(s.out.find("Importé : douteux.wav (fichier 1, "), std::string::npos) << s.out;
+        return;
+    }
+    FAIL() << "aucun cas douteux parmi les graines essayées";
 }
 
 }  // namespace

@@ -26,11 +26,11 @@ int FauteToc(const plat::Fichier& f, int64_t, size_t) {
     return ++gAppels == gEchec ? ENOSPC : 0;
 }
 
-class Coupures : public DossierTemporaire {
+class Coupures : public EssaiCatalogue {
 protected:
     void TearDown() override {
         plat::PoserFauteEcriture(nullptr);
-        DossierTemporaire::TearDown();
+        EssaiCatalogue::TearDown();
     }
     // Runs `operation` with the call numbered `echec` failing (0: none); the number of calls.
     static int AvecEchec(int echec, const std::function<cat::Resultat()>& operation, cat::Resultat& r) {
@@ -83,6 +83,40 @@ TEST_F(Coupures, AppendWithEachWriteFailingInTurn) {
             }
         }
     }
+}
+
+// A header whose last entry is at IndexLibre or past it: an append would write over it.
+TEST_F(Coupures, AppendWhereIndexLibreHoldsTheLastEntryIsRefused) {
+    for (int decalage : {0, 1}) {
+        SCOPED_TRACE("PtrFin = IndexLibre + " + std::to_string(decalage));
+        std::filesystem::remove(cat::kFichierTOC);
+        Catalogue(3);
+        Octets o = LireFichier(cat::kFichierTOC);
+        o[0] = static_cast<uint8_t>(4 - decalage);  // IndexLibre 4 or 3; PtrFin stays 4
+        EcrireFichier(cat::kFichierTOC, o);
+        cat::EnregTOC e = Entree(3, 99, "NOUVEAU");
+        const cat::Resultat r = cat::Ajouter(e);
+        EXPECT_EQ(r.raison, cat::Raison::Endommage) << r.texte;
+        EXPECT_EQ(LireFichier(cat::kFichierTOC), o);
+    }
+}
+
+// An append cut before its header left the last entry pointing at the new record; removing that
+// last entry must end the list at the one before it.
+TEST_F(Coupures, RemovingTheLastEntryAfterACutAppend) {
+    Catalogue(3);  // records 2, 3, 4
+    Octets o = LireFichier(cat::kFichierTOC);
+    cat::EnregTOC nouvelle = Entree(1, 99, "COUPE");
+    nouvelle.PtrPrec = 4;
+    nouvelle.PtrSuiv = 5;
+    Ajouter(o, nouvelle);  // record 5, past IndexLibre
+    o[3 * 70 + 2] = 5;     // record 4's PtrSuiv
+    EcrireFichier(cat::kFichierTOC, o);
+    ASSERT_TRUE(cat::Supprimer(4).Bon());
+    EXPECT_EQ(Champs(Entete()), (std::vector<int>{5, 2, 3, 3, 2}));
+    EXPECT_EQ(EntreeLue(3).PtrSuiv, 3);
+    EXPECT_EQ(EntreeLue(5).PtrPrec, 4) << "the stale record is not touched";
+    EXPECT_EQ(InvariantsTOC(LireFichier(cat::kFichierTOC)), "");
 }
 
 TEST_F(Coupures, RemovalWithEachWriteFailingInTurn) {

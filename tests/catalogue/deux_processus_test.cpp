@@ -9,7 +9,7 @@
 namespace essai {
 namespace {
 
-class DeuxProcessus : public DossierTemporaire {
+class DeuxProcessus : public EssaiCatalogue {
 protected:
     // Starts a child that runs `operation` on fresh doubles; at its first keyboard poll the child
     // (holding TOC) says so through a pipe and waits until Liberer().

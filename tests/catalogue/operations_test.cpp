@@ -5,7 +5,7 @@
 namespace essai {
 namespace {
 
-class Operations : public DossierTemporaire {};
+class Operations : public EssaiCatalogue {};
 
 Octets Texte60(const std::string& debut) {
     Octets o(debut.begin(), debut.end());

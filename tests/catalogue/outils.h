@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "catalogue/toc.h"
 #include "platform/doubles/doubles.h"
 #include "platform/runtime.h"
+#include "tests/commun/dossier_temporaire.h"
 
 namespace essai {
 
@@ -63,21 +65,14 @@ inline std::vector<int> Champs(const cat::EnteteTOC& h) {
 // The shown page as text.
 inline std::string Ecran() { return plat::VersTexte(plat::P().ecran, plat::P().ecran.page); }
 
-// Each test in its own empty directory, with fresh doubles.
-class DossierTemporaire : public ::testing::Test {
+// Each test in its own empty directory, with fresh doubles and the catalogue helpers.
+class EssaiCatalogue : public ::testing::Test {
 protected:
     void SetUp() override {
-        precedent_ = std::filesystem::current_path();
-        char modele[] = "/tmp/cat-essaiXXXXXX";
-        ASSERT_NE(::mkdtemp(modele), nullptr);
-        dossier_ = modele;
-        std::filesystem::current_path(dossier_);
+        dossier_.emplace("cat-essai");
         doubles_ = &plat::InstallerDoubles();
     }
-    void TearDown() override {
-        std::filesystem::current_path(precedent_);
-        std::filesystem::remove_all(dossier_);
-    }
+    void TearDown() override { dossier_.reset(); }
     // Appends entries named A, B, C... of type 1 (index 10, 11, ...) to a blank catalogue.
     void Catalogue(int nombre) {
         ASSERT_TRUE(cat::CreerTOCVierge());
@@ -93,8 +88,7 @@ protected:
         EcrireFichier(cat::kFichierTOC, o);
     }
     plat::Doubles* doubles_ = nullptr;
-    std::filesystem::path precedent_;
-    std::filesystem::path dossier_;
+    std::optional<essai::DossierTemporaire> dossier_;
 };
 
 }  // namespace essai

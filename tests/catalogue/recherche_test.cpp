@@ -8,10 +8,10 @@
 namespace essai {
 namespace {
 
-class Recherche : public DossierTemporaire {
+class Recherche : public EssaiCatalogue {
 protected:
     void SetUp() override {
-        DossierTemporaire::SetUp();
+        EssaiCatalogue::SetUp();
         ASSERT_TRUE(cat::CreerTOCVierge());
         for (cat::EnregTOC e : {Entree(1, 1, "ABC"), Entree(1, 2, "ABD"), Entree(2, 3, " XY"), Entree(2, 4, "XZ")}) {
             ASSERT_TRUE(cat::AjouterEnreg(e));

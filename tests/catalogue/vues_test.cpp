@@ -8,7 +8,7 @@
 namespace essai {
 namespace {
 
-class Vues : public DossierTemporaire {};
+class Vues : public EssaiCatalogue {};
 
 std::vector<std::string> Lignes() {
     std::vector<std::string> lignes;
@@ -90,7 +90,9 @@ TEST_F(Vues, StepOverADamagedLinkStopsAfterTheHeads) {
         cat::LectureTOC(c.sens, cat::kVuesKestran);
         EXPECT_EQ(LireFichier("TOC"), o);
         const std::string attendu =
-            kTetes + plat::Cp437("Catalogue TOC endommagé : pas d'entrée à l'enregistrement 40, opération abandonn");
+            kTetes + plat::Cp437(
+                         "Catalogue TOC endommagé : pas d'entrée à l'enregistrement 40, opération\n"
+                         "abandonnée ; lancer tombril verify, puis tombril rebuild\n");
         EXPECT_EQ(Ecran().substr(0, attendu.size()), attendu);
     }
 }
@@ -125,6 +127,29 @@ TEST_F(Vues, ListingOfABlankCatalogue) {
         std::string("Index Libre : 2\nPtrDeb      : 1\nPtrFin      : 1\nPtrCour     :  1\nNbFic       : 0\n") + kTetes;
     EXPECT_EQ(Ecran().substr(0, attendu.size() + 1), attendu + "\n");
     EXPECT_EQ(plat::TexteLigne(plat::P().ecran, 1, 4).substr(0, 17), "PtrCour     :  1 ");
+}
+
+// Links that come back to an entry already listed: each entry once, then the damage and the way
+// to mend it, never the same entries again and again.
+TEST_F(Vues, ListingOfALoopedListStopsAtTheFirstEntrySeenTwice) {
+    Catalogue(3);  // records 2, 3, 4
+    Octets o = LireFichier("TOC");
+    o[3 * 70 + 2] = 3;  // record 4's PtrSuiv back to 3
+    o[8] = 30;          // NbFic
+    o[0] = 40;          // IndexLibre
+    EcrireFichier("TOC", o);
+    cat::ListerTOC(cat::kVuesTombril);
+    const std::string e = Ecran();
+    for (const char* nom : {" A\n", " B\n", " C\n"}) {
+        const size_t premier = e.find(nom);
+        EXPECT_NE(premier, std::string::npos) << nom << "\n" << e;
+        EXPECT_EQ(e.find(nom, premier + 1), std::string::npos) << nom << " twice\n" << e;
+    }
+    EXPECT_NE(e.find(plat::Cp437("Catalogue TOC endommagé : la liste revient sur l'enregistrement 3 (boucle)")),
+              std::string::npos)
+        << e;
+    EXPECT_NE(e.find("tombril rebuild"), std::string::npos) << e;
+    EXPECT_EQ(LireFichier("TOC"), o);
 }
 
 TEST_F(Vues, ListingPausesBeforeEveryFortyFirstEntry) {

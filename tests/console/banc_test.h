@@ -14,6 +14,7 @@
 #include "host/link/primitives.h"
 #include "platform/doubles/doubles.h"
 #include "platform/runtime.h"
+#include "tests/commun/dossier_temporaire.h"
 
 namespace essai {
 
@@ -22,22 +23,6 @@ struct Banc : ::testing::Test {
     void SetUp() override {
         d = &plat::InstallerDoubles();
         dai::InitialiserPorts();
-    }
-};
-
-struct DossierTemporaire {
-    std::filesystem::path ancien = std::filesystem::current_path();
-    std::filesystem::path chemin;
-    DossierTemporaire() {
-        static int compteur = 0;
-        chemin = std::filesystem::temp_directory_path() /
-                 ("kestran_" + std::to_string(::getpid()) + "_" + std::to_string(++compteur));
-        std::filesystem::create_directories(chemin);
-        std::filesystem::current_path(chemin);
-    }
-    ~DossierTemporaire() {
-        std::filesystem::current_path(ancien);
-        std::filesystem::remove_all(chemin);
     }
 };
 

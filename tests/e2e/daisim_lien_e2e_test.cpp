@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/commun/dossier_temporaire.h"
 #include "tests/e2e/processus.h"
 
 namespace e2e {
@@ -20,10 +21,7 @@ namespace fs = std::filesystem;
 
 struct Dossier {
     fs::path chemin;
-    Dossier() {
-        char modele[] = "/tmp/daisim-lien-XXXXXX";
-        chemin = ::mkdtemp(modele);
-    }
+    Dossier() { chemin = essai::CreerDossierTemporaire("daisim-lien"); }
     ~Dossier() { fs::remove_all(chemin); }
 };
 

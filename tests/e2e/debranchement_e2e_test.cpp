@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/commun/dossier_temporaire.h"
 #include "tests/e2e/json_mini.h"
 #include "tests/e2e/processus.h"
 
@@ -37,9 +38,7 @@ int OuvrirPc(const std::string& chemin) {
 }
 
 TEST(DebranchementE2e, LeLienMeneAUnNouveauPtyApresLeDelai) {
-    char modele[] = "/tmp/daisim-debranche-XXXXXX";
-    ASSERT_TRUE(mkdtemp(modele));
-    const std::string dossier = modele;
+    const std::string dossier = essai::CreerDossierTemporaire("daisim-debranche");
     const std::string lien = dossier + "/dai";
     Processus d;
     ASSERT_TRUE(Lancer(d, {DAISIM_BIN, "--link", lien, "--json"}, dossier + "/daisim.err"));

@@ -12,6 +12,7 @@
 #include "sim/hex.h"
 #include "sim/machine.h"
 #include "sim/magasin.h"
+#include "tests/commun/dossier_temporaire.h"
 #include "tests/e2e/banc_processus.h"
 #include "tests/e2e/systeme.h"
 
@@ -49,9 +50,7 @@ struct OperateurBanc : plat::SourceClavier {
 };
 
 TEST(EnProcessus, KestranBooteLeDaiPuisLuiSertUnFichier) {
-    char modele[] = "/tmp/daisim-banc-XXXXXX";
-    ASSERT_TRUE(mkdtemp(modele));
-    const std::filesystem::path dossier = modele;
+    const std::filesystem::path dossier = essai::CreerDossierTemporaire("daisim-banc");
     ASSERT_EQ(daisim::EcrireMagasin(dossier, daisim::MagasinDemo()), "");
     const auto ici = std::filesystem::current_path();
     std::filesystem::current_path(dossier);  // kestran finds TOC and its data files here

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/commun/dossier_temporaire.h"
 #include "tests/e2e/attente.h"
 #include "tests/e2e/systeme.h"
 
@@ -98,9 +99,7 @@ TEST(PremiereSession, LeTableauDuReadmeSeJoueTelQuel) {
     const std::vector<Etape> etapes = EtapesDuReadme();
     ASSERT_GE(etapes.size(), 10u) << "the README's table of the first session on daisim";
     Session s;
-    char modele[] = "/tmp/premiere-session-XXXXXX";
-    ASSERT_NE(mkdtemp(modele), nullptr);
-    s.dossier = modele;
+    s.dossier = essai::CreerDossierTemporaire("premiere-session");
 
     for (const Etape& e : etapes) {
         const std::string etape = "étape " + e.numero + " (" + e.ou + " : " + e.tape + ")";

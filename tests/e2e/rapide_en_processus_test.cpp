@@ -15,6 +15,7 @@
 #include "platform/runtime.h"
 #include "sim/hex.h"
 #include "sim/magasin.h"
+#include "tests/commun/dossier_temporaire.h"
 #include "tests/e2e/banc_processus.h"
 #include "tests/e2e/systeme.h"
 
@@ -81,9 +82,7 @@ struct Essai {
 
     Essai(const std::vector<daisim::FichierDai>& fichiers,
           const std::function<void(const std::filesystem::path&)>& abimer = {}) {
-        char modele[] = "/tmp/daisim-rapide-XXXXXX";
-        if (!mkdtemp(modele)) throw std::runtime_error("mkdtemp");
-        dossier = modele;
+        dossier = essai::CreerDossierTemporaire("daisim-rapide");
         if (!daisim::EcrireMagasin(dossier, fichiers).empty()) throw std::runtime_error("magasin");
         if (abimer) abimer(dossier);
     }

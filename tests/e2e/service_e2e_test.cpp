@@ -1,12 +1,15 @@
 // The file service seen from the DAI: loads through the booted loader, against kestran's store,
 // and the raw capture of what the DAI sends while kestran idles.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
 #include "sim/hex.h"
 #include "tests/e2e/systeme.h"
+#include "tests/faults/autre_utilisateur.h"
 
 namespace e2e {
 namespace {
@@ -75,6 +78,49 @@ TEST(ServiceE2e, ChargementsParNomSuivantRefusEtChecksumFaux) {
     const std::string arret = s.Lire("kestran.err");
     EXPECT_NE(arret.find("STOP"), std::string::npos) << arret;
     EXPECT_NE(arret.find("hecksum erroné"), std::string::npos) << arret;
+}
+
+// A store kestran may read but not write (another user's, a read-only medium): it says so at
+// start, serves every load, the cursor kept in memory so that loads without a name go on in
+// catalogue order, and leaves TOC as it was. As root the program runs as nobody, for whom the
+// folder and its files are root's; otherwise TOC itself is made read-only.
+TEST(ServiceE2e, MagasinEnLectureSeuleServiAvecLeCurseurEnMemoire) {
+    Systeme s;
+    const faute::ProgrammeAtteignable& k = faute::PourUnAutreUtilisateur(KESTRAN_BIN);
+    if (!k.raison.empty()) GTEST_SKIP() << k.raison;
+    const bool root = ::geteuid() == 0;
+    if (root) s.programmeKestran = "setpriv --reuid=65534 --regid=65534 --clear-groups " + k.chemin;
+    s.avantKestran = [root](const std::string& dossier, const std::string& ligne) {
+        if (root) {
+            ::chmod(dossier.c_str(), 0755);
+            ::chmod(ligne.c_str(), 0666);
+        } else {
+            ::chmod((dossier + "/TOC").c_str(), 0444);
+        }
+    };
+    const std::string erreur = s.Demarrer(daisim::MagasinDemo(), 10);
+    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
+    ASSERT_EQ(erreur, "");
+    const std::string toc = s.Lire("TOC");
+    // The notice heads the work page until a boot clears it: the listing shows that page.
+    s.Touche("l");
+    EXPECT_TRUE(AttendreTexte(s.tmux, "catalogue en lecture seule : le curseur n'est pas enregistr", 10))
+        << Ecran(s.tmux);
+    ASSERT_EQ(s.ServirApresBoot(), "");
+
+    // BONJOUR by name, then the next file of type 1 from the cursor in memory: DAMIER.
+    s.Commande("load 1 BONJOUR");
+    auto c = s.Attendre("chargement", 20);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;
+    EXPECT_EQ(OctetsRecus(*c), BlocsDuFichier(s.dossier + "/00001"));
+    s.Commande("load 1 \"\" 2");
+    c = s.Attendre("chargement", 20);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;
+    EXPECT_EQ(OctetsRecus(*c), BlocsDuFichier(s.dossier + "/00002"));
+    EXPECT_EQ(s.Lire("TOC"), toc);
+    EXPECT_FALSE(s.FinKestran(0.5)) << s.Lire("kestran.err");
 }
 
 TEST(CaptureE2e, LesOctetsDuDaiAuMenuVontDansFicdai) {

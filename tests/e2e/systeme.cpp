@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "sim/hex.h"
+#include "tests/commun/dossier_temporaire.h"
 
 namespace e2e {
 
@@ -17,14 +19,14 @@ namespace fs = std::filesystem;
 
 std::string Systeme::Demarrer(const std::vector<daisim::FichierDai>& fichiers, double delaiSecondes) {
     if (!TmuxDisponible()) return "tmux absent";
-    char modele[] = "/tmp/daisim-e2e-XXXXXX";
-    if (!mkdtemp(modele)) return "dossier temporaire impossible";
-    dossier = modele;
+    dossier = essai::CreerDossierTemporaire("daisim-e2e");
     if (std::string e = daisim::EcrireMagasin(dossier, fichiers); !e.empty()) return e;
 
     const std::string lien = dossier + "/dai";
-    std::vector<std::string> arguments = {DAISIM_BIN, "--link",  lien,
-                                          "--json",   "--delai", std::to_string(delaiSecondes)};
+    std::vector<std::string> arguments = {DAISIM_BIN, "--link", lien, "--json"};
+    // daisim takes each option once: a --delai of the test's own replaces the default one.
+    if (std::find(optionsDaisim.begin(), optionsDaisim.end(), "--delai") == optionsDaisim.end())
+        arguments.insert(arguments.end(), {"--delai", std::to_string(delaiSecondes)});
     arguments.insert(arguments.end(), optionsDaisim.begin(), optionsDaisim.end());
     if (!Lancer(daisim, arguments, dossier + "/daisim.err")) {
         return "daisim ne démarre pas";
@@ -34,7 +36,9 @@ std::string Systeme::Demarrer(const std::vector<daisim::FichierDai>& fichiers, d
 
     // The pane keeps kestran's last screen after it ends, for the checks that follow.
     std::ofstream(dossier + "/tmux.conf") << "set -g alternate-screen off\nset -g remain-on-exit on\n";
-    std::string commande = "cd " + dossier + " && " + environnementKestran + " " + KESTRAN_BIN + " --port " + lien;
+    if (avantKestran) avantKestran(dossier, chemin);
+    const std::string programme = programmeKestran.empty() ? std::string(KESTRAN_BIN) : programmeKestran;
+    std::string commande = "cd " + dossier + " && " + environnementKestran + " " + programme + " --port " + lien;
     for (const std::string& o : optionsKestran)
         commande += " '" + o + "'";
     commande += " 2>kestran.err; echo $? >kestran.fin";

@@ -2,6 +2,7 @@
 // kestran in a tmux pane connected to it through daisim's --link path.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ struct Systeme {
     std::vector<std::string> optionsKestran;  // after --port, e.g. {"--trace", "trace.txt"}
     std::vector<std::string> optionsDaisim;   // after daisim's own, e.g. {"--interruptions", "500"}
     std::string environnementKestran;         // before the program, e.g. "LANG=C LC_ALL=C"
+    std::string programmeKestran;             // in place of kestran itself, e.g. "setpriv ... kestran"
+    // Run once the store and daisim's line are there, before kestran starts (their rights).
+    std::function<void(const std::string& dossier, const std::string& ligne)> avantKestran;
 
     Systeme() = default;
     Systeme(const Systeme&) = delete;

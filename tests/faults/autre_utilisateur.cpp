@@ -8,6 +8,8 @@
 #include <map>
 #include <system_error>
 
+#include "tests/commun/dossier_temporaire.h"
+
 namespace faute {
 
 namespace {
@@ -38,10 +40,8 @@ ProgrammeAtteignable Copier(const std::string& binaire) {
     static DossierCopies copies;
     namespace fs = std::filesystem;
     if (copies.chemin.empty()) {
-        char modele[] = "/tmp/kestran-programmesXXXXXX";
-        if (::mkdtemp(modele) == nullptr) return {"", "impossible de créer un dossier sous /tmp"};
-        copies.chemin = modele;
-        ::chmod(modele, 0755);
+        copies.chemin = essai::CreerDossierTemporaire("kestran-programmes", "/tmp");
+        ::chmod(copies.chemin.c_str(), 0755);
     }
     const fs::path copie = fs::path(copies.chemin) / fs::path(binaire).filename();
     std::error_code ec;

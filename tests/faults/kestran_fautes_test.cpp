@@ -147,8 +147,8 @@ INSTANTIATE_TEST_SUITE_P(FinDemandee, KestranSignal, ::testing::Values(SIGTERM, 
 // A file-size limit stands for the full disk: it needs no mount, and works unprivileged.
 TEST_F(KestranEnFaute, DisquePleinPourLaCaptureLeDitEtGardeCeQuiEstEcrit) {
     constexpr rlim_t kLimite = 16;
+    // kestran itself turns the limit's signal into a failing write.
     Demarrer([] {
-        ::signal(SIGXFSZ, SIG_IGN);
         const rlimit r{kLimite, kLimite};
         ::setrlimit(RLIMIT_FSIZE, &r);
     });
@@ -249,19 +249,71 @@ TEST_F(KestranEnFaute, FichierDeDonneesIlliblePourLeServiceLeDitEtContinue) {
     EXPECT_TRUE(TerminalRendu(kestran));
 }
 
-TEST_F(KestranEnFaute, CatalogueEnLectureSeuleLeDitSansPlanter) {
+// A catalogue kestran may read but not write (another user's store): it says so once at start,
+// steps and serves loads with the cursor in memory, and leaves TOC as it was. One it may not even
+// read still ends the run, naming the file.
+TEST_F(KestranEnFaute, CatalogueEnLectureSeuleServiAvecLeCurseurEnMemoire) {
+    EcrireTOC(dossier / "TOC", {Entree(1, 42, "JEU"), Entree(1, 43, "AUTRE")});
+    EcrireFichier(dossier / "00042", FichierDonnees(20));
+    EcrireFichier(dossier / "00043", FichierDonnees(20));
+    const Octets toc = LireFichier(dossier / "TOC");
+    ::chmod((dossier / "TOC").c_str(), 0444);
+    if (!DemarrerCommeUnAutre()) GTEST_SKIP() << PourUnAutreUtilisateur(KESTRAN_BIN).raison;
+    Taper(kestran, "d");  // the first entry, and the cursor onto the second
+    EXPECT_TRUE(AttendreSortie(kestran, "catalogue en lecture seule : le curseur n'est pas enregistr", 5))
+        << kestran.sortie;
+    ASSERT_TRUE(AttendreSortie(kestran, "JEU", 5)) << kestran.sortie;
+    Taper(kestran, "g");
+    ASSERT_TRUE(AttendreSortie(kestran, "GererFichiers", 5));
+    const size_t depuis = TailleSortie(kestran);
+    ligne.Ecrire(Octets{kENQ});
+    ASSERT_TRUE(AttendreOctet(ligne, kACK, 5));
+    ligne.Ecrire(Load(1, ""));  // from the cursor kept in memory: the second entry
+    ASSERT_TRUE(AttendreOctet(ligne, kACK, 5));
+    EXPECT_TRUE(AttendreSortie(kestran, "Nom DOS : 00043", 5, depuis)) << kestran.sortie.substr(depuis);
+    EXPECT_EQ(LireFichier(dossier / "TOC"), toc);
+    Taper(kestran, "\x1b");
+    ASSERT_TRUE(AttendreSortie(kestran, "Affectation", 20, depuis));
+    Taper(kestran, "\x1b");
+    ASSERT_TRUE(AttendreFin(kestran, 10));
+    EXPECT_TRUE(WIFEXITED(kestran.statut) && WEXITSTATUS(kestran.statut) == 0) << kestran.sortie;
+    EXPECT_TRUE(TerminalRendu(kestran));
+}
+
+TEST_F(KestranEnFaute, CatalogueIllisibleFinitLaSessionEnNommantTOC) {
     EcrireTOC(dossier / "TOC", {Entree(1, 42, "JEU")});
     EcrireFichier(dossier / "00042", FichierDonnees(20));
-    ::chmod((dossier / "TOC").c_str(), 0444);
+    ::chmod((dossier / "TOC").c_str(), 0);
     if (!DemarrerCommeUnAutre()) GTEST_SKIP() << PourUnAutreUtilisateur(KESTRAN_BIN).raison;
     Taper(kestran, "g");
     ASSERT_TRUE(AttendreSortie(kestran, "GererFichiers", 5));
     ligne.Ecrire(Octets{kENQ});
     ASSERT_TRUE(AttendreOctet(ligne, kACK, 5));
     ligne.Ecrire(Load(1, "JEU"));
-    // Moving the cursor needs TOC for writing: the run ends, naming the file.
     FinAvecErreur("TOC");
-    EXPECT_EQ(LireFichier(dossier / "TOC").size(), 140u);
+}
+
+// The refusals that need no screen come before it is taken: a second kestran in this folder
+// never draws its menu.
+TEST_F(KestranEnFaute, SecondKestranDansLeMemeDossierRefuseAvantDePrendreLEcran) {
+    Demarrer();
+    essai::Pty autreLigne;
+    ASSERT_FALSE(autreLigne.nom.empty());
+    ProgrammePty second;
+    ASSERT_TRUE(Lancer(second, {KESTRAN_BIN, "--port", autreLigne.nom}, dossier.chemin));
+    ASSERT_TRUE(AttendreFin(second, 10));
+    EXPECT_NE(second.sortie.find("FICDAI.TXT est d"), std::string::npos) << second.sortie;
+    EXPECT_EQ(second.sortie.find("Affectation"), std::string::npos) << second.sortie;
+    EXPECT_EQ(second.sortie.find("\x1b[?1049h"), std::string::npos) << "the screen was taken";
+}
+
+// A folder with no catalogue: said at start, with the way to make one.
+TEST_F(KestranEnFaute, SansCatalogueLeDitAuDemarrageAvecLeMoyenDEnFaire) {
+    Demarrer();
+    Taper(kestran, "g");
+    ASSERT_TRUE(AttendreSortie(kestran, "Pas de catalogue TOC dans ce dossier", 5)) << kestran.sortie;
+    EXPECT_TRUE(AttendreSortie(kestran, "tombril import", 5)) << kestran.sortie;
+    EXPECT_FALSE(std::filesystem::exists(dossier / "TOC"));
 }
 
 }  // namespace

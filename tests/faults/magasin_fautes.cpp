@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/commun/dossier_temporaire.h"
+
 namespace faute {
 
 namespace {
@@ -29,10 +31,8 @@ void Bloc(Octets& f, const Octets& donnees) {
 }  // namespace
 
 Dossier::Dossier() {
-    char modele[] = "/tmp/kestran-fauteXXXXXX";
-    if (::mkdtemp(modele) == nullptr) std::abort();
-    chemin = modele;
-    ::chmod(modele, 0777);  // also for a test that runs the program as another user
+    chemin = essai::CreerDossierTemporaire("kestran-faute", "/tmp");
+    ::chmod(chemin.c_str(), 0777);  // also for a test that runs the program as another user
 }
 
 Dossier::~Dossier() { std::filesystem::remove_all(chemin); }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/commun/dossier_temporaire.h"
 #include "tests/fileservice/pair_dai.h"
 
 namespace essai {
@@ -94,21 +95,5 @@ inline int CurseurTOC() {
     const Octets toc = Lire("TOC");
     return toc.size() >= 8 ? toc[6] | toc[7] << 8 : -1;
 }
-
-// Runs the test in a fresh folder of its own, the programs' current directory.
-struct DossierTemporaire {
-    std::filesystem::path avant = std::filesystem::current_path();
-    std::filesystem::path dossier;
-    DossierTemporaire() {
-        std::string modele = (std::filesystem::temp_directory_path() / "fic-XXXXXX").string();
-        dossier = ::mkdtemp(modele.data());
-        std::filesystem::current_path(dossier);
-    }
-    ~DossierTemporaire() {
-        std::filesystem::current_path(avant);
-        std::error_code ec;
-        std::filesystem::remove_all(dossier, ec);
-    }
-};
 
 }  // namespace essai

@@ -10,7 +10,7 @@
 namespace essai {
 namespace {
 
-class Conversion : public DossierTemporaire {
+class Conversion : public EssaiCatalogue {
 protected:
     // OLDTOC with an unused record 1 and the given entries.
     static void AncienCatalogue(const std::vector<cat::EnregOldTOC>& entrees, size_t octetsEnTrop = 0) {

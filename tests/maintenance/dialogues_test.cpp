@@ -7,7 +7,7 @@
 namespace essai {
 namespace {
 
-class Dialogues : public DossierTemporaire {
+class Dialogues : public EssaiCatalogue {
 protected:
     void Ajout(const std::string& touches) {
         doubles_->clavier.Taper(touches);

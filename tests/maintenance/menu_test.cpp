@@ -7,7 +7,7 @@
 namespace essai {
 namespace {
 
-class Menu : public DossierTemporaire {
+class Menu : public EssaiCatalogue {
 protected:
     plat::FakeClavier& Clavier() { return doubles_->clavier; }
     // Runs tombril as its main does, on the doubles, until the keys typed end it.

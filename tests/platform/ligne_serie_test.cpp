@@ -12,6 +12,7 @@
 
 #include "base/cp437.h"
 #include "platform/runtime.h"
+#include "tests/commun/dossier_temporaire.h"
 #include "tests/platform/pty_test.h"
 
 namespace {
@@ -191,9 +192,7 @@ TEST_F(LigneSurPty, ViderGardeLOctetQuiPart) {
 // is back at once, and again only an interval after an attempt that failed.
 TEST(LigneSerie, PasDeReouvertureAvantLIntervalle) {
     namespace fs = std::filesystem;
-    char modele[] = "/tmp/ligne_intervalle_XXXXXX";
-    ASSERT_NE(::mkdtemp(modele), nullptr);
-    const fs::path dossier = modele;
+    const fs::path dossier = essai::CreerDossierTemporaire("ligne_intervalle");
     const std::string lien = (dossier / "dai").string();
     auto pty = std::make_unique<essai::Pty>();
     fs::create_symlink(pty->nom, lien);

@@ -57,3 +57,37 @@ TEST(FinDeLExecution, UnDessinQuiEchoueNeFaitPasSortirDeLExecution) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line longer than the rest of its row goes on at its last blank that fits; a word longer than
+// a row still wraps where the row ends.
+TEST(AfficherLigne, UnTexteTropLongPasseALaLigneAUnBlanc) {
+    const std::string mot70(70, 'm');
+    struct Cas {
+        const char* nom;
+        std::string avant;  // printed first on the row, without a line end
+        std::string texte;
+        std::vector<std::string> lignes;  // the rows, trailing blanks cut
+    };
+    const Cas cas[] = {
+        {"80 characters fit", "", std::string(80, 'a'), {std::string(80, 'a')}},
+        {"at the last blank", "", mot70 + " abcdefgh ijklmnop", {mot70 + " abcdefgh", "ijklmnop"}},
+        {"from column 71", mot70, " court assez long", {mot70 + " court", "assez long"}},
+        {"no blank", "", std::string(85, 'b'), {std::string(80, 'b'), std::string(5, 'b')}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        plat::InstallerDoubles();
+        plat::Afficher(c.avant);
+        plat::AfficherLigne(c.texte);
+        for (size_t i = 0; i < c.lignes.size(); ++i) {
+            std::string ligne = plat::TexteLigne(plat::P().ecran, plat::P().ecran.page, static_cast<int>(i) + 1);
+            ligne.erase(ligne.find_last_not_of(' ') + 1);
+            EXPECT_EQ(ligne, c.lignes[i]) << "row " << i + 1;
+        }
+        EXPECT_EQ(plat::LigneCurseur(plat::P().ecran), static_cast<int>(c.lignes.size()) + 1);
+    }
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/commun/dossier_temporaire.h"
 #include "tests/commun/executer.h"
 
 namespace daisim {
@@ -49,9 +50,7 @@ essai::Resultat Executer(const std::string& arguments) {
 // The program the README gives for a first store: it makes its folder, and never writes over a
 // store that is there already.
 TEST(Magasin, LeProgrammeCreeLeDossierEtNEcraseJamaisUnDepot) {
-    char modele[] = "/tmp/magasin-XXXXXX";
-    ASSERT_NE(::mkdtemp(modele), nullptr);
-    const std::filesystem::path dossier = std::filesystem::path(modele) / "neuf";
+    const std::filesystem::path dossier = essai::CreerDossierTemporaire("magasin") / "neuf";
     const essai::Resultat premier = Executer(dossier.string());
     EXPECT_EQ(premier.code, 0) << premier.sortie;
     ASSERT_TRUE(std::filesystem::exists(dossier / "TOC"));
@@ -71,7 +70,7 @@ TEST(Magasin, LeProgrammeCreeLeDossierEtNEcraseJamaisUnDepot) {
     }
     EXPECT_EQ(Executer("--help").code, 0);
     EXPECT_EQ(Executer("--version").sortie.rfind("daisim-magasin ", 0), 0u);
-    std::filesystem::remove_all(modele);
+    std::filesystem::remove_all(dossier.parent_path());
 }
 
 }  // namespace

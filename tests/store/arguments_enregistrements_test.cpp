@@ -29,6 +29,21 @@ TEST(ArgumentsEnregistrements, OptionsLues) {
     EXPECT_EQ(cmd.designation, "-X-");
     EXPECT_FALSE(cmd.exportation.wav);
     EXPECT_EQ(cmd.exportation.frequence, 44100);
+
+    ASSERT_TRUE(AnalyserArguments({"import", "--analyse", "--accepter-douteux", "a.wav"}, cmd, erreur)) << erreur;
+    EXPECT_TRUE(cmd.import.analyse);
+    EXPECT_TRUE(cmd.import.accepterDouteux);
+    ASSERT_TRUE(
+        AnalyserArguments({"listen", "--peripherique", "USB", "--frequence=48000", "--accepter-douteux"}, cmd, erreur))
+        << erreur;
+    EXPECT_EQ(cmd.mode, Mode::Ecouter);
+    EXPECT_EQ(cmd.ecoute.peripherique, "USB");
+    EXPECT_EQ(cmd.ecoute.frequence, 48000);
+    EXPECT_TRUE(cmd.ecoute.accepterDouteux);
+    ASSERT_TRUE(AnalyserArguments({"ecouter"}, cmd, erreur)) << erreur;
+    EXPECT_EQ(cmd.mode, Mode::Ecouter);
+    EXPECT_EQ(cmd.ecoute.frequence, 44100);
+    EXPECT_FALSE(cmd.ecoute.accepterDouteux);
 }
 
 TEST(ArgumentsEnregistrements, LignesRefusees) {
@@ -42,7 +57,11 @@ TEST(ArgumentsEnregistrements, LignesRefusees) {
         {"export", "--frequence", "22050", "3", "a.wav"},
         {"export", "--inverse", "3", "a.dai"},
         {"export", "--mp3", "3", "a.mp3"},
-        {"export", "--wav", "3", "-"},  // a sound file is written by name, not to standard output
+        {"export", "--wav", "3", "-"},      // a sound file is written by name, not to standard output
+        {"export", "--wav", "3", "a.mp3"},  // a sound format that is not written
+        {"ecouter", "a.wav"},
+        {"ecouter", "--frequence", "7999"},
+        {"listen", "--peripherique"},
     };
     for (const auto& args : cas) {
         Commande cmd;

@@ -30,6 +30,8 @@ TEST(Arguments, LignesRefusees) {
         {"import", "--name"},
         {"import", "--type", "deux", "a.dai"},
         {"import", "--type", "40000", "a.dai"},
+        {"import", "--type", "-2", "a.dai"},
+        {"import", "--name", std::string(256, 'N'), "a.dai"},
         {"import", "--force", "a.dai"},
         {"verify", "x"},
         {"export", "3"},
@@ -40,6 +42,38 @@ TEST(Arguments, LignesRefusees) {
         std::string erreur;
         EXPECT_FALSE(AnalyserArguments(args, cmd, erreur)) << args.size() << " " << args.back();
         EXPECT_FALSE(erreur.empty());
+    }
+}
+
+// The same rules as kestran's and daisim's command lines, and the same wording.
+TEST(Arguments, ReglesEtTextesCommunsDesOptions) {
+    struct Cas {
+        std::vector<std::string> arguments;
+        std::string erreur;  // empty: understood
+    } cas[] = {
+        {{"export", "--wav", "--frequence=22050", "3", "a.wav"}, ""},
+        {{"import", "--name=A", "a.dai", "--name", "B", "b.dai"}, ""},
+        {{"import", "--name", "A", "--name=B", "a.dai"}, "l'option --name est donnée deux fois"},
+        {{"import", "--essai", "a.dai", "--essai", "b.dai"}, "l'option --essai est donnée deux fois"},
+        {{"export", "--wav", "--wav", "3", "a.wav"}, "l'option --wav est donnée deux fois"},
+        {{"import", "--name=", "a.dai"}, "l'option --name attend une valeur"},
+        {{"import", "--canal"}, "l'option --canal attend une valeur"},
+        {{"export", "--wav", "--frequence", "100", "3", "a.wav"},
+         "valeur invalide pour --frequence : « 100 » (de 8000 à 192000 Hz)"},
+        {{"import", "--type=deux", "a.dai"}, "valeur invalide pour --type : « deux » (un nombre entier de 0 à 32767)"},
+        {{"import", "--type=-1", "a.dai"}, "valeur invalide pour --type : « -1 » (un nombre entier de 0 à 32767)"},
+        {{"import", "--name", std::string(256, 'N'), "a.dai"},
+         "valeur trop longue pour --name : 256 caractères (au plus 255)"},
+        {{"import", "--name", std::string(255, 'N'), "a.dai"}, ""},
+        {{"import", "--canal=haut", "a.wav"}, "valeur invalide pour --canal : « haut » (gauche, droit ou mix)"},
+        {{"export", "--wav=1", "3", "a.wav"}, "option inconnue : --wav=1"},
+    };
+    for (const Cas& c : cas) {
+        Commande cmd;
+        std::string erreur;
+        const std::string nom = ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(AnalyserArguments(c.arguments, cmd, erreur), c.erreur.empty()) << nom;
+        EXPECT_EQ(erreur, c.erreur) << nom;
     }
 }
 

@@ -46,19 +46,14 @@ std::optional<Octets> Lire(const std::string& nom) {
 }
 
 void DossierTemporaire::SetUp() {
-    ancien = std::filesystem::current_path();
-    std::string modele = (std::filesystem::temp_directory_path() / "depot-XXXXXX").string();
-    ASSERT_NE(mkdtemp(modele.data()), nullptr);
-    dossier = modele;
-    std::filesystem::current_path(dossier);
+    dossier.emplace("depot");
     plat::ReinitialiserPlateforme();
     horloge.emplace();
 }
 
 void DossierTemporaire::TearDown() {
     horloge.reset();
-    std::filesystem::current_path(ancien);
-    if (!dossier.empty()) std::filesystem::remove_all(dossier);
+    dossier.reset();
 }
 
 }  // namespace depot::test

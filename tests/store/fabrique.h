@@ -10,6 +10,7 @@
 
 #include "store/arguments.h"
 #include "store/horloge_depot.h"
+#include "tests/commun/dossier_temporaire.h"
 
 namespace depot::test {
 
@@ -33,8 +34,7 @@ protected:
     void TearDown() override;
 
 private:
-    std::string ancien;
-    std::string dossier;
+    std::optional<essai::DossierTemporaire> dossier;
     std::optional<HorlogeEnPlace> horloge;
 };
 

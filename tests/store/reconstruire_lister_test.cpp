@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -7,6 +8,7 @@
 #include "fabrique.h"
 #include "store/depot.h"
 #include "store/lecture_toc.h"
+#include "tests/e2e/json_mini.h"
 
 namespace depot::test {
 namespace {
@@ -101,8 +103,51 @@ TEST_F(Magasin, ListeEnLignesOuEnJSON) {
               "  {\"enregistrement\": 4, \"fichier\": \"00003\", \"type\": 2, \"nom\": \"GAMMA\", \"taille\": null}\n"
               "]\n");
     std::filesystem::remove("TOC");
-    EXPECT_EQ(Lancer([](auto& o, auto& e) { return Lister(true, o, e); }).out, "[]\n");
+    const Sortie absent = Lancer([](auto& o, auto& e) { return Lister(true, o, e); });
+    EXPECT_EQ(absent.code, 1);
+    EXPECT_EQ(absent.out, "");
+    EXPECT_NE(absent.err.find("aucun catalogue TOC dans ce dossier"), std::string::npos) << absent.err;
+    EXPECT_NE(absent.err.find("tombril import"), std::string::npos) << absent.err;
     EXPECT_FALSE(std::filesystem::exists("TOC"));
+}
+
+// A name is given back exactly: escaped in the lines, so that one entry stays one line, and
+// in JSON.
+TEST_F(Magasin, NomsAvecCaracteresDeControleBarreEtGuillemet) {
+    const std::string nom = "A\\B\"C\nD\rE\tFG";
+    Ecrire("bizarre", fichiers[0]);
+    ASSERT_EQ(Lancer([&](auto& o, auto& e) { return Importer({F("bizarre", nom)}, o, e); }).code, 0);
+    const Sortie l = Lancer([](auto& o, auto& e) { return Lister(false, o, e); });
+    EXPECT_EQ(l.code, 0) << l.err;
+    EXPECT_NE(l.out.find("\t1\tA\\\\B\"C\\nD\\rE\\tFG\t18\n"), std::string::npos) << l.out;
+    EXPECT_EQ(std::count(l.out.begin(), l.out.end(), '\n'), 4) << l.out;
+    const Sortie j = Lancer([](auto& o, auto& e) { return Lister(true, o, e); });
+    e2e::Json v;
+    ASSERT_TRUE(e2e::LireJson(j.out, v)) << j.out;
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_EQ(v[3]["nom"].s, nom);
+}
+
+// A list whose links come back to an entry already walked: listing and import stop there, say
+// the catalogue is damaged and how to mend it, and change nothing.
+TEST_F(Magasin, ListeEnBoucleArreteListeEtImport) {
+    Octets toc = *Lire("TOC");
+    toc[3 * 70 + 2] = 3;  // record 4's PtrSuiv back to record 3
+    toc[8] = 20;          // NbFic large enough to walk the loop many times
+    toc[0] = 30;          // and IndexLibre above it
+    Ecrire("TOC", toc);
+    const Sortie l = Lancer([](auto& o, auto& e) { return Lister(false, o, e); });
+    EXPECT_EQ(l.code, 1);
+    EXPECT_EQ(l.out, "");
+    for (const char* attendu : {"catalogue endommagé", "boucle", "tombril verify", "tombril rebuild"})
+        EXPECT_NE(l.err.find(attendu), std::string::npos) << attendu << "\n" << l.err;
+    Ecrire("encore", fichiers[0]);
+    const Sortie i = Lancer([](auto& o, auto& e) { return Importer({F("encore")}, o, e); });
+    EXPECT_EQ(i.code, 1);
+    EXPECT_NE(i.err.find("boucle"), std::string::npos) << i.err;
+    EXPECT_NE(i.err.find("tombril rebuild"), std::string::npos) << i.err;
+    EXPECT_EQ(*Lire("TOC"), toc);
+    EXPECT_FALSE(Lire("00004"));
 }
 
 TEST_F(Magasin, ExportVersLaSortieStandardOuUnDossierAbsent) {
@@ -121,10 +166,12 @@ TEST_F(Magasin, ImportDUnDoublonAvertitEtAjoute) {
     EXPECT_EQ(s.code, 0);
     EXPECT_EQ(s.err,
               "Attention : encore : une entrée de même nom et de même type existe déjà (enregistrement 2) ; la "
-              "nouvelle est ajoutée quand même\n");
+              "nouvelle est ajoutée quand même\n"
+              "Attention : encore n'a pas les trois blocs d'un fichier de cassette : le DAI ne le chargera pas en "
+              "entier\n");
     EXPECT_NE(s.out.find("enregistrement 5, fichier 00004"), std::string::npos) << s.out;
     // The same name with another type is no duplicate.
-    Ecrire("autre", FichierDAI('2', {"ALPHA", "z"}));
+    Ecrire("autre", FichierDAI('2', {"ALPHA", "z", "y"}));
     EXPECT_EQ(Lancer([](auto& o, auto& e) { return Importer({F("autre")}, o, e); }).err, "");
 }
 

@@ -64,7 +64,9 @@ TEST_F(Depot, VerifySignaleFichierAbsentEtFichierAbimeSansRienChanger) {
               "Problème : enregistrement 2 (« ALPHA », type 1) : fichier de données 00001 absent\n"
               "Problème : enregistrement 3 (« BETA », type 2) : fichier de données 00002 : bloc 2 (octet 10) : "
               "checksum du bloc erroné\n"
-              "Vérification terminée : 3 entrée(s) lue(s), 1 correcte(s), 2 en défaut\n");
+              "Vérification terminée : 3 entrée(s) lue(s), 1 correcte(s), 2 en défaut\n"
+              "Pour réparer : tombril rebuild refait le catalogue à partir des fichiers de données (l'ancien est "
+              "gardé dans TOC.bak)\n");
     EXPECT_EQ(Lire("TOC"), toc);  // the read cursor did not move
     EXPECT_FALSE(std::filesystem::exists("00001"));
 }
@@ -92,7 +94,12 @@ TEST_F(Depot, VerifyVoitChaqueDefautDeLaListe) {
         std::vector<Modif> modifs;  // 16-bit fields set by their low byte
         const char* fichier;        // a numbered file to add, or nullptr
         std::vector<std::string> lignes;
+        Octets enPlus = {};  // a record added after the last
     };
+    // A stale record at IndexLibre (5) that does not point back to the last entry.
+    Octets etranger(70, ' ');
+    etranger[0] = 2;
+    etranger[2] = 5;
     auto champ = [](int enreg, int decalage) { return static_cast<size_t>((enreg - 1) * 70 + decalage); };
     const Cas cas[] = {
         {"boucle",
@@ -112,22 +119,57 @@ TEST_F(Depot, VerifyVoitChaqueDefautDeLaListe) {
          nullptr,
          {"enregistrement 4 : même fichier de données 00001 que l'enregistrement 2", "00003 orphelin"}},
         {"PtrFin", {{4, 3}}, nullptr, {"PtrFin 3 n'est pas la dernière entrée (enregistrement 4)"}},
-        {"au-delà de l'index libre",
+        {"sur l'index libre",
          {{0, 4}, {8, 2}, {champ(3, 2), 4}},
          nullptr,
          {"enregistrement 3 : PtrSuiv 4 pointe sur l'index libre"}},
+        {"au-delà de l'index libre",
+         {{0, 3}, {8, 1}, {champ(2, 2), 4}},
+         nullptr,
+         {"enregistrement 2 : PtrSuiv 4 est au-delà de l'index libre 3"}},
+        {"hors du fichier",
+         {{champ(3, 2), 40}},
+         nullptr,
+         {"enregistrement 3 : PtrSuiv 40 n'est pas un enregistrement du fichier"}},
+        {"IndexLibre hors bornes", {{0, 1}}, nullptr, {"en-tête : IndexLibre 1 hors de 2 à 32768"}},
+        {"NbFic au-delà de l'index libre", {{8, 4}}, nullptr, {"en-tête : NbFic 4 impossible avec IndexLibre 5"}},
+        {"liste vide mal bornée",
+         {{8, 0}},
+         nullptr,
+         {"en-tête : liste vide mais PtrDeb, PtrFin ou PtrCour ne valent pas 1"}},
+        {"PtrCour sur une entrée hors liste",
+         {{champ(2, 2), 4}, {champ(4, 0), 2}, {8, 2}, {6, 3}},
+         nullptr,
+         {"en-tête : PtrCour 3 n'est pas une entrée de la liste"}},
         {"orphelin", {}, "00009", {"fichier de données 00009 orphelin : aucune entrée de la liste ne le nomme"}},
+        {"NbFic = IndexLibre - 1", {{8, 4}}, nullptr, {"en-tête : NbFic 4 impossible avec IndexLibre 5"}},
+        {"PtrCour sur une entrée hors de la liste",
+         {{champ(2, 2), 4}, {champ(4, 0), 2}, {8, 2}, {6, 3}},
+         nullptr,
+         {"en-tête : PtrCour 3 n'est pas une entrée de la liste"}},
+        {"dernière entrée vers un index libre qui ne la désigne pas",
+         {{champ(4, 2), 5}},
+         nullptr,
+         {"Problème : enregistrement 4 : PtrSuiv 5 pointe sur l'index libre"},
+         etranger},
+        {"LgNom",
+         {{champ(3, 8), 0x00}, {champ(3, 9), 0x7D}},
+         nullptr,
+         {"enregistrement 3 : LgNom 32000 hors de 0 à 255"}},
+        {"type négatif", {{champ(3, 6), 0xFE}, {champ(3, 7), 0xFF}}, nullptr, {"enregistrement 3 : type -2 négatif"}},
     };
     for (const Cas& c : cas) {
         Octets toc = bon;
         for (const Modif& m : c.modifs)
             toc[m.octet] = m.valeur;
+        toc.insert(toc.end(), c.enPlus.begin(), c.enPlus.end());
         Ecrire("TOC", toc);
         if (c.fichier) Ecrire(c.fichier, fichiers[0]);
         const Sortie s = Verif();
         EXPECT_EQ(s.code, 1) << c.nom << "\n" << s.out;
         for (const std::string& l : c.lignes)
             EXPECT_NE(s.out.find(l), std::string::npos) << c.nom << "\n" << s.out;
+        EXPECT_NE(s.out.find("\nPour réparer : tombril rebuild"), std::string::npos) << c.nom << "\n" << s.out;
         EXPECT_EQ(Lire("TOC"), toc) << c.nom;
         if (c.fichier) std::filesystem::remove(c.fichier);
     }
@@ -150,7 +192,9 @@ TEST_F(Depot, VerifySansCatalogue) {
     std::filesystem::remove("TOC");
     const Sortie s = Verif();
     EXPECT_EQ(s.code, 1);
-    EXPECT_EQ(s.err, "Vérification impossible : TOC est absent\n");
+    EXPECT_EQ(s.err,
+              "Vérification impossible : TOC est absent ; tombril rebuild refait le catalogue à partir des fichiers "
+              "de données (l'ancien est gardé dans TOC.bak)\n");
     EXPECT_FALSE(std::filesystem::exists("TOC"));
 }
 

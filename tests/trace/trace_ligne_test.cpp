@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -177,6 +178,41 @@ TEST_F(Trace, UnBlocDePlusDe255OctetsCompteSonOctetFort) {
     EXPECT_EQ(envoyes[5 + kLongueur], "77 somme du bloc");
     // From the PC's ACK to the checksum: 304 exchanges of 4 ms each.
     EXPECT_EQ(lignes.back(), "# bloc de 300 octets : 304 octets en 1216 ms, 4,00 ms par octet");
+}
+
+// A streamed block is timed from the PC's ACK to the DAI's result byte, not to its own checksum;
+// one whose result never comes gets no timing line.
+TEST_F(Trace, LeBlocEnFluxSeChronometreJusquAuResultat) {
+    Ouvrir();
+    const std::vector<uint8_t> bloc = {0x00, 0x01, 0x02, 0x0F, 0x44};
+    for (const bool resultat : {true, false}) {
+        SCOPED_TRACE(resultat ? "with its result byte" : "without");
+        dai.Recevoir({5});
+        ASSERT_EQ(Recevoir(), 5);
+        Envoyer(6);
+        dai.Recevoir({14, 5});
+        ASSERT_EQ(Recevoir(), 14);
+        ASSERT_EQ(Recevoir(), 5);
+        Envoyer(6);
+        for (uint8_t o : bloc)
+            Envoyer(o);
+        dai.Recevoir({static_cast<uint8_t>(resultat ? '0' : 15)});
+        Recevoir();
+        if (resultat) {
+            dai.Recevoir({15});
+            ASSERT_EQ(Recevoir(), 15);
+        }
+        Envoyer(6);
+    }
+    plat::FermerTrace(trace);
+    const std::vector<std::string> lignes = Lignes(Contenu(fichier));
+    const auto n = std::count_if(lignes.begin(), lignes.end(), [](const std::string& l) { return l[0] == '#'; });
+    // The header, and one line for the block that had its result.
+    EXPECT_EQ(n, 2) << Contenu(fichier);
+    const auto ligne = std::find_if(lignes.begin() + 1, lignes.end(), [](const std::string& l) { return l[0] == '#'; });
+    ASSERT_NE(ligne, lignes.end());
+    EXPECT_EQ(ligne->rfind("# bloc de 1 octets : 5 octets en ", 0), 0u) << *ligne;
+    EXPECT_NE((ligne - 1)->find("résultat : bloc reçu"), std::string::npos) << *(ligne - 1);
 }
 
 // Between dialogue ends the buffer goes out from the servicing pass once its oldest line is

@@ -91,3 +91,31 @@ os.makedirs('depot', exist_ok=True)
 open('depot/basic', 'wb').write(b'0' + bloc(b'JEU') + bloc(b'10 PRINT 1\r') + bloc(b''))
 open('depot/binaire-sans-nom', 'wb').write(b'1' + bloc(b'\x01\x02') + bloc(bytes(range(40))))
 open('depot/type-lettre', 'wb').write(b'B' + bloc(b'X') + bloc(b'y'))
+
+# The cassette decoder: a first byte 0x80 | rate (22050 Hz), then half-periods in samples, less
+# one, of a small binary file in the DAI's timing (a short high of 6 samples, a long one of 10).
+def cassette_seed():
+    def somme(octets):
+        s = 0x56
+        for b in octets:
+            x = s ^ b
+            s = ((x << 1) | (x >> 7)) & 0xFF
+        return s
+    fichier = [0x31]
+    for bloc in ([ord('F')], [0x00, 0x04], [1, 2, 3, 0x55, 0xAA]):
+        longueur = [len(bloc) >> 8, len(bloc) & 0xFF]
+        fichier += longueur + [somme(longueur)] + bloc + [somme(bloc)]
+    demi = []
+    un, zero = [10, 10, 6, 5], [6, 7, 10, 9]
+    for _ in range(80):
+        demi += [6, 7, 6, 5]
+    demi += un
+    for b in [0x55] + fichier:
+        for i in range(7, -1, -1):
+            demi += un if (b >> i) & 1 else zero
+    demi += [6, 7, 6, 5] * 4 + [60]
+    return bytes([0x80 | 2] + [d - 1 for d in demi])
+
+import os
+os.makedirs('cassette', exist_ok=True)
+open('cassette/binaire-22050', 'wb').write(cassette_seed())

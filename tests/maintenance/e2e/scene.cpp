@@ -8,12 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/commun/dossier_temporaire.h"
+
 namespace essai {
 
-Scene::Scene() {
-    char modele[] = "/tmp/cat-e2eXXXXXX";
-    dossier = ::mkdtemp(modele);
-}
+Scene::Scene() { dossier = CreerDossierTemporaire("cat-e2e"); }
 
 Scene::~Scene() {
     e2e::Arreter(tmux);

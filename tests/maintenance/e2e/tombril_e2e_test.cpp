@@ -1,6 +1,9 @@
 // tombril as a person uses it, in an 80x25 terminal.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "catalogue/toc.h"
 #include "tests/catalogue/outils.h"
 #include "tests/maintenance/e2e/scene.h"
@@ -11,6 +14,17 @@ namespace {
 cat::EnteteTOC EnteteDe(const std::string& dossier) {
     const Octets o = LireFichier(dossier + "/TOC");
     return o.size() >= 70 ? cat::DecoderEntete(o.data()) : cat::EnteteTOC{};
+}
+
+// Waits until the pane shows `present` and not `absent`.
+bool VoirSans(Scene& s, const std::string& present, const std::string& absent) {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < fin) {
+        const std::string e = s.Ecran();
+        if (e.find(present) != std::string::npos && e.find(absent) == std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
 }
 
 TEST(TombrilE2e, MenuAddListRemoveBlankConvertAndEscape) {
@@ -45,9 +59,13 @@ TEST(TombrilE2e, MenuAddListRemoveBlankConvertAndEscape) {
     ASSERT_TRUE(s.Voir("NbFic       : 0")) << s.Ecran();
     EXPECT_EQ(s.Ecran().find("JEU"), std::string::npos);
 
-    // n blanks a catalogue that has entries.
-    s.Taper("a X Enter 1 Enter 1 Enter n m l");
-    ASSERT_TRUE(s.Voir("Index Libre : 2")) << s.Ecran();
+    // n blanks a catalogue that has entries. The listings before and after look alike, but only
+    // the one after n, below the menu that m redraws, comes without the listing of X.
+    const std::string ligneX = "    1     1     1     2     2 X";
+    s.Taper("a X Enter 1 Enter 1 Enter l");
+    ASSERT_TRUE(s.Voir(ligneX)) << s.Ecran();
+    s.Taper("n m l");
+    ASSERT_TRUE(VoirSans(s, "Index Libre : 2", ligneX)) << s.Ecran();
     EXPECT_EQ(cat::IndexLibreDe(EnteteDe(s.dossier)), 2);
 
     // c converts OLDTOC.

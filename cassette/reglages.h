@@ -1,0 +1,21 @@
+// The settings of one reading of a recording: how the signal is filtered and sliced into edges,
+// and which half-periods count as noise. The first pass uses the first set; the others read the
+// stretch of a failing or doubtful file again.
+#pragma once
+
+#include <vector>
+
+namespace cassette {
+
+struct Reglages {
+    const char* nom;   // French, for the report
+    float hysteresis;  // of the running peak
+    double bruit;      // half-periods shorter than this part of the running short high are noise
+    double passeHaut;  // Hz, 0 for none: against hum
+    double passeBas;   // Hz, 0 for none: against hiss
+};
+
+// The default first, then the others in the order they are tried.
+const std::vector<Reglages>& ReglagesPossibles();
+
+}  // namespace cassette

@@ -1,0 +1,256 @@
+#include "cassette/relecture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cassette/decodeur.h"
+#include "cassette/reglages.h"
+
+namespace cassette {
+
+namespace {
+
+constexpr double kAvant = 0.2;         // s read again before a file's leader starts
+constexpr double kApres = 0.5;         // s after a good file's end
+constexpr size_t kBloc = 8192;         // samples read at a time
+constexpr double kEcartDebut = 0.5;    // s: two readings of one file start their leaders this close
+constexpr double kLongueurAmorce = 5;  // s: longer than any leader
+constexpr double kLongueurSonde = 8;   // s: a leader and the start of its file
+constexpr int kSondesMax = 16;         // long leaders without a file read again, per recording
+constexpr double kApresFin = 0.5;      // s: a file's trailer, after its last byte
+constexpr double kTrouMin = 1.0;       // s: a shorter gap between files holds no other file
+constexpr double kResteMax = 15 * 60;  // s: longer than a block of 65535 bytes on tape
+
+std::span<const uint8_t> OctetsPartie(const FichierTrouve& f, int i) {
+    const Partie& p = f.parties[static_cast<size_t>(i)];
+    return {f.octets.data() + p.debut, p.taille};
+}
+
+bool Egales(std::span<const uint8_t> a, std::span<const uint8_t> b) { return std::ranges::equal(a, b); }
+
+// Of two readings of the same file: the good one, else the one that went further.
+bool Meilleure(const FichierTrouve& a, const FichierTrouve& b) {
+    if (a.Bon() != b.Bon()) return a.Bon();
+    return a.octets.size() > b.octets.size();
+}
+
+void Decaler(FichierTrouve& f, double secondes) {
+    f.debut += secondes;
+    f.fin += secondes;
+    f.instant += secondes;
+}
+
+}  // namespace
+
+long SourceMemoire::Lire(int64_t debut, std::span<float> sortie) {
+    if (debut < 0) return -1;
+    if (static_cast<size_t>(debut) >= echantillons.size()) return 0;
+    const size_t n = std::min(sortie.size(), echantillons.size() - static_cast<size_t>(debut));
+    std::copy_n(echantillons.begin() + debut, n, sortie.begin());
+    return static_cast<long>(n);
+}
+
+FichierTrouve Juger(const std::vector<FichierTrouve>& lectures) {
+    for (const FichierTrouve& l : lectures)
+        if (l.Bon() && l.bitsDouteux == 0) return l;
+    const FichierTrouve* meilleure = &lectures.front();
+    for (const FichierTrouve& l : lectures)
+        if (Meilleure(l, *meilleure)) meilleure = &l;
+
+    std::vector<uint8_t> octets;
+    std::array<Partie, kParties> parties{};
+    std::vector<std::string> noms;
+    std::vector<size_t> ecarts;
+    int douteux = 0;
+    bool reglee = true;
+    for (int i = 0; i < kParties; ++i) {
+        std::vector<const FichierTrouve*> justes;
+        for (const FichierTrouve& l : lectures)
+            if (l.parties[static_cast<size_t>(i)].lue && l.parties[static_cast<size_t>(i)].juste) justes.push_back(&l);
+        const FichierTrouve* choisie = nullptr;
+        for (const FichierTrouve* j : justes)
+            if (j->parties[static_cast<size_t>(i)].bitsDouteux == 0) {
+                choisie = j;
+                break;
+            }
+        for (size_t a = 0; !choisie && a < justes.size(); ++a)
+            for (size_t b = a + 1; !choisie && b < justes.size(); ++b)
+                if (Egales(OctetsPartie(*justes[a], i), OctetsPartie(*justes[b], i))) choisie = justes[a];
+        if (!choisie) {
+            reglee = false;
+            if (justes.size() >= 2) {
+                const auto x = OctetsPartie(*justes[0], i), y = OctetsPartie(*justes[1], i);
+                for (size_t k = 0; k < std::min(x.size(), y.size()); ++k)
+                    if (x[k] != y[k]) ecarts.push_back(justes[0]->parties[static_cast<size_t>(i)].debut + k);
+            }
+            continue;
+        }
+        const auto morceau = OctetsPartie(*choisie, i);
+        parties[static_cast<size_t>(i)] = choisie->parties[static_cast<size_t>(i)];
+        parties[static_cast<size_t>(i)].debut = octets.size();
+        octets.insert(octets.end(), morceau.begin(), morceau.end());
+        douteux += choisie->parties[static_cast<size_t>(i)].bitsDouteux;
+        if (std::find(noms.begin(), noms.end(), choisie->lecture) == noms.end()) noms.push_back(choisie->lecture);
+    }
+    FichierTrouve r = *meilleure;
+    if (!reglee) {
+        if (r.Bon()) {
+            r.defaut = Defaut::Douteux;
+            r.ecarts = ecarts;
+        }
+        return r;
+    }
+    r.defaut = Defaut::Aucun;
+    r.bloc = 0;
+    r.octet = 0;
+    r.instant = 0;
+    r.octets = std::move(octets);
+    r.parties = parties;
+    r.bitsDouteux = douteux;
+    r.lecture.clear();
+    for (const std::string& n : noms)
+        r.lecture += (r.lecture.empty() ? "" : " et ") + n;
+    return r;
+}
+
+namespace {
+
+// The files that one reading with `r` finds between `debut` and `fin`, times from the recording's
+// start.
+bool LireTroncon(Source& source, double frequence, const Reglages& r, int64_t debut, int64_t fin,
+                 std::vector<FichierTrouve>& trouves) {
+    std::vector<float> bloc(kBloc);
+    Decodeur d(frequence, r);
+    for (int64_t pos = debut; pos < fin;) {
+        const size_t voulu = static_cast<size_t>(std::min<int64_t>(kBloc, fin - pos));
+        const long n = source.Lire(pos, {bloc.data(), voulu});
+        if (n < 0) return false;
+        if (n == 0) break;
+        d.Ajouter({bloc.data(), static_cast<size_t>(n)});
+        pos += n;
+    }
+    d.Terminer();
+    trouves = d.Prendre();
+    for (FichierTrouve& f : trouves) {
+        Decaler(f, static_cast<double>(debut) / frequence);
+        f.lecture = r.nom;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Rechercher(std::vector<FichierTrouve>& trouves, Source& source, double frequence, int64_t total) {
+    // The gaps between the files found (all of the recording when none was).
+    std::vector<std::pair<double, double>> trous;
+    double depuis = 0;
+    for (const FichierTrouve& t : trouves) {
+        trous.push_back({depuis, t.debut});
+        depuis = t.fin + kApresFin;
+    }
+    trous.push_back({depuis, static_cast<double>(total) / frequence});
+    std::vector<FichierTrouve> nouveaux;
+    for (const auto& [de, a] : trous) {
+        if (a - de < kTrouMin) continue;
+        const int64_t debut = std::max<int64_t>(0, std::llround(de * frequence));
+        const int64_t fin = std::min<int64_t>(total, std::llround(a * frequence));
+        for (const Reglages& r : ReglagesPossibles()) {
+            if (r.passeHaut <= 0 && r.passeBas <= 0) continue;
+            std::vector<FichierTrouve> lus;
+            if (!LireTroncon(source, frequence, r, debut, fin, lus)) return false;
+            if (lus.empty()) continue;
+            for (FichierTrouve& n : lus)
+                nouveaux.push_back(std::move(n));
+            break;
+        }
+    }
+    for (FichierTrouve& n : nouveaux)
+        trouves.push_back(std::move(n));
+    std::stable_sort(trouves.begin(), trouves.end(),
+                     [](const FichierTrouve& x, const FichierTrouve& y) { return x.debut < y.debut; });
+    return true;
+}
+
+bool Reprendre(std::vector<FichierTrouve>& trouves, std::vector<double> amorces, Source& source, double frequence,
+               int64_t total) {
+    std::sort(amorces.begin(), amorces.end());
+    double repris = -1;  // s: the end of the last stretch read again
+    int sondes = 0;
+    for (double echantillon : amorces) {
+        const double a = echantillon / frequence;
+        if (a < repris) continue;
+        // A file whose leader began within a leader's length after it explains it (a leader
+        // broken by a spike, then locked again).
+        bool explique = false;
+        double suivant = static_cast<double>(total) / frequence;
+        for (const FichierTrouve& t : trouves) {
+            // ... and so does a file's own trailer, whose highs may alternate as a leader's do.
+            explique = explique || (t.debut >= a - kAvant && t.debut <= a + kLongueurAmorce) ||
+                       (a >= t.debut && a <= t.fin + kApresFin);
+            if (t.debut > a + kLongueurAmorce) suivant = std::min(suivant, t.debut);
+        }
+        if (explique) continue;
+        // Music can hold a pitch as long as a leader, many times over: a few probes only, each
+        // a short stretch, and the whole stretch to the next file only for settings that found
+        // a file's start in it.
+        if (++sondes > kSondesMax) break;
+        const int64_t debut = std::max<int64_t>(0, std::llround((a - kAvant) * frequence));
+        const int64_t fin = std::min<int64_t>(total, std::llround(suivant * frequence));
+        const int64_t finSonde = std::min<int64_t>(fin, debut + std::llround(kLongueurSonde * frequence));
+        repris = static_cast<double>(finSonde) / frequence;
+        for (const Reglages& r : ReglagesPossibles()) {
+            if (&r == &ReglagesPossibles()[0]) continue;
+            std::vector<FichierTrouve> nouveaux;
+            if (!LireTroncon(source, frequence, r, debut, finSonde, nouveaux)) return false;
+            if (nouveaux.empty()) continue;
+            if (finSonde < fin && !LireTroncon(source, frequence, r, debut, fin, nouveaux)) return false;
+            repris = suivant;
+            for (FichierTrouve& n : nouveaux)
+                trouves.push_back(std::move(n));
+            std::stable_sort(trouves.begin(), trouves.end(),
+                             [](const FichierTrouve& x, const FichierTrouve& y) { return x.debut < y.debut; });
+            break;
+        }
+    }
+    return true;
+}
+
+bool Relire(std::vector<FichierTrouve>& trouves, Source& source, double frequence, int64_t total) {
+    const std::vector<Reglages>& reglages = ReglagesPossibles();
+    for (size_t k = 0; k < trouves.size(); ++k) {
+        FichierTrouve& t = trouves[k];
+        if (t.lecture.empty()) t.lecture = reglages[0].nom;
+        if (t.Bon() && t.bitsDouteux == 0) continue;
+        // From a little before its leader, but not into the file before it.
+        const double depuis = std::max(t.debut - kAvant, k > 0 ? trouves[k - 1].fin : 0.0);
+        const int64_t debut = std::max<int64_t>(0, std::llround(depuis * frequence));
+        int64_t fin =
+            k + 1 < trouves.size() ? static_cast<int64_t>(std::llround(trouves[k + 1].debut * frequence)) : total;
+        // A good file ends where it was read to; a failed one, at most a block's length later.
+        fin = std::min<int64_t>(fin, std::llround((t.fin + (t.Bon() ? kApres : kResteMax)) * frequence));
+        std::vector<FichierTrouve> lectures{t};
+        std::vector<std::string> essais;
+        FichierTrouve jugee = Juger(lectures);
+        for (const Reglages& r : reglages) {
+            if (jugee.Bon()) break;
+            if (r.nom == t.lecture) continue;
+            std::vector<FichierTrouve> autres;
+            if (!LireTroncon(source, frequence, r, debut, fin, autres)) return false;
+            essais.push_back(r.nom);
+            // The reading of this file: the one whose leader starts nearest to its own (the stretch
+            // may begin inside the file before).
+            FichierTrouve* proche = nullptr;
+            for (FichierTrouve& a : autres)
+                if (a.debut <= t.fin && t.debut <= a.fin &&
+                    (!proche || std::fabs(a.debut - t.debut) < std::fabs(proche->debut - t.debut)))
+                    proche = &a;
+            if (proche && std::fabs(proche->debut - t.debut) < kEcartDebut) lectures.push_back(std::move(*proche));
+            jugee = Juger(lectures);
+        }
+        jugee.essais = std::move(essais);
+        t = std::move(jugee);
+    }
+    return true;
+}
+
+}  // namespace cassette

@@ -1,0 +1,161 @@
+// tombril ecouter (listen): the DAI's cassette output into the PC's line input. The samples go
+// through the same streaming decoder as a recording's; each file goes into the store as it ends.
+// What is kept of the samples is the stretch since the current file's leader began, so that a
+// file that failed or has doubtful bits can be read again with other settings, as import does.
+#include <algorithm>
+#include <cmath>
+
+#include "cassette/decodeur.h"
+#include "cassette/relecture.h"
+#include "store/enregistrements.h"
+#include "store/lecture_toc.h"
+
+namespace depot {
+
+namespace {
+
+constexpr size_t kBloc = 4096;
+constexpr double kGardeAvant = 1.0;      // s kept before a leader
+constexpr double kGardeMax = 300.0;      // s: past this a file is not read again
+constexpr double kPeriodeNiveau = 0.25;  // s between two updates of the meter
+constexpr float kTropFaible = 0.05f;     // peak, of full scale
+constexpr float kSature = 0.98f;
+
+// The samples kept, by their position since the start of the capture.
+class Garde : public cassette::Source {
+public:
+    void Ajouter(std::span<const float> e) { echantillons.insert(echantillons.end(), e.begin(), e.end()); }
+    // Drops what comes before `position`.
+    void Oublier(int64_t position) {
+        if (position <= debut) return;
+        const size_t n = std::min(echantillons.size(), static_cast<size_t>(position - debut));
+        echantillons.erase(echantillons.begin(), echantillons.begin() + static_cast<long>(n));
+        debut += static_cast<int64_t>(n);
+    }
+    int64_t Fin() const { return debut + static_cast<int64_t>(echantillons.size()); }
+    long Lire(int64_t position, std::span<float> sortie) override {
+        if (position < debut) return -1;
+        const size_t depuis = static_cast<size_t>(position - debut);
+        if (depuis >= echantillons.size()) return 0;
+        const size_t n = std::min(sortie.size(), echantillons.size() - depuis);
+        std::copy_n(echantillons.begin() + static_cast<long>(depuis), n, sortie.begin());
+        return static_cast<long>(n);
+    }
+
+private:
+    int64_t debut = 0;
+    std::vector<float> echantillons;
+};
+
+class Niveau {
+public:
+    Niveau(bool actif, std::ostream& err, double frequence)
+        : actif(actif), err(err), periode(static_cast<int64_t>(kPeriodeNiveau * frequence)) {}
+    void Ajouter(std::span<const float> e) {
+        if (!actif) return;
+        for (float x : e)
+            crete = std::max(crete, std::fabs(x));
+        vus += static_cast<int64_t>(e.size());
+        if (vus < periode) return;
+        const int pleins = std::clamp(static_cast<int>(crete * 20 + 0.5f), 0, 20);
+        const char* avis = crete < kTropFaible ? "trop faible : montez le volume"
+                           : crete >= kSature  ? "saturé : baissez le volume"
+                                               : "bon";
+        err << "\r\033[KNiveau [" << std::string(static_cast<size_t>(pleins), '#')
+            << std::string(static_cast<size_t>(20 - pleins), ' ') << "] " << avis << std::flush;
+        affiche = true;
+        crete = 0;
+        vus = 0;
+    }
+    // Before a line of its own.
+    void Effacer() {
+        if (affiche) err << "\r\033[K" << std::flush;
+        affiche = false;
+    }
+
+private:
+    bool actif;
+    std::ostream& err;
+    int64_t periode;
+    int64_t vus = 0;
+    float crete = 0;
+    bool affiche = false;
+};
+
+}  // namespace
+
+int Ecouter(plat::CaptureAudio& capture, const OptionsEcoute& options, const std::function<bool()>& arreter,
+            bool niveau, std::ostream& out, std::ostream& err) {
+    if (const std::string e = capture.Ouvrir(); !e.empty()) {
+        err << "Écoute impossible : " << e << "\n";
+        return 1;
+    }
+    const double frequence = capture.Frequence();
+    out << "Écoute de l'entrée son à " << capture.Frequence()
+        << " Hz : lancez SAVE sur le DAI ; chaque fichier va dans le dépôt dès qu'il se termine. Ctrl-C pour finir.\n"
+        << std::flush;
+    cassette::Decodeur decodeur(frequence);
+    Garde garde;
+    Niveau mesure(niveau, err, frequence);
+    std::vector<float> bloc(kBloc);
+    size_t numero = 0, importes = 0;
+    int resultat = 0;
+    double nomMontre = -1;  // the leader whose file's name was shown
+    auto traiter = [&](std::vector<cassette::FichierTrouve> trouves) {
+        if (!trouves.empty()) cassette::Relire(trouves, garde, frequence, garde.Fin());
+        for (const cassette::FichierTrouve& t : trouves) {
+            mesure.Effacer();
+            const std::string libelle =
+                "fichier " + std::to_string(++numero) + " (à " + cassette::TexteInstant(t.debut) + ")";
+            const bool douteuxAccepte = options.accepterDouteux && t.defaut == cassette::Defaut::Douteux;
+            if (!t.Bon() && !douteuxAccepte) {
+                err << "Refusé : " << libelle << " : " << cassette::TexteDefaut(t)
+                    << " ; rien n'est écrit pour ce fichier\n";
+                resultat = std::max(resultat, 1);
+                continue;
+            }
+            if (douteuxAccepte)
+                err << "Attention : " << libelle << " : " << cassette::TexteDefaut(t)
+                    << " ; importé quand même (--accepter-douteux) : des octets peuvent être faux\n";
+            const Issue issue = InscrireFichier(FichierAImporter{"écoute", {}, {}}, libelle, t.octets, out, err);
+            if (issue == Issue::Importe) ++importes;
+            if (issue != Issue::Importe) resultat = std::max(resultat, 1);
+            if (issue == Issue::Arret) return false;
+        }
+        out << std::flush;
+        return true;
+    };
+    bool continuer = true;
+    while (continuer && !arreter()) {
+        const long n = capture.Lire(bloc);
+        if (n < 0) break;
+        if (n == 0) continue;
+        const std::span<const float> e(bloc.data(), static_cast<size_t>(n));
+        garde.Ajouter(e);
+        mesure.Ajouter(e);
+        decodeur.Ajouter(e);
+        std::string nom;
+        if (decodeur.NomEnCours(nom) && decodeur.DebutOccupe() != nomMontre) {
+            nomMontre = decodeur.DebutOccupe();
+            mesure.Effacer();
+            out << "Lecture de « " << NomAffichable(nom) << " »...\n" << std::flush;
+        }
+        continuer = traiter(decodeur.Prendre());
+        // Only the current file's stretch is kept, and never more than a few minutes of it.
+        const int64_t fin = garde.Fin();
+        int64_t garder = static_cast<int64_t>(decodeur.Occupe() ? decodeur.DebutOccupe() : static_cast<double>(fin)) -
+                         static_cast<int64_t>(kGardeAvant * frequence);
+        garder = std::max(garder, fin - static_cast<int64_t>(kGardeMax * frequence));
+        garde.Oublier(garder);
+    }
+    if (continuer) {
+        decodeur.Terminer();
+        traiter(decodeur.Prendre());
+    }
+    capture.Fermer();
+    mesure.Effacer();
+    out << "Écoute terminée : " << importes << " fichier(s) importé(s)\n";
+    return resultat;
+}
+
+}  // namespace depot

@@ -1,0 +1,115 @@
+// tombril ecouter on a capture that plays a sound file as if it were live: files into the store
+// as they end, each name as soon as its block is read, the level in words, the end on demand.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "platform/audio.h"
+#include "platform/capture_audio.h"
+#include "signaux.h"
+#include "store/enregistrements.h"
+
+namespace cassette::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Ecoute : public ::testing::Test {
+protected:
+    void SetUp() override {
+        avant = fs::current_path();
+        char modele[] = "/tmp/tombril_ecoute_XXXXXX";
+        ASSERT_NE(::mkdtemp(modele), nullptr);
+        dossier = modele;
+        fs::current_path(dossier);
+    }
+    void TearDown() override {
+        fs::current_path(avant);
+        fs::remove_all(dossier);
+    }
+    // The recording as a file, listened to; `arreter` after that many blocks, 0 never.
+    int Ecouter(const std::vector<float>& e, const Conditions& c, int arreterApres = 0, bool niveau = false,
+                bool accepter = false) {
+        plat::EcritureAudio w;
+        EXPECT_EQ(plat::CreerWav(w, "capture.wav", static_cast<int>(c.frequence), 1, plat::Profondeur::Flottant), 0);
+        EXPECT_EQ(plat::EcrireAudio(w, e.data(), static_cast<long>(e.size())), 0);
+        EXPECT_EQ(plat::FermerWav(w), 0);
+        const std::unique_ptr<plat::CaptureAudio> capture = plat::CaptureDeFichier("capture.wav");
+        int blocs = 0;
+        out.str("");
+        err.str("");
+        depot::OptionsEcoute options;
+        options.accepterDouteux = accepter;
+        const int code = depot::Ecouter(
+            *capture, options, [&] { return arreterApres > 0 && ++blocs > arreterApres; }, niveau, out, err);
+        fs::remove("capture.wav");
+        return code;
+    }
+    fs::path avant, dossier;
+    std::ostringstream out, err;
+};
+
+TEST_F(Ecoute, ChaqueFichierVaAuDepotDesQuIlSeTermineEtLeDommageEstDit) {
+    Conditions c;
+    c.silenceEntre = 1;
+    std::vector<float> e = Enregistrer({Binaire(), Tableau()}, c);
+    // 50 ms gone in the second file's data block (its leader runs from 10.8 s to 13 s).
+    std::fill(e.begin() + static_cast<long>(14 * c.frequence), e.begin() + static_cast<long>(14.05 * c.frequence),
+              0.0f);
+    EXPECT_EQ(Ecouter(e, c), 1);
+    const std::string o = out.str();
+    const size_t nom = o.find("Lecture de « JEU »...\n"), importe = o.find("Importé : fichier 1 (à 0,5 s) → ");
+    ASSERT_NE(nom, std::string::npos) << o;
+    ASSERT_NE(importe, std::string::npos) << o;
+    EXPECT_LT(nom, importe) << o;
+    EXPECT_NE(o.find("nom « JEU », type 1, binaire chargé en #0400"), std::string::npos) << o;
+    EXPECT_NE(err.str().find("Refusé : fichier 2 (à "), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("signal interrompu ; rien n'est écrit pour ce fichier"), std::string::npos) << err.str();
+    EXPECT_NE(o.find("Écoute terminée : 1 fichier(s) importé(s)"), std::string::npos) << o;
+    EXPECT_TRUE(fs::exists("00001"));
+    EXPECT_FALSE(fs::exists("00002"));
+}
+
+TEST_F(Ecoute, ArreteeAuMilieuDUnFichierLeDitCoupe) {
+    Conditions c;
+    const std::vector<float> e = Enregistrer({Binaire()}, c);
+    // About 3 s of 4096-sample blocks: inside the file's data.
+    EXPECT_EQ(Ecouter(e, c, static_cast<int>(3 * c.frequence / 4096)), 1);
+    EXPECT_NE(err.str().find("l'enregistrement s'arrête au milieu du fichier"), std::string::npos) << err.str();
+    EXPECT_NE(out.str().find("Écoute terminée : 0 fichier(s) importé(s)"), std::string::npos) << out.str();
+    EXPECT_FALSE(fs::exists("00001"));
+}
+
+TEST_F(Ecoute, LeNiveauEnMots) {
+    struct Cas {
+        float amplitude;
+        const char* avis;
+    };
+    for (const Cas& k :
+         {Cas{0.02f, "trop faible : montez le volume"}, Cas{0.5f, "] bon"}, Cas{1.0f, "saturé : baissez le volume"}}) {
+        Conditions c;
+        c.amplitude = k.amplitude;
+        Ecouter(Enregistrer({Tableau()}, c), c, 0, true);
+        EXPECT_NE(err.str().find(k.avis), std::string::npos) << k.amplitude << " : " << err.str();
+    }
+}
+
+TEST(CaptureEnDirect, PortAudioSurLePeripheriqueNullDAlsa) {
+#ifndef KESTRAN_CAPTURE_EN_DIRECT
+    GTEST_SKIP() << "construit sans PortAudio";
+#else
+    const std::unique_ptr<plat::CaptureAudio> capture = plat::CaptureEnDirect("null", 44100);
+    ASSERT_NE(capture, nullptr);
+    const std::string e = capture->Ouvrir();
+    if (!e.empty()) GTEST_SKIP() << "pas de périphérique « null » d'ALSA dans PortAudio ici : " << e;
+    std::vector<float> bloc(1024);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_GE(capture->Lire(bloc), 0);
+    capture->Fermer();
+#endif
+}
+
+}  // namespace
+}  // namespace cassette::test

@@ -1,0 +1,75 @@
+// What several readings of one file give together: a part is kept when one reading passed it
+// with every bit clear, or when two readings that passed it agree.
+#include "cassette/relecture.h"
+
+#include <gtest/gtest.h>
+
+#include "cassette/fichier_dai.h"
+#include "signaux.h"
+
+namespace cassette::test {
+namespace {
+
+// A reading of `f` with its parts as `etat` says, from "J" (passed, clear), "D" (passed with
+// doubtful bits), "F" (failed), "-" (not reached); `change` alters one byte first.
+FichierTrouve Lecture(const Octets& f, const std::string& etat, size_t change = 0) {
+    const BlocsDAI b = LireBlocs(f);
+    FichierTrouve t;
+    t.octets = f;
+    if (change) t.octets[change] ^= 0x01;
+    t.lecture = etat;
+    for (int i = 0; i < kParties; ++i) {
+        Partie& p = t.parties[static_cast<size_t>(i)];
+        p.debut = i == 0 ? 0 : b.debut[static_cast<size_t>(i - 1)] - 3;
+        p.taille = i == 0 ? 1 : b.longueur[static_cast<size_t>(i - 1)] + 4u;
+        p.lue = etat[static_cast<size_t>(i)] != '-';
+        p.juste = etat[static_cast<size_t>(i)] == 'J' || etat[static_cast<size_t>(i)] == 'D';
+        p.bitsDouteux = etat[static_cast<size_t>(i)] == 'D' ? 2 : 0;
+        t.bitsDouteux += p.bitsDouteux;
+        if (!p.juste && t.defaut == Defaut::Aucun) t.defaut = Defaut::ChecksumBloc;
+    }
+    if (etat.find('-') != std::string::npos) t.octets.resize(t.parties[etat.find('-')].debut);
+    return t;
+}
+
+TEST(Juger, ChaquePartieVientDUneLectureNetteOuDeDeuxQuiSAccordent) {
+    const Octets f = Binaire();
+    const size_t donnee = LireBlocs(f).debut[2] + 5;  // a byte of block 3
+    struct Cas {
+        const char* nom;
+        std::vector<FichierTrouve> lectures;
+        Defaut attendu;
+        std::vector<size_t> ecarts;
+    };
+    const std::vector<Cas> cas = {
+        {"une lecture nette", {Lecture(f, "JJJJ")}, Defaut::Aucun, {}},
+        {"une lecture aux bits peu nets, seule", {Lecture(f, "JJJD")}, Defaut::Douteux, {}},
+        {"deux lectures peu nettes d'accord", {Lecture(f, "JJJD"), Lecture(f, "JDJD")}, Defaut::Aucun, {}},
+        {"deux lectures peu nettes en désaccord",
+         {Lecture(f, "JJJD"), Lecture(f, "JJJD", donnee)},
+         Defaut::Douteux,
+         {donnee}},
+        {"une lecture peu nette, l'autre nette mais autre",
+         {Lecture(f, "JJJD"), Lecture(f, "JJJJ", donnee)},
+         Defaut::Aucun,
+         {}},
+        {"deux lectures, chacune fausse dans un autre bloc",
+         {Lecture(f, "JFJJ"), Lecture(f, "JJJF")},
+         Defaut::Aucun,
+         {}},
+        {"un bloc qu'aucune lecture ne passe", {Lecture(f, "JFJJ"), Lecture(f, "JFJF")}, Defaut::ChecksumBloc, {}},
+        {"une lecture coupée et une peu nette", {Lecture(f, "JJ--"), Lecture(f, "JJJD")}, Defaut::Douteux, {}},
+    };
+    for (const Cas& k : cas) {
+        const FichierTrouve j = Juger(k.lectures);
+        EXPECT_EQ(j.defaut, k.attendu) << k.nom << " : " << TexteDefaut(j);
+        EXPECT_EQ(j.ecarts, k.ecarts) << k.nom;
+        // A clear reading stands on its own, even against an unclear one.
+        if (j.Bon()) {
+            EXPECT_EQ(j.octets, k.lectures.back().bitsDouteux == 0 ? k.lectures.back().octets : f) << k.nom;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace cassette::test
