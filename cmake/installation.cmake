@@ -2,6 +2,12 @@
 # licence; and the Debian package CPack makes from the same rules (`cpack -G DEB`).
 include(GNUInstallDirs)
 
+# Windows: a ZIP with the three programs, the README, the licence and the man pages as text.
+if(WIN32)
+  include(cmake/paquet_windows.cmake)
+  return()
+endif()
+
 set(KESTRAN_MAINTENEUR "kestran maintainers <kestran@users.noreply.github.com>"
     CACHE STRING "The package's Maintainer field and the changelog's signature")
 set(CPACK_PACKAGE_CONTACT "${KESTRAN_MAINTENEUR}")

@@ -1,10 +1,6 @@
 #include "platform/boucle_serie.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 
 #include "base/cp437.h"
@@ -19,17 +15,17 @@ namespace {
 constexpr double kDureeCaractere = 10.0 / 9600.0;  // start bit, 8 data bits, stop bit
 constexpr double kOctetsChargement = 10 * 1024;
 
-// True when the byte came back within `attente`.
-bool AllerRetour(int fd, uint8_t octet, double attente) {
-    if (::write(fd, &octet, 1) != 1) return false;
+// True when the byte came back within `attente`. The line's registers and the clock's wait, as the
+// programs use them, so that the round trip is what a load will see.
+bool AllerRetour(LigneSerie& ligne, HorlogeReelle& horloge, uint8_t octet, double attente) {
+    ligne.Ecrire(kRegDonnees, octet);
     const double fin = SecondesMonotones() + attente;
-    for (double reste = attente; reste > 0; reste = fin - SecondesMonotones()) {
-        pollfd p{fd, POLLIN, 0};
-        const int n = ::poll(&p, 1, static_cast<int>(std::ceil(reste * 1000)));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0 || !(p.revents & POLLIN)) return false;
-        uint8_t recu = 0;
-        if (::read(fd, &recu, 1) == 1 && recu == octet) return true;
+    for (double reste = attente; reste > 0 && ligne.Descripteur() >= 0; reste = fin - SecondesMonotones()) {
+        if (ligne.Lire(kRegEtatLigne) & kLsrOctetRecu) {
+            if (ligne.Lire(kRegDonnees) == octet) return true;
+            continue;
+        }
+        horloge.Attendre(reste, true);
     }
     return false;
 }
@@ -45,10 +41,14 @@ MesureBoucle MesurerBoucle(const std::string& port, int octets, double attente) 
         m.erreur = e;
         return m;
     }
+    // A device that drops out ends the measure, not the program.
+    ligne.surEvenement = [](LigneSerie&, EvenementLigne) {};
+    HorlogeReelle horloge;
+    horloge.ligne = &ligne;
     for (int i = 0; i < octets; ++i) {
         const auto octet = static_cast<uint8_t>(0x55 ^ i);
         const double debut = SecondesMonotones();
-        if (!AllerRetour(ligne.fd, octet, attente)) break;
+        if (!AllerRetour(ligne, horloge, octet, attente)) break;
         m.allersRetours.push_back(SecondesMonotones() - debut);
     }
     m.boucle = !m.allersRetours.empty();

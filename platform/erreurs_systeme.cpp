@@ -16,7 +16,9 @@ std::string TexteErreur(int err) {
         case ENOTDIR: return "un élément du chemin n'est pas un répertoire";
         case EEXIST: return "le fichier existe déjà";
         case ENOSPC: return "disque plein";
+#ifdef EDQUOT  // not on Windows
         case EDQUOT: return "quota du disque dépassé";
+#endif
         case EROFS: return "disque protégé en écriture";
         case EIO: return "erreur d'entrée-sortie";
         case EFBIG: return "fichier trop grand";

@@ -44,6 +44,8 @@ int OuvrirFichier(Fichier& f, const std::string& nom, Acces acces, bool creer) {
     return 0;
 }
 
+void SortieBinaire() {}
+
 bool EstUnDossier(const std::string& nom) {
     struct stat st {};
     return ::stat(nom.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

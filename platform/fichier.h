@@ -21,6 +21,9 @@ struct Fichier {
 int OuvrirFichier(Fichier& f, const std::string& nom, Acces acces, bool creer);
 // True when `nom` names a folder (through a symbolic link too).
 bool EstUnDossier(const std::string& nom);
+// Standard output carries bytes as they are from now on: Windows' C runtime would otherwise write
+// every LF of a DAI file as CR LF. Nothing to do on POSIX systems.
+void SortieBinaire();
 // Creates `nom` for writing, failing with EEXIST when it is there already: 0 or the errno.
 int CreerExclusif(Fichier& f, const std::string& nom);
 // Opens for reading a file that must be a regular one of at most `maximum` bytes, without ever

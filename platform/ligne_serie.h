@@ -8,10 +8,13 @@
 // comes back. Nothing waits inside a register read: whatever runs goes on running meanwhile.
 #pragma once
 
+#ifndef _WIN32
 #include <termios.h>
+#endif
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "base/uart.h"
@@ -33,7 +36,12 @@ struct LigneSerie : Uart {
     int fd = -1;
     std::string chemin;
     bool reglagesSauves = false;
+#ifdef _WIN32
+    // The COM port's handle, its old settings and the overlapped reads and writes (ligne_serie_win32).
+    std::shared_ptr<struct PortWin32> win32;
+#else
     termios anciens{};
+#endif
     int lu = -1;        // byte read ahead from the device, waiting in the "data register"
     int aEmettre = -1;  // byte in the "holding register" that the kernel had no room for yet
     uint8_t modem = 0;
@@ -71,7 +79,8 @@ std::string OuvrirLigneSerie(LigneSerie& ligne, const std::string& chemin);
 std::string RouvrirLigneSerie(LigneSerie& ligne);
 // Gives the device its old settings back, unlocks and closes it. Safe to call twice.
 void FermerLigneSerie(LigneSerie& ligne);
-// The message for a device that could not be set up at `etape`, with the system error `err`.
+// The message for a device that could not be set up at `etape`, with the system error `err` (an
+// errno; on Windows, what GetLastError gave).
 std::string MessageOuverture(const std::string& chemin, EtapeOuverture etape, int err);
 
 }  // namespace plat

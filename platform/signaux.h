@@ -32,8 +32,10 @@ struct SignauxDifferes {
     SignauxDifferes(const SignauxDifferes&) = delete;
     SignauxDifferes& operator=(const SignauxDifferes&) = delete;
 
+#ifndef _WIN32  // Windows counts them instead
 private:
     sigset_t ancien_;
+#endif
 };
 
 }  // namespace plat

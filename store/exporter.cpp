@@ -74,6 +74,8 @@ int Exporter(const std::string& designation, const std::string& sortie, const Op
     }
     const bool versSortie = sortie == "-";
     if (versSortie) {
+        out.flush();
+        plat::SortieBinaire();
         out.write(reinterpret_cast<const char*>(octets.data()), static_cast<std::streamsize>(octets.size()));
         out.flush();
         if (!out) {

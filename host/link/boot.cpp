@@ -11,7 +11,6 @@ namespace dai {
 namespace {
 
 constexpr int16_t kSignalDAI = 16;
-constexpr int16_t kEchap = plat::kEchap;
 // The DAI's BASIC reads the typed characters and the first stage one at a time: each pause
 // lasts until the next tick of the time of day.
 constexpr float kPauseFrappe = 0.04f;

@@ -38,7 +38,8 @@ std::string Systeme::Demarrer(const std::vector<daisim::FichierDai>& fichiers, d
     std::ofstream(dossier + "/tmux.conf") << "set -g alternate-screen off\nset -g remain-on-exit on\n";
     if (avantKestran) avantKestran(dossier, chemin);
     const std::string programme = programmeKestran.empty() ? std::string(KESTRAN_BIN) : programmeKestran;
-    std::string commande = "cd " + dossier + " && " + environnementKestran + " " + programme + " --port " + lien;
+    std::string commande =
+        "cd " + dossier + " && " + environnementKestran + " " + programme + " --port " + portKestran(lien);
     for (const std::string& o : optionsKestran)
         commande += " '" + o + "'";
     commande += " 2>kestran.err; echo $? >kestran.fin";

@@ -25,6 +25,9 @@ struct Systeme {
     std::string programmeKestran;             // in place of kestran itself, e.g. "setpriv ... kestran"
     // Run once the store and daisim's line are there, before kestran starts (their rights).
     std::function<void(const std::string& dossier, const std::string& ligne)> avantKestran;
+    // The name kestran gives the line: by default daisim's link; the Windows tests run kestran.exe
+    // under Wine on a COM port that leads to the link.
+    std::function<std::string(const std::string& lien)> portKestran = [](const std::string& lien) { return lien; };
 
     Systeme() = default;
     Systeme(const Systeme&) = delete;

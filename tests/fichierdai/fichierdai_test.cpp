@@ -86,7 +86,9 @@ TEST(LireChamp, ChampsDUnBlocPuisFin) {
 Octets Bloc(const std::string& donnees) {
     Octets b{static_cast<uint8_t>(donnees.size() >> 8), static_cast<uint8_t>(donnees.size())};
     b.push_back(ChecksumDAI(b));
-    b.insert(b.end(), donnees.begin(), donnees.end());
+    // Byte by byte: MinGW's GCC 12 at -O2 takes an insert of a string range for an overflow.
+    for (const char c : donnees)
+        b.push_back(static_cast<uint8_t>(c));
     b.push_back(ChecksumDAI({b.data() + kEnteteBloc, donnees.size()}));
     return b;
 }

@@ -1,0 +1,20 @@
+// The console, keyboard and clock of a Windows program, with the Ctrl handler in the place of the
+// signals.
+#include "base/cp437.h"
+#include "platform/console_reelle.h"
+#include "platform/signaux.h"
+
+namespace plat {
+
+ConsoleReelle::ConsoleReelle() : clavier(0, SecondesMonotones) {}
+
+std::string OuvrirConsole(ConsoleReelle& c, const LigneSerie* ligne) {
+    if (!InstallerSignaux()) return Cp437("Impossible de préparer le traitement de Ctrl+C.");
+    c.horloge.ligne = ligne;
+    c.horloge.clavier = &c.clavier;
+    return OuvrirTerminal(c.terminal);
+}
+
+void FermerConsole(ConsoleReelle& c) { FermerTerminal(c.terminal); }
+
+}  // namespace plat

@@ -1,0 +1,289 @@
+// The serial line on a Windows COM port: 9600 8N1, no flow control, DTR and RTS raised. Windows
+// opens a COM port for one program only: that exclusive open is the lock. Reads return at once
+// with what the driver holds (COMMTIMEOUTS MAXDWORD, 0, 0), so nothing blocks; a write of one
+// byte is over as soon as the driver has it. No read or WaitCommEvent is ever left in flight:
+// Wine loses received bytes around them (a byte read while a write waits, or at a timeout).
+// A wait for received bytes looks at the port each millisecond instead (horloge_reelle_win32).
+#include <io.h>
+
+#include <cerrno>
+
+#include "base/cp437.h"
+#include "platform/ligne_serie.h"
+#include "platform/runtime.h"
+#include "platform/win32.h"
+
+namespace plat {
+
+// The same bits as the termios modem lines, so that modemDemande reads the same everywhere.
+constexpr int kLigneDtr = 0x002;
+constexpr int kLigneRts = 0x004;
+
+struct PortWin32 {
+    HANDLE port = INVALID_HANDLE_VALUE;
+    HANDLE reservation = nullptr;  // the port's named mutex, held while it is open
+    bool minuterieFine = false;    // timeBeginPeriod(1) asked, to give back at close
+    DCB ancienDcb{};
+    COMMTIMEOUTS anciensDelais{};
+
+    PortWin32() = default;
+    ~PortWin32() {
+        if (reservation) ::CloseHandle(reservation);
+        if (minuterieFine) ::timeEndPeriod(1);
+    }
+    PortWin32(const PortWin32&) = delete;
+    PortWin32& operator=(const PortWin32&) = delete;
+};
+
+namespace {
+
+bool Ouvert(const LigneSerie& ligne) {
+    return ligne.fd >= 0 && ligne.win32 && ligne.win32->port != INVALID_HANDLE_VALUE;
+}
+
+// See ligne_serie.cpp: the one place that decides what a failing device means for the run.
+void Perdue(LigneSerie& ligne, DWORD err) {
+    const std::string cause = Cp437(TexteErreurWin32(err));
+    std::string message =
+        Cp437("Liaison série perdue sur " + ligne.chemin + " : ") + cause + Cp437(" (câble ou adaptateur débranché ?)");
+    const uint8_t modem = ligne.modem;
+    FermerLigneSerie(ligne);
+    ligne.modem = modem;
+    if (!ligne.surEvenement) Terminer(1, message);
+    ligne.perdue = true;
+    ligne.perteAnnoncee = false;
+    ligne.prochainEssai = -1.0;
+    ligne.messagePerte = std::move(message);
+}
+
+void Recevoir(LigneSerie& ligne) {
+    if (ligne.lu >= 0 || !Ouvert(ligne)) return;
+    uint8_t octet = 0;
+    DWORD n = 0;
+    if (!::ReadFile(ligne.win32->port, &octet, 1, &n, nullptr)) {
+        const DWORD err = ::GetLastError();
+        // Wine can end a read that found nothing with "broken pipe": the port itself says whether
+        // it is still there.
+        COMSTAT etat{};
+        DWORD erreurs = 0;
+        if (err == ERROR_BROKEN_PIPE && ::ClearCommError(ligne.win32->port, &erreurs, &etat)) return;
+        return Perdue(ligne, err);
+    }
+    if (n == 1) ligne.lu = octet;
+}
+
+void Emettre(LigneSerie& ligne, uint8_t octet) {
+    if (!Ouvert(ligne)) return;  // out: dropped, as on a pulled cable
+    DWORD n = 0;
+    if (!::WriteFile(ligne.win32->port, &octet, 1, &n, nullptr)) return Perdue(ligne, ::GetLastError());
+    // No flow control: only a port that stopped working keeps a byte past the write timeout.
+    if (n == 0) Perdue(ligne, ERROR_TIMEOUT);
+}
+
+void AppliquerModem(LigneSerie& ligne, uint8_t avant, uint8_t apres) {
+    if (!Ouvert(ligne)) return;
+    HANDLE h = ligne.win32->port;
+    const bool dtr = apres & 1, rts = apres & 2;
+    if (dtr != static_cast<bool>(avant & 1)) ::EscapeCommFunction(h, dtr ? SETDTR : CLRDTR);
+    if (rts != static_cast<bool>(avant & 2)) ::EscapeCommFunction(h, rts ? SETRTS : CLRRTS);
+    ligne.modemDemande = (dtr ? kLigneDtr : 0) | (rts ? kLigneRts : 0);
+}
+
+std::string Echouer(LigneSerie& ligne, const std::string& chemin, EtapeOuverture etape, DWORD err) {
+    FermerLigneSerie(ligne);
+    return MessageOuverture(chemin, etape, static_cast<int>(err));
+}
+
+// "COM5", "com5" or "\\.\COM5": the device name that CreateFileW opens (COM10 and above only
+// open through \\.\).
+std::wstring NomDevice(const std::string& chemin) {
+    if (chemin.rfind("\\\\.\\", 0) == 0) return Large(chemin);
+    return L"\\\\.\\" + Large(chemin);
+}
+
+}  // namespace
+
+bool OctetRecu(LigneSerie& ligne) {
+    Recevoir(ligne);
+    return ligne.lu >= 0;
+}
+
+uint8_t LigneSerie::Lire(int registre) {
+    switch (registre) {
+        case kRegEtatLigne:
+            Recevoir(*this);
+            return static_cast<uint8_t>((lu >= 0 ? kLsrOctetRecu : 0) | kLsrEmetteurVide);
+        case kRegDonnees: {
+            if (lu < 0) Recevoir(*this);
+            if (lu < 0) return 0;
+            const auto octet = static_cast<uint8_t>(lu);
+            lu = -1;
+            return octet;
+        }
+        case kRegModem: return modem;
+        case kRegInterruptions: return interruptions;
+        default: return 0;
+    }
+}
+
+void LigneSerie::Ecrire(int registre, uint8_t valeur) {
+    switch (registre) {
+        case kRegDonnees: Emettre(*this, valeur); break;
+        case kRegModem:
+            AppliquerModem(*this, modem, valeur);
+            modem = valeur;
+            break;
+        case kRegInterruptions: interruptions = valeur; break;
+        default: break;
+    }
+}
+
+std::string OuvrirLigneSerie(LigneSerie& ligne, const std::string& chemin) {
+    FermerLigneSerie(ligne);
+    ligne.chemin = chemin;
+    auto p = std::make_shared<PortWin32>();
+    // Windows opens a COM port for one program only; the named mutex also tells apart another
+    // kestran that holds it, where a driver lets a second program in (Wine, some virtual ports).
+    std::wstring nom = NomDevice(chemin).substr(4);
+    ::CharUpperW(nom.data());
+    p->reservation = ::CreateMutexW(nullptr, TRUE, (L"Local\\kestran-" + nom).c_str());
+    if (p->reservation && ::GetLastError() == ERROR_ALREADY_EXISTS)
+        return Echouer(ligne, chemin, EtapeOuverture::Verrou, ERROR_ALREADY_EXISTS);
+    p->port =
+        ::CreateFileW(NomDevice(chemin).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (p->port == INVALID_HANDLE_VALUE) return Echouer(ligne, chemin, EtapeOuverture::Ouverture, ::GetLastError());
+    ligne.win32 = p;
+    ligne.fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(p->port), 0);
+    if (ligne.fd < 0) {
+        ::CloseHandle(p->port);
+        p->port = INVALID_HANDLE_VALUE;
+        return Echouer(ligne, chemin, EtapeOuverture::Ouverture, ERROR_TOO_MANY_OPEN_FILES);
+    }
+    if (::GetFileType(p->port) != FILE_TYPE_CHAR) return Echouer(ligne, chemin, EtapeOuverture::PasUnTerminal, 0);
+    p->ancienDcb.DCBlength = sizeof(DCB);
+    if (!::GetCommState(p->port, &p->ancienDcb) || !::GetCommTimeouts(p->port, &p->anciensDelais))
+        return Echouer(ligne, chemin, EtapeOuverture::Reglage, ::GetLastError());
+    ligne.reglagesSauves = true;
+
+    DCB dcb = p->ancienDcb;
+    dcb.BaudRate = CBR_9600;
+    dcb.ByteSize = 8;
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = ONESTOPBIT;
+    dcb.fBinary = TRUE;
+    dcb.fParity = FALSE;
+    dcb.fOutxCtsFlow = FALSE;
+    dcb.fOutxDsrFlow = FALSE;
+    dcb.fDsrSensitivity = FALSE;
+    dcb.fOutX = FALSE;
+    dcb.fInX = FALSE;
+    dcb.fErrorChar = FALSE;
+    dcb.fNull = FALSE;
+    dcb.fAbortOnError = FALSE;
+    dcb.fDtrControl = DTR_CONTROL_ENABLE;
+    dcb.fRtsControl = RTS_CONTROL_ENABLE;
+    COMMTIMEOUTS delais{};
+    delais.ReadIntervalTimeout = MAXDWORD;  // with both totals 0: return at once with what is there
+    delais.WriteTotalTimeoutConstant = 2000;
+    if (!::SetCommState(p->port, &dcb) || !::SetCommTimeouts(p->port, &delais))
+        return Echouer(ligne, chemin, EtapeOuverture::Reglage, ::GetLastError());
+    ligne.modemDemande = kLigneDtr | kLigneRts;
+    // The waits look at the port each millisecond: the system's timer must tick that often.
+    p->minuterieFine = ::timeBeginPeriod(1) == TIMERR_NOERROR;
+    // Whatever the adapter's buffers held from before is not for this run.
+    ::PurgeComm(p->port, PURGE_RXCLEAR | PURGE_TXCLEAR | PURGE_RXABORT | PURGE_TXABORT);
+    return {};
+}
+
+std::string RouvrirLigneSerie(LigneSerie& ligne) {
+    const uint8_t modem = ligne.modem;
+    const std::string chemin = ligne.chemin;
+    const std::string erreur = OuvrirLigneSerie(ligne, chemin);
+    ligne.modem = modem;
+    if (!erreur.empty()) return erreur;
+    AppliquerModem(ligne, 3, modem);
+    ++ligne.reprises;
+    ligne.perdue = false;
+    ligne.prochainEssai = -1.0;
+    return {};
+}
+
+void FermerLigneSerie(LigneSerie& ligne) {
+    if (ligne.win32 && ligne.win32->port != INVALID_HANDLE_VALUE) {
+        PortWin32& p = *ligne.win32;
+        ::PurgeComm(p.port, PURGE_RXABORT | PURGE_TXABORT);
+        if (ligne.reglagesSauves) {
+            ::SetCommState(p.port, &p.ancienDcb);
+            ::SetCommTimeouts(p.port, &p.anciensDelais);
+        }
+        if (ligne.fd >= 0) {
+            ::_close(ligne.fd);  // closes the handle with it
+        } else {
+            ::CloseHandle(p.port);
+        }
+        p.port = INVALID_HANDLE_VALUE;
+    }
+    ligne.win32.reset();
+    ligne.fd = -1;
+    ligne.reglagesSauves = false;
+    ligne.lu = -1;
+    ligne.aEmettre = -1;
+    ligne.modem = 0;
+    ligne.modemDemande = 0;
+}
+
+// Received bytes only, as on the other systems: the last byte written may still be on its way.
+void LigneSerie::Vider() {
+    lu = -1;
+    if (Ouvert(*this)) ::PurgeComm(win32->port, PURGE_RXCLEAR);
+}
+
+// What waits to go out, dropped: the bytes of an exchange the program gave up.
+void LigneSerie::ViderSortie() {
+    aEmettre = -1;
+    if (Ouvert(*this)) ::PurgeComm(win32->port, PURGE_TXCLEAR | PURGE_TXABORT);
+}
+
+double LigneSerie::Entretenir(double maintenant) {
+    if (!perdue) return -1.0;
+    if (!perteAnnoncee) {
+        perteAnnoncee = true;
+        if (surEvenement) surEvenement(*this, EvenementLigne::Perdue);
+    }
+    if (surEvenement) surEvenement(*this, EvenementLigne::Absente);
+    if (prochainEssai < 0) prochainEssai = maintenant + kIntervalleReprise;
+    if (maintenant < prochainEssai) return prochainEssai - maintenant;
+    if (RouvrirLigneSerie(*this).empty()) {
+        if (surEvenement) surEvenement(*this, EvenementLigne::Retablie);
+        return -1.0;
+    }
+    prochainEssai = maintenant + kIntervalleReprise;
+    return kIntervalleReprise;
+}
+
+std::string MessageOuverture(const std::string& chemin, EtapeOuverture etape, int err) {
+    const auto e = static_cast<DWORD>(err);
+    switch (etape) {
+        case EtapeOuverture::PasUnTerminal: return Cp437(chemin + " n'est pas un port série.");
+        case EtapeOuverture::Verrou:
+            return Cp437("Le port série " + chemin + " est utilisé par un autre kestran. Fermez-le, puis relancez.");
+        case EtapeOuverture::Reglage:
+            return Cp437("Impossible de régler le port série " + chemin + " : " + TexteErreurWin32(e) + ".");
+        case EtapeOuverture::Ouverture:
+            // Windows gives a COM port to one program at a time and says "access denied" to the next.
+            if (e != ERROR_ACCESS_DENIED && e != ERROR_SHARING_VIOLATION) break;
+            [[fallthrough]];
+        default:
+            return Cp437("Le port série " + chemin +
+                         " est utilisé par un autre programme (un terminal, un autre kestran ?). "
+                         "Fermez-le, puis relancez.");
+    }
+    if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) {
+        return Cp437("Le port série " + chemin +
+                     " n'existe pas sur cette machine. kestran --list-ports liste les ports série ; "
+                     "le Gestionnaire de périphériques (Ports (COM et LPT)) donne le numéro de l'adaptateur.");
+    }
+    return Cp437("Impossible d'ouvrir le port série " + chemin + " : " + TexteErreurWin32(e) + ".");
+}
+
+}  // namespace plat
