@@ -10,11 +10,15 @@ using E = EtapeDialogue;
 
 std::string_view Requete(AnnotateurLigne& a, uint8_t code) {
     a.flux = code == kRBLKRapide;
+    a.ecriture = code == kWBLK;
     switch (code) {
         case kLOAD: a.etape = E::LoadType; return "LOAD";
         case kRBLK: a.etape = E::RblkACK; return "RBLK";
         case kRBLKRapide: a.etape = E::RblkACK; return "RBLK rapide";
         case kEOT: a.etape = E::AttenteSI; return "EOT";
+        case kWOPEN: a.etape = E::LoadType; return "WOPEN";
+        case kWBLK: a.etape = E::RblkACK; return "WBLK";
+        case kWCLOSE: a.etape = E::AttenteSI; return "WCLOSE";
         default: a.etape = E::AttenteSI; return "code inconnu";
     }
 }
@@ -22,15 +26,15 @@ std::string_view Requete(AnnotateurLigne& a, uint8_t code) {
 // Per field: the name in a block fetched byte by byte, and in a streamed one. After a streamed
 // block, the PC's bytes until SI make up what a DAI that lost bytes still waits for.
 std::string_view NomChamp(const AnnotateurLigne& a, fdai::ChampBloc champ) {
-    static constexpr std::string_view kNoms[][2] = {
-        {"longueur (octet fort)", "flux : longueur (octet fort)"},
-        {"longueur (octet faible)", "flux : longueur (octet faible)"},
-        {"somme de la longueur", "flux : somme de la longueur"},
-        {"donnée", "flux : donnée"},
-        {"somme du bloc", "flux : somme du bloc"},
-        {"", "remplissage"},
+    static constexpr std::string_view kNoms[][3] = {
+        {"longueur (octet fort)", "flux : longueur (octet fort)", "écriture : longueur (octet fort)"},
+        {"longueur (octet faible)", "flux : longueur (octet faible)", "écriture : longueur (octet faible)"},
+        {"somme de la longueur", "flux : somme de la longueur", "écriture : somme de la longueur"},
+        {"donnée", "flux : donnée", "écriture : donnée"},
+        {"somme du bloc", "flux : somme du bloc", "écriture : somme du bloc"},
+        {"", "remplissage", "écriture : octet en trop"},
     };
-    return kNoms[static_cast<int>(champ)][a.flux ? 1 : 0];
+    return kNoms[static_cast<int>(champ)][a.ecriture ? 2 : a.flux ? 1 : 0];
 }
 
 // The fast loader's result byte before SI, or "" for a byte that is none.
@@ -40,6 +44,7 @@ std::string_view Resultat(uint8_t octet) {
         case kResultatLongueur: return "résultat : somme de la longueur fausse";
         case kResultatBlocFaux: return "résultat : somme du bloc fausse";
         case kResultatDebordement: return "résultat : octet perdu";
+        case kResultatRefuse: return "résultat : fichier refusé par le PC";
         default: return {};
     }
 }
@@ -94,8 +99,14 @@ Lecture Lire(AnnotateurLigne& a, bool recu, uint8_t octet) {
             if (recu || octet != kACK) break;
             a.etape = E::RblkBloc;
             a.bloc = {};
-            return {"ACK", true, false, true};
+            return {"ACK", true, false, !a.ecriture};
         case E::RblkBloc:
+            // The DAI's own block: its bytes come in, the PC's result byte goes out.
+            if (a.ecriture && recu) return {NomChamp(a, fdai::LireChamp(a.bloc, octet))};
+            if (a.ecriture) {
+                a.etape = E::AttenteSI;
+                return {Resultat(octet), !Resultat(octet).empty()};
+            }
             if (!recu) {
                 const fdai::ChampBloc champ = fdai::LireChamp(a.bloc, octet);
                 return {NomChamp(a, champ), true, false, false, champ};

@@ -43,7 +43,8 @@ struct AnnotateurLigne {
     EtapeDialogue etape = EtapeDialogue::AttenteENQ;
     int resteNom = 0;
     fdai::LecteurBloc bloc;
-    bool flux = false;  // the block is streamed (request code 5): its bytes are marked so
+    bool flux = false;      // the block is streamed (request code 5): its bytes are marked so
+    bool ecriture = false;  // the block is the DAI's (request code 7), the PC answers its result
 };
 
 Annotation Annoter(AnnotateurLigne& a, Sens sens, uint8_t octet);

@@ -52,6 +52,26 @@ int Chiffre(char c) {
     return -1;
 }
 
+bool Adresse(const std::string& s, uint16_t& v) {
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v, 16);
+    return !s.empty() && r.ec == std::errc{} && r.ptr == s.data() + s.size();
+}
+
+// Hex digits, two a byte, over the words from `premier`; "" when they are well formed.
+std::string Hexa(const std::vector<std::string>& mots, size_t premier, std::vector<uint8_t>& octets) {
+    std::string chiffres;
+    for (size_t i = premier; i < mots.size(); ++i)
+        chiffres += mots[i];
+    if (chiffres.empty() || chiffres.size() % 2 != 0) return "deux chiffres par octet";
+    for (size_t i = 0; i < chiffres.size(); i += 2) {
+        const int h = Chiffre(chiffres[i]);
+        const int l = Chiffre(chiffres[i + 1]);
+        if (h < 0 || l < 0) return "chiffre hexadécimal invalide : " + chiffres.substr(i, 2);
+        octets.push_back(static_cast<uint8_t>(h * 16 + l));
+    }
+    return {};
+}
+
 }  // namespace
 
 Commande LireCommande(std::string_view ligne) {
@@ -78,18 +98,32 @@ Commande LireCommande(std::string_view ligne) {
         return c;
     }
     if (verbe == "send") {
-        std::string chiffres;
-        for (size_t i = 1; i < mots.size(); ++i)
-            chiffres += mots[i];
-        if (chiffres.empty() || chiffres.size() % 2 != 0)
-            return Invalide("usage : send HEX... (deux chiffres par octet)");
-        for (size_t i = 0; i < chiffres.size(); i += 2) {
-            const int h = Chiffre(chiffres[i]);
-            const int l = Chiffre(chiffres[i + 1]);
-            if (h < 0 || l < 0) return Invalide("chiffre hexadécimal invalide : " + chiffres.substr(i, 2));
-            c.octets.push_back(static_cast<uint8_t>(h * 16 + l));
-        }
+        if (const std::string e = Hexa(mots, 1, c.octets); !e.empty())
+            return Invalide("usage : send HEX... (" + e + ")");
         c.genre = Commande::Genre::Send;
+        return c;
+    }
+    if (verbe == "poke") {
+        if (mots.size() < 3 || !Adresse(mots[1], c.adresse))
+            return Invalide("usage : poke ADR HEX... (ADR en hexadécimal)");
+        if (const std::string e = Hexa(mots, 2, c.octets); !e.empty())
+            return Invalide("usage : poke ADR HEX... (" + e + ")");
+        if (c.adresse + c.octets.size() > 0x10000) return Invalide("poke au-delà de 0xFFFF");
+        c.genre = Commande::Genre::Poke;
+        return c;
+    }
+    if (verbe == "save") {
+        if (mots.size() != 2) return Invalide("usage : save NOM");
+        c.genre = Commande::Genre::Save;
+        c.sauvegarde = {"save", mots[1], 0, 0};
+        return c;
+    }
+    if (verbe == "w") {
+        uint16_t debut = 0, fin = 0;
+        if (mots.size() != 4 || !Adresse(mots[1], debut) || !Adresse(mots[2], fin) || fin < debut)
+            return Invalide("usage : w ADR1 ADR2 NOM (en hexadécimal, ADR1 <= ADR2)");
+        c.genre = Commande::Genre::Save;
+        c.sauvegarde = {"w", mots[3], debut, fin};
         return c;
     }
     if (verbe == "unplug") {
@@ -101,11 +135,13 @@ Commande LireCommande(std::string_view ligne) {
         c.genre = Commande::Genre::Unplug;
         return c;
     }
-    if (verbe == "drop" || verbe == "overrun") {
+    if (verbe == "drop" || verbe == "overrun" || verbe == "garble") {
         if (mots.size() != 2 || !Entier(mots[1], c.rang) || c.rang < 1) {
             return Invalide("usage : " + verbe + " N (N >= 1)");
         }
-        c.genre = verbe == "drop" ? Commande::Genre::Drop : Commande::Genre::Overrun;
+        c.genre = verbe == "drop"      ? Commande::Genre::Drop
+                  : verbe == "overrun" ? Commande::Genre::Overrun
+                                       : Commande::Genre::Garble;
         return c;
     }
     return Invalide("commande inconnue : " + verbe);
@@ -118,6 +154,13 @@ void Appliquer(Machine& m, const Commande& c) {
             m.evenements.push_back(RapportCommande{"reset", true, "DAI réinitialisé"});
             return;
         case Commande::Genre::Load: DemanderChargement(m, c.chargement); return;
+        case Commande::Genre::Save: DemanderSauvegarde(m, c.sauvegarde); return;
+        case Commande::Genre::Poke:
+            for (size_t i = 0; i < c.octets.size(); ++i)
+                m.memoire[static_cast<uint16_t>(c.adresse + i)] = c.octets[i];
+            m.evenements.push_back(
+                RapportCommande{"poke", true, std::to_string(c.octets.size()) + " octet(s) écrit(s)"});
+            return;
         case Commande::Genre::Send:
             for (uint8_t o : c.octets)
                 Emettre(m.ligne, o, m.maintenant);
@@ -132,6 +175,11 @@ void Appliquer(Machine& m, const Commande& c) {
             InjecterDebordement(m.ligne, c.rang);
             m.evenements.push_back(
                 RapportCommande{"overrun", true, "octet " + std::to_string(c.rang) + " à venir marqué en débordement"});
+            return;
+        case Commande::Genre::Garble:
+            InjecterFaussage(m.ligne, c.rang);
+            m.evenements.push_back(
+                RapportCommande{"garble", true, "octet " + std::to_string(c.rang) + " à émettre inversé"});
             return;
         case Commande::Genre::Invalide: m.evenements.push_back(RapportCommande{"?", false, c.erreur}); return;
         case Commande::Genre::Vide:

@@ -103,6 +103,15 @@ struct Rendu {
                ",\"blocs\":" + blocs + ",\"eot\":" + Booleen(c.eot) +
                ",\"debordements\":" + std::to_string(c.debordements) + ",\"duree_ms\":" + Ms(c.dureeMs) + "}";
     }
+    std::string operator()(const RapportSauvegarde& s) const {
+        std::string blocs = "[";
+        for (size_t i = 0; i < s.blocs.size(); ++i)
+            blocs += (i ? ",\"" : "\"") + HexOctets(s.blocs[i]) + "\"";
+        return "{\"evenement\":\"sauvegarde\",\"commande\":" + Chaine(s.commande) + ",\"nom\":" + Octets(s.nom) +
+               ",\"reussi\":" + Booleen(s.reussi) + ",\"erreur\":" + Chaine(s.erreur) + ",\"blocs\":" + blocs +
+               "],\"resultats\":" + Octets(s.resultats) + ",\"controles\":" + Controles(s.controles) +
+               ",\"duree_ms\":" + Ms(s.dureeMs) + "}";
+    }
     std::string operator()(const RapportCommande& c) const {
         return "{\"evenement\":\"commande\",\"commande\":" + Chaine(c.commande) + ",\"ok\":" + Booleen(c.ok) +
                ",\"message\":" + Chaine(c.message) + "}";

@@ -53,7 +53,10 @@ uint8_t PrendreRecu(Ligne& l) {
     return l.recu;
 }
 
+void InjecterFaussage(Ligne& l, long n) { l.faussageDans = n; }
+
 void Emettre(Ligne& l, uint8_t octet, Ns maintenant) {
+    if (l.faussageDans > 0 && --l.faussageDans == 0) octet = static_cast<uint8_t>(~octet);
     const Ns depart = std::max(maintenant, l.emetteurLibre);
     l.emetteurLibre = depart + (l.sansCadence ? 0 : kDureeCaractere);
     l.emis.push_back({octet, l.emetteurLibre});

@@ -36,6 +36,7 @@ struct Ligne {
     bool debordement = false;  // the overrun bit
     long perteDans = 0;        // > 0: the byte that many arrivals ahead is lost (injected)
     long debordementDans = 0;  // > 0: that arrival sets the overrun bit but keeps its byte
+    long faussageDans = 0;     // > 0: the DAI's byte that many sends ahead goes out inverted
     // Bytes are handed over as fast as they come (an emulator behind a pty): each one lands as
     // soon as the register is free, and the DAI's own bytes leave at once. No overrun then.
     bool sansCadence = false;
@@ -57,6 +58,9 @@ void InjecterPerte(Ligne& l, long n);
 // The `n`-th byte to reach the register from now on arrives with the overrun bit set, as when
 // an earlier byte was lost, though none was: the DAI must fail its block on the bit alone.
 void InjecterDebordement(Ligne& l, long n);
+// The `n`-th byte that the DAI sends from now on reaches the PC with every bit inverted, as by
+// noise on the wire (for the tests of a block the PC must refuse).
+void InjecterFaussage(Ligne& l, long n);
 // Reading the receive register takes the byte (the status bits clear).
 uint8_t PrendreRecu(Ligne& l);
 // The DAI writes its transmit register. A byte written while the transmitter is busy goes out

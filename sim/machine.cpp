@@ -40,6 +40,7 @@ void EcrireMot(Machine& m, uint16_t a, uint16_t v) {
 
 void Reinitialiser(Machine& m) {
     InterrompreChargement(m);
+    InterrompreSauvegarde(m);
     m.memoire.fill(0);
     m.memoire[kRoutineFirmware] = 0xC9;  // RET
     EcrireMot(m, kMotDisposition, kValeurDisposition);
@@ -102,7 +103,8 @@ Ns Maintenant(const Machine& m) { return m.maintenant; }
 
 bool Occupee(const Machine& m) {
     return m.appel.actif || m.basic.etat == Basic::Etat::Execution || m.micro.enCours || !m.micro.file.empty() ||
-           !m.ligne.cable.empty() || !m.ligne.emis.empty() || m.basic.occupeJusqua > m.maintenant;
+           m.ecriture.enCours || !m.ecriture.file.empty() || !m.ligne.cable.empty() || !m.ligne.emis.empty() ||
+           m.basic.occupeJusqua > m.maintenant;
 }
 
 void Executer(Machine& m, int64_t microsecondes) {
@@ -117,6 +119,7 @@ void Executer(Machine& m, int64_t microsecondes) {
         if (reveil <= m.maintenant) continue;
         reveil = std::min(reveil, PasMicrologiciel(m));
         if (reveil <= m.maintenant || m.appel.actif) continue;
+        if (PasEcriture(m)) continue;
         const Ns arrivee = ProchaineArrivee(m.ligne);
         if (arrivee >= 0) reveil = std::min(reveil, arrivee);
         m.maintenant = std::min(reveil, fin);

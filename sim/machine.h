@@ -18,6 +18,7 @@
 
 #include "sim/basic.h"
 #include "sim/cpu.h"
+#include "sim/ecriture.h"
 #include "sim/ligne.h"
 #include "sim/micrologiciel.h"
 #include "sim/rapports.h"
@@ -78,6 +79,7 @@ struct Machine : Bus {
     Basic basic;
     Appel appel;
     Micrologiciel micro;
+    Ecriture ecriture;
     std::vector<Evenement> evenements;
 };
 

@@ -161,7 +161,7 @@ void InterrompreChargement(Machine& m) {
 Ns PasMicrologiciel(Machine& m) {
     Micrologiciel& f = m.micro;
     if (!f.enCours) {
-        if (f.file.empty() || !BasicAuRepos(m.basic) || m.appel.actif) return kJamais;
+        if (f.file.empty() || !BasicAuRepos(m.basic) || m.appel.actif || m.ecriture.enCours) return kJamais;
         f.requete = f.file.front();
         f.file.pop_front();
         f.enCours = true;

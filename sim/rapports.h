@@ -68,6 +68,19 @@ struct RapportChargement {
     double dureeMs = 0;
 };
 
+// A SAVE of the DAI through the write vectors: what the firmware's caller wrote, block by block,
+// the PC's result byte for each, and the registers the write routines gave back.
+struct RapportSauvegarde {
+    std::string commande;  // save, w
+    std::string nom;
+    bool reussi = false;  // every block answered '0', every register as the firmware expects
+    std::string erreur;
+    std::vector<std::vector<uint8_t>> blocs;  // the data handed to WBLK, name block first
+    std::string resultats;                    // the PC's result byte for each block
+    std::vector<Controle> controles;
+    double dureeMs = 0;
+};
+
 // Everything else: reset, raw sends, unplugging, refused commands.
 struct RapportCommande {
     std::string commande;
@@ -75,6 +88,6 @@ struct RapportCommande {
     std::string message;
 };
 
-using Evenement = std::variant<RapportLigne, RapportBoot, RapportChargement, RapportCommande>;
+using Evenement = std::variant<RapportLigne, RapportBoot, RapportChargement, RapportSauvegarde, RapportCommande>;
 
 }  // namespace daisim

@@ -72,6 +72,17 @@ struct Rendu {
              " ; débordements : " + std::to_string(c.debordements) + " ; durée : " + Ms(c.dureeMs);
         return r;
     }
+    std::string operator()(const RapportSauvegarde& s) const {
+        std::string r = (s.reussi ? "SAUVEGARDE RÉUSSIE" : "SAUVEGARDE ÉCHOUÉE");
+        r += " : " + s.commande + " " + Nom(s.nom);
+        if (!s.erreur.empty()) r += "\n  " + s.erreur;
+        r += Echecs(s.controles);
+        for (size_t i = 0; i < s.blocs.size(); ++i) {
+            r += "\n  Bloc " + std::to_string(i) + " : " + Pluriel(s.blocs[i].size(), "octet") + ", résultat du PC " +
+                 (i < s.resultats.size() ? std::string(1, s.resultats[i]) : std::string("aucun"));
+        }
+        return r + "\n  Durée : " + Ms(s.dureeMs);
+    }
     std::string operator()(const RapportCommande& c) const { return (c.ok ? "" : "Commande refusée : ") + c.message; }
 };
 

@@ -10,6 +10,7 @@
 #include "host/fileservice/bloc_rapide.h"
 #include "host/fileservice/dialogue.h"
 #include "host/fileservice/protocole.h"
+#include "host/fileservice/sauvegarde.h"
 #include "host/link/primitives.h"
 #include "host/link/primitives_echange.h"
 #include "platform/runtime.h"
@@ -82,6 +83,9 @@ void ServirRequete(int16_t code) {
         case kRBLK: ServirRblk(); return;
         case kEOT: ServirEot(); return;
         case kRBLKRapide: ServirRblkRapide(); return;
+        case plat::kWOPEN: ServirWopen(); return;
+        case plat::kWBLK: ServirWblk(); return;
+        case plat::kWCLOSE: ServirWclose(); return;
         default:
             con::AfficherCouleur(plat::Cp437("Cas non prévu"), plat::kRougeClair, 1);
             plat::Terminer(1, plat::Cp437("Cas non prévu : requête " + std::to_string(code) + " du DAI"));

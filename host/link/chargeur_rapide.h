@@ -106,17 +106,118 @@ inline constexpr std::array<uint8_t, 0x22> kSuiteRapide02EC = {
 static_assert(plat::kResultatPasse < plat::kResultatLongueur && plat::kResultatPasse < plat::kResultatBlocFaux &&
               plat::kResultatPasse < plat::kResultatDebordement);  // the CPI above
 
-inline constexpr int kTailleChargeurRapide = kDebutSuite + static_cast<int>(kSuiteRapide02EC.size());
+// The write calls, after the block's result (from 0x158). The installer's call of the firmware at
+// kAppelInstallation goes to the first routine here, which points WOPEN, WBLK and WCLOSE at the
+// loader and then goes on to that firmware routine. The DAI streams what it writes, computing the
+// checksums as it sends; the PC answers each block with a result byte before the SI. The ROM's
+// callers check no error, so the loader only makes sure a refused SAVE still ends.
+inline constexpr int kDebutEcriture = kDebutSuite + static_cast<int>(kSuiteRapide02EC.size());
+inline constexpr int kAppelInstallation = 0x059;  // CALL 0DEB8h in the installer
+inline constexpr int kCrochet = kDebutEcriture;  // sets the write vectors
+inline constexpr int kEnvoiSomme = kCrochet + 0x15;
+inline constexpr int kWopen = kEnvoiSomme + 0x07;
+inline constexpr int kWblk = kWopen + 0x2D;
+inline constexpr int kWclose = kWblk + 0x3B;
+
+constexpr uint8_t Bas(int offset) { return static_cast<uint8_t>((0x02EC + offset) & 0xFF); }
+constexpr uint8_t Haut(int offset) { return static_cast<uint8_t>((0x02EC + offset) >> 8); }
+
+// clang-format off
+inline constexpr std::array<uint8_t, kWclose + 0x0D - kDebutEcriture> kEcritureRapide02EC = {
+    // the write vectors (0x158)
+    0x21, Bas(kWopen), Haut(kWopen),    // LXI  H,WOPEN
+    0x22, 0xC6, 0x02,                   // SHLD 02C6h
+    0x21, Bas(kWblk), Haut(kWblk),      // LXI  H,WBLK
+    0x22, 0xC9, 0x02,                   // SHLD 02C9h
+    0x21, Bas(kWclose), Haut(kWclose),  // LXI  H,WCLOSE
+    0x22, 0xCC, 0x02,                   // SHLD 02CCh
+    0xC3, 0xB8, 0xDE,                   // JMP  0DEB8h       the firmware routine the installer called
+    // send A, add it to the sum in B (0x16D)
+    0xCD, 0xDF, 0x03,                   // CALL 03DFh        sent (A kept)
+    0xA8,                               // XRA  B
+    0x07,                               // RLC
+    0x47,                               // MOV  B,A
+    0xC9,                               // RET
+    // WOPEN (0x174): A the type byte, HL the name (its length, then its characters)
+    0xC5,                               // PUSH B
+    0x4F,                               // MOV  C,A
+    0xCD, 0x05, 0x04,                   // CALL 0405h        open a dialogue
+    0x3E, plat::kWOPEN,                 // MVI  A,06h
+    0xCD, 0xDF, 0x03,                   // CALL 03DFh
+    0x79,                               // MOV  A,C
+    0xCD, 0xDF, 0x03,                   // CALL 03DFh        the type byte
+    0x5E,                               // MOV  E,M
+    0x16, 0x00,                         // MVI  D,00h        DE = the name's length
+    0x23,                               // INX  H
+    0x7B,                               // MOV  A,E
+    0xCD, 0xDF, 0x03,                   // CALL 03DFh
+    0x4B,                               // MOV  C,E
+    0x06, 0x56,                         // MVI  B,56h
+    0x79,                               // MOV  A,C          (0x18D)
+    0xB7,                               // ORA  A
+    0xCA, Bas(kWopen + 0x27), Haut(kWopen + 0x27),  // JZ   the close
+    0x7E,                               // MOV  A,M
+    0xCD, Bas(kEnvoiSomme), Haut(kEnvoiSomme),      // CALL send and sum
+    0x23,                               // INX  H
+    0x0D,                               // DCR  C
+    0xC3, Bas(kWopen + 0x19), Haut(kWopen + 0x19),  // JMP  0x18D
+    0xCD, 0x15, 0x04,                   // CALL 0415h        close the dialogue (0x19B)
+    0x78,                               // MOV  A,B          the name block's checksum; HL past the name
+    0xC1,                               // POP  B
+    0xC9,                               // RET
+    // WBLK (0x1A1): HL the first byte, DE the length
+    0xC5,                               // PUSH B
+    0xD5,                               // PUSH D
+    0xCD, 0x05, 0x04,                   // CALL 0405h
+    0x3E, plat::kWBLK,                  // MVI  A,07h
+    0xCD, 0xDF, 0x03,                   // CALL 03DFh
+    0x3E, 0x06,                         // MVI  A,06h
+    0xCD, 0xF5, 0x03,                   // CALL 03F5h        the PC is ready
+    0x06, 0x56,                         // MVI  B,56h
+    0x7A,                               // MOV  A,D
+    0xCD, Bas(kEnvoiSomme), Haut(kEnvoiSomme),      // CALL send and sum: length, high byte
+    0x7B,                               // MOV  A,E
+    0xCD, Bas(kEnvoiSomme), Haut(kEnvoiSomme),      // CALL send and sum: low byte
+    0x78,                               // MOV  A,B
+    0xCD, 0xDF, 0x03,                   // CALL 03DFh        the length checksum
+    0x06, 0x56,                         // MVI  B,56h
+    0x7A,                               // MOV  A,D          (0x1C0)
+    0xB3,                               // ORA  E
+    0xCA, Bas(kWblk + 0x2D), Haut(kWblk + 0x2D),    // JZ   the block checksum
+    0x7E,                               // MOV  A,M
+    0xCD, Bas(kEnvoiSomme), Haut(kEnvoiSomme),      // CALL send and sum
+    0x23,                               // INX  H
+    0x1B,                               // DCX  D
+    0xC3, Bas(kWblk + 0x1F), Haut(kWblk + 0x1F),    // JMP  0x1C0
+    0x78,                               // MOV  A,B          (0x1CE)
+    0xCD, 0xDF, 0x03,                   // CALL 03DFh        the block checksum
+    0xCD, 0xEC, 0x02,                   // CALL 02ECh        the PC's result byte
+    0xCD, 0x15, 0x04,                   // CALL 0415h        close the dialogue
+    0x78,                               // MOV  A,B          the block checksum; HL past the block
+    0xD1,                               // POP  D
+    0xC1,                               // POP  B
+    0xC9,                               // RET
+    // WCLOSE (0x1DC)
+    0xCD, 0x05, 0x04,                   // CALL 0405h
+    0x3E, plat::kWCLOSE,                // MVI  A,08h
+    0xCD, 0xDF, 0x03,                   // CALL 03DFh
+    0xCD, 0x15, 0x04,                   // CALL 0415h
+    0xAF,                               // XRA  A
+    0xC9,                               // RET
+};
+// clang-format on
+
+inline constexpr int kTailleChargeurRapide = kDebutEcriture + static_cast<int>(kEcritureRapide02EC.size());
 using ImageRapide = std::array<uint8_t, kTailleChargeurRapide>;
 
 // Offsets of the address words of the fast build: those of the normal build outside RBLK, RBLK's
 // own, and those of the code after the normal image.
-inline constexpr std::array<uint16_t, 48> kMotsRelogesRapide = {
-    0x006, 0x010, 0x018, 0x01E, 0x022, 0x026, 0x02E, 0x031, 0x037, 0x03D, 0x043,
-    0x061, 0x066, 0x06A, 0x072, 0x078, 0x07C, 0x081, 0x086,
-    0x08D, 0x092, 0x097, 0x09D, 0x0A1, 0x0A5, 0x0AC, 0x0B1, 0x0B9, 0x0BC, 0x0BF, 0x0C9,
-    0x0E4, 0x0E9, 0x0EC, 0x0FA, 0x105, 0x10E, 0x113, 0x11C, 0x121, 0x126, 0x12D, 0x132,
-    0x13B, 0x142, 0x147, 0x14E, 0x153,
+inline constexpr std::array<uint16_t, 76> kMotsRelogesRapide = {
+    0x006, 0x010, 0x018, 0x01E, 0x022, 0x026, 0x02E, 0x031, 0x037, 0x03D, 0x043, 0x05A, 0x061, 0x066, 0x06A, 0x072,
+    0x078, 0x07C, 0x081, 0x086, 0x08D, 0x092, 0x097, 0x09D, 0x0A1, 0x0A5, 0x0AC, 0x0B1, 0x0B9, 0x0BC, 0x0BF, 0x0C9,
+    0x0E4, 0x0E9, 0x0EC, 0x0FA, 0x105, 0x10E, 0x113, 0x11C, 0x121, 0x126, 0x12D, 0x132, 0x13B, 0x142, 0x147, 0x14E,
+    0x153, 0x159, 0x15F, 0x165, 0x16E, 0x177, 0x17C, 0x180, 0x188, 0x190, 0x194, 0x199, 0x19C, 0x1A4, 0x1A9, 0x1AE,
+    0x1B4, 0x1B8, 0x1BC, 0x1C3, 0x1C7, 0x1CC, 0x1D0, 0x1D3, 0x1D6, 0x1DD, 0x1E2, 0x1E5,
 };
 // clang-format on
 
@@ -129,8 +230,12 @@ constexpr ImageRapide ComposerRapide() {
         image[i] = kChargeur02EC[i];
     for (int i = kDebutRblk; i < kFinRblk; ++i)
         image[i] = kRblkRapide02EC[i - kDebutRblk];
-    for (int i = kDebutSuite; i < kTailleChargeurRapide; ++i)
+    for (int i = kDebutSuite; i < kDebutEcriture; ++i)
         image[i] = kSuiteRapide02EC[i - kDebutSuite];
+    for (int i = kDebutEcriture; i < kTailleChargeurRapide; ++i)
+        image[i] = kEcritureRapide02EC[i - kDebutEcriture];
+    image[kAppelInstallation + 1] = Bas(kCrochet);
+    image[kAppelInstallation + 2] = Haut(kCrochet);
     const int fin = 0x02EC + kTailleChargeurRapide;
     image[kMotFinChargeur] = static_cast<uint8_t>(fin & 0xFF);
     image[kMotFinChargeur + 1] = static_cast<uint8_t>(fin >> 8);

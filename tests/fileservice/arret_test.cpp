@@ -93,7 +93,7 @@ TEST(ArretDuProgramme, LeChecksumErronePartAvantLArret) {
 }
 
 TEST(ArretDuProgramme, CodeDeRequeteInconnu) {
-    for (int code : {0, 3, 6, 27}) {  // 5 is the fast loader's block
+    for (int code : {0, 3, 9, 27}) {  // 5 is the fast loader's block, 6 to 8 its write calls
         SCOPED_TRACE(code);
         DossierTemporaire ici;
         Banc banc{Transport::Memoire};

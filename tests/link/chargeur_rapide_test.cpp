@@ -43,10 +43,16 @@ TEST(ChargeurRapide, SeulsRblkEtLaSuiteChangentEtLeCodeEst8080) {
     for (int i = 0; i < dai::kTailleChargeur; ++i) {
         if (i >= dai::kDebutRblk && i < dai::kFinRblk) continue;
         if (i == dai::kMotFinChargeur || i == dai::kMotFinChargeur + 1) continue;
+        if (i == dai::kAppelInstallation + 1 || i == dai::kAppelInstallation + 2) continue;
         ASSERT_EQ(dai::kChargeurRapide02EC[i], dai::kChargeur02EC[i]) << "offset " << i;
     }
     // The heap starts past the whole loader, the code after the normal image included.
     EXPECT_EQ(Mot(dai::kChargeurRapide02EC, dai::kMotFinChargeur), 0x02EC + dai::kTailleChargeurRapide);
+    // The installer's call of the firmware goes through the routine that sets the write vectors,
+    // which ends by jumping to that firmware routine.
+    EXPECT_EQ(Mot(dai::kChargeurRapide02EC, dai::kAppelInstallation + 1), 0x02EC + dai::kCrochet);
+    EXPECT_EQ(dai::kChargeurRapide02EC[dai::kEnvoiSomme - 3], 0xC3);
+    EXPECT_EQ(Mot(dai::kChargeurRapide02EC, dai::kEnvoiSomme - 2), 0xDEB8);
     // The new RBLK is 8080 code from its first byte to EOT, and so is the code after the normal
     // image; their address words are exactly the operands that point inside the program.
     std::set<int> internes = MotsInternes(dai::kChargeurRapide02EC, dai::kDebutRblk, dai::kFinRblk);
@@ -58,7 +64,8 @@ TEST(ChargeurRapide, SeulsRblkEtLaSuiteChangentEtLeCodeEst8080) {
     // Outside RBLK the words are the normal build's.
     std::set<int> dehors, normaux;
     for (uint16_t m : dai::kMotsRelogesRapide)
-        if (m < dai::kDebutRblk || (m >= dai::kFinRblk && m < dai::kDebutSuite)) dehors.insert(m);
+        if (m != dai::kAppelInstallation + 1 && (m < dai::kDebutRblk || (m >= dai::kFinRblk && m < dai::kDebutSuite)))
+            dehors.insert(m);
     for (uint16_t m : dai::kMotsReloges)
         if (m < dai::kDebutRblk || m >= dai::kFinRblk) normaux.insert(m);
     EXPECT_EQ(dehors, normaux);

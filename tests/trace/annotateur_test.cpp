@@ -146,3 +146,45 @@ TEST(Annotateur, DialoguesInterrompus) {
 }
 
 }  // namespace
+
+namespace {
+
+// A SAVE: the name of WOPEN, then the DAI's own streamed block, whose data bytes equal control
+// bytes, and the PC's result byte; then WCLOSE.
+TEST(Annotateur, SauvegardeWopenWblkWclose) {
+    Verifier({
+        {R, 5, "ENQ"},
+        {E, 6, "ACK"},
+        {R, 14, "SO"},
+        {R, 6, "WOPEN"},
+        {R, 0x30, "type"},
+        {R, 1, "longueur du nom"},
+        {R, 'P', "nom"},
+        {R, 15, "SI"},
+        {E, 6, "ACK", true},
+
+        {R, 5, "ENQ"},
+        {E, 6, "ACK"},
+        {R, 14, "SO"},
+        {R, 7, "WBLK"},
+        {E, 6, "ACK"},
+        {R, 0x00, "écriture : longueur (octet fort)"},
+        {R, 0x02, "écriture : longueur (octet faible)"},
+        {R, 0x5D, "écriture : somme de la longueur"},
+        {R, 0x0F, "écriture : donnée"},
+        {R, 0x05, "écriture : donnée"},
+        {R, 0x6F, "écriture : somme du bloc"},
+        {E, '0', "résultat : bloc reçu"},
+        {R, 15, "SI"},
+        {E, 6, "ACK", true},
+
+        {R, 5, "ENQ"},
+        {E, 6, "ACK"},
+        {R, 14, "SO"},
+        {R, 8, "WCLOSE"},
+        {R, 15, "SI"},
+        {E, 6, "ACK", true},
+    });
+}
+
+}  // namespace
