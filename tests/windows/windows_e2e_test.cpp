@@ -42,7 +42,10 @@ TEST_P(BootWindows, LeDaiRapporteUneInstallationConforme) {
     for (const Json& c : (*boot)["controles"].elements)
         EXPECT_TRUE(c["ok"].b) << c["nom"].s;
     EXPECT_EQ((*boot)["debordements"].n, 0);
-    EXPECT_GE((*boot)["ecart_min_frappe_ms"].n, 40);
+    // kestran pauses 40 ms between typed characters; daisim measures the gaps where they arrive,
+    // and Wine's server, on a loaded machine, can hold one byte back a few milliseconds more than
+    // the next (35.6 ms seen on 2 cores). A boot without its pauses shows gaps of about 1 ms.
+    EXPECT_GE((*boot)["ecart_min_frappe_ms"].n, 30);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, BootWindows, ::testing::Values("b", "B", "a"),
