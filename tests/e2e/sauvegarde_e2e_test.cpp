@@ -4,6 +4,7 @@
 // name is the one served while the first stays listed, and a store that cannot take the file
 // (a bad block, a full disk, a folder kestran may not write) adds nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +16,7 @@
 
 #include "sim/hex.h"
 #include "tests/e2e/systeme.h"
+#include "tests/faults/autre_utilisateur.h"
 
 namespace e2e {
 namespace {
@@ -188,12 +190,18 @@ TEST(SauvegardeE2e, BlocFausseRienNestAjoutePuisLaSauvegardeSuivantePasse) {
     ASSERT_TRUE(s.FinKestran(10)) << Ecran(s.tmux);
 }
 
-// A disk that takes no file of that size: nothing in TOC, no file left behind, one line, and the
-// DAI's SAVE ends with its calls answered.
-TEST(SauvegardeE2e, DisquePleinRienNestAjoute) {
-    Systeme s;
+size_t Occurrences(const std::string& texte, const std::string& motif) {
+    size_t n = 0;
+    for (size_t p = texte.find(motif); p != std::string::npos; p = texte.find(motif, p + 1))
+        ++n;
+    return n;
+}
+
+// Starts the system as set up in `s` and saves a program of `taille` bytes that the store cannot
+// take: the DAI's calls are all answered, nothing is in TOC, no file is left behind, and one line
+// on the work page says why. `ecran` is that page.
+void SauvegardeRefusee(Systeme& s, size_t taille, std::string& ecran) {
     s.optionsKestran = {"--rapide"};
-    s.environnementKestran = "ulimit -f 16; trap '' XFSZ;";
     const std::string erreur = s.Demarrer(daisim::MagasinDemo());
     if (erreur == "tmux absent") GTEST_SKIP() << erreur;
     ASSERT_EQ(erreur, "");
@@ -201,18 +209,53 @@ TEST(SauvegardeE2e, DisquePleinRienNestAjoute) {
     const std::string toc = s.Lire("TOC");
     const std::set<std::string> avant = Fichiers(s.dossier);
 
-    PoserProgramme(s, Octets(20000, 6), Octets(100, 7));
+    PoserProgramme(s, Octets(taille, 6), Octets(100, 7));
     s.Commande("save GRAND");
     const auto r = s.Attendre("sauvegarde", 60);
     ASSERT_TRUE(r);
     EXPECT_EQ((*r)["erreur"].s, "");
-    EXPECT_TRUE(AttendreTexte(s.tmux, "rien n'est ajout", 10)) << Ecran(s.tmux);
+    EXPECT_EQ((*r)["resultats"].s, "00");
+    ASSERT_TRUE(AttendreTexte(s.tmux, "rien n'est ajout", 10)) << Ecran(s.tmux);
+    ecran = Ecran(s.tmux);
+    EXPECT_EQ(Occurrences(ecran, "rien n'est ajout"), 1u) << ecran;
+    EXPECT_EQ(Occurrences(ecran, "SAVE de "), 1u) << ecran;
     EXPECT_EQ(s.Lire("TOC"), toc);
     EXPECT_EQ(Fichiers(s.dossier), avant);
 
-    s.Touche("Escape");
-    s.Touche("Escape");
-    ASSERT_TRUE(s.FinKestran(10)) << Ecran(s.tmux);
+    // kestran goes on serving.
+    s.Commande("load 1 BONJOUR");
+    const auto c = s.Attendre("chargement", 30);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;
+}
+
+TEST(SauvegardeE2e, DisquePleinRienNestAjoute) {
+    Systeme s;
+    s.environnementKestran = "ulimit -f 16; trap '' XFSZ;";
+    std::string ecran;
+    SauvegardeRefusee(s, 20000, ecran);
+}
+
+// A folder kestran may not write (another user's, a read-only medium). As root kestran runs as
+// nobody in root's folder; otherwise the folder itself is made read-only.
+TEST(SauvegardeE2e, DossierEnLectureSeuleRienNestAjoute) {
+    const bool root = ::geteuid() == 0;
+    if (root && std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv absent";
+    const faute::ProgrammeAtteignable& k = faute::PourUnAutreUtilisateur(KESTRAN_BIN);
+    if (!k.raison.empty()) GTEST_SKIP() << k.raison;
+    Systeme s;
+    if (root) {
+        s.programmeKestran = "setpriv --reuid=65534 --regid=65534 --clear-groups " + k.chemin;
+        s.parentDossier = "/tmp";
+    }
+    s.avantKestran = [root](const std::string& dossier, const std::string& ligne) {
+        ::chmod(dossier.c_str(), root ? 0755 : 0555);
+        if (root) ::chmod(ligne.c_str(), 0666);
+    };
+    std::string ecran;
+    SauvegardeRefusee(s, 2000, ecran);
+    EXPECT_NE(ecran.find("fichier provisoire impossible"), std::string::npos) << ecran;
+    if (!root) ::chmod(s.dossier.c_str(), 0755);
 }
 
 // Each origin of the fast loader, with places for the program, the array and the memory block
