@@ -261,6 +261,7 @@ TEST(SauvegardeE2e, DossierEnLectureSeuleRienNestAjoute) {
 // Each origin of the fast loader, with places for the program, the array and the memory block
 // that leave the loader's 489 bytes alone: below it, above it, and right against it.
 struct Origine {
+    const char* nom;
     const char* lettre;
     uint16_t programme;
     uint16_t tableau;
@@ -268,6 +269,8 @@ struct Origine {
     const char* octetGenre;
     uint16_t bloc;  // the w block, 0x800 bytes
 };
+
+void PrintTo(const Origine& o, std::ostream* os) { *os << o.lettre; }
 
 class AllerRetour : public testing::TestWithParam<Origine> {};
 
@@ -336,14 +339,10 @@ TEST_P(AllerRetour, SaveSaveaEtWReviennentParLoadEtSImportentTelsQuels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Origines, AllerRetour,
-                         testing::Values(Origine{"b", 0x1000, 0x4000, "reel", "00", 0x0700},
-                                         Origine{"B", 0x21E9, 0x1000, "entier", "10", 0x1800},
-                                         Origine{"a", 0x8000, 0x4000, "chaine", "20", 0x9800}),
-                         [](const testing::TestParamInfo<Origine>& i) {
-                             return std::string(i.param.lettre) == "b"   ? "Origine02EC"
-                                    : std::string(i.param.lettre) == "B" ? "Origine2000"
-                                                                         : "OrigineA000";
-                         });
+                         testing::Values(Origine{"Origine02EC", "b", 0x1000, 0x4000, "reel", "00", 0x0700},
+                                         Origine{"Origine2000", "B", 0x21E9, 0x1000, "entier", "10", 0x1800},
+                                         Origine{"OrigineA000", "a", 0x8000, 0x4000, "chaine", "20", 0x9800}),
+                         [](const testing::TestParamInfo<Origine>& i) { return std::string(i.param.nom); });
 
 }  // namespace
 }  // namespace e2e
