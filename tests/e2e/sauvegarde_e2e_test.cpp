@@ -272,11 +272,11 @@ struct Origine {
 
 void PrintTo(const Origine& o, std::ostream* os) { *os << o.lettre; }
 
-class AllerRetour : public testing::TestWithParam<Origine> {};
+class SauvegardeAuxOrigines : public testing::TestWithParam<Origine> {};
 
 // save, savea and w at one origin: each LOAD of the name gives back what was in memory, the
 // store passes verify, and each data file imports as it is into another store.
-TEST_P(AllerRetour, SaveSaveaEtWReviennentParLoadEtSImportentTelsQuels) {
+TEST_P(SauvegardeAuxOrigines, SaveSaveaEtWReviennentParLoadEtSImportentTelsQuels) {
     const Origine& o = GetParam();
     Systeme s;
     s.optionsKestran = {"--rapide"};
@@ -338,7 +338,7 @@ TEST_P(AllerRetour, SaveSaveaEtWReviennentParLoadEtSImportentTelsQuels) {
     EXPECT_EQ(*fin, 0) << s.Lire("kestran.err");
 }
 
-INSTANTIATE_TEST_SUITE_P(Origines, AllerRetour,
+INSTANTIATE_TEST_SUITE_P(Origines, SauvegardeAuxOrigines,
                          testing::Values(Origine{"Origine02EC", "b", 0x1000, 0x4000, "reel", "00", 0x0700},
                                          Origine{"Origine2000", "B", 0x21E9, 0x1000, "entier", "10", 0x1800},
                                          Origine{"OrigineA000", "a", 0x8000, 0x4000, "chaine", "20", 0x9800}),
