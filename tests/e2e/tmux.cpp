@@ -97,7 +97,10 @@ bool Demarrer(Tmux& t, const std::string& commande, const std::string& conf) {
     return t.actif;
 }
 
-void Touche(Tmux& t, const std::string& touche) { std::system((Base(t) + "send-keys -t k " + touche).c_str()); }
+// A key to a session that has ended, or a server already gone, is nothing to report.
+void SansEtat(const std::string& commande) { [[maybe_unused]] const int etat = std::system(commande.c_str()); }
+
+void Touche(Tmux& t, const std::string& touche) { SansEtat(Base(t) + "send-keys -t k " + touche); }
 
 std::string Ecran(Tmux& t) { return Sortie(Base(t) + "capture-pane -p -t k 2>/dev/null"); }
 std::string EcranAvecAttributs(Tmux& t) { return Sortie(Base(t) + "capture-pane -p -e -t k 2>/dev/null"); }
@@ -123,7 +126,7 @@ void Arreter(Tmux& t) {
         for (pid_t d : Descendants(p))
             programmes.push_back(d);
     }
-    std::system((Base(t) + "kill-server 2>/dev/null").c_str());
+    SansEtat(Base(t) + "kill-server 2>/dev/null");
     t.actif = false;
     const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (pid_t p : programmes) {
