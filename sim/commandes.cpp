@@ -1,5 +1,6 @@
 #include "sim/commandes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -115,7 +116,20 @@ Commande LireCommande(std::string_view ligne) {
     if (verbe == "save") {
         if (mots.size() != 2) return Invalide("usage : save NOM");
         c.genre = Commande::Genre::Save;
-        c.sauvegarde = {"save", mots[1], 0, 0};
+        c.sauvegarde = {"save", mots[1], 0, 0, 0};
+        return c;
+    }
+    if (verbe == "savea") {
+        static const std::pair<std::string_view, uint8_t> kGenres[] = {
+            {"reel", kTableauReels}, {"entier", kTableauEntiers}, {"chaine", kTableauChaines}};
+        const auto genre = std::find_if(std::begin(kGenres), std::end(kGenres),
+                                        [&](const auto& g) { return mots.size() > 1 && mots[1] == g.first; });
+        uint16_t debut = 0, fin = 0;
+        if (mots.size() != 5 || genre == std::end(kGenres) || !Adresse(mots[2], debut) || !Adresse(mots[3], fin) ||
+            fin < debut)
+            return Invalide("usage : savea reel|entier|chaine ADR1 ADR2 NOM (en hexadécimal, ADR1 <= ADR2)");
+        c.genre = Commande::Genre::Save;
+        c.sauvegarde = {"savea", mots[4], debut, fin, genre->second};
         return c;
     }
     if (verbe == "w") {
@@ -123,7 +137,7 @@ Commande LireCommande(std::string_view ligne) {
         if (mots.size() != 4 || !Adresse(mots[1], debut) || !Adresse(mots[2], fin) || fin < debut)
             return Invalide("usage : w ADR1 ADR2 NOM (en hexadécimal, ADR1 <= ADR2)");
         c.genre = Commande::Genre::Save;
-        c.sauvegarde = {"w", mots[3], debut, fin};
+        c.sauvegarde = {"w", mots[3], debut, fin, 0};
         return c;
     }
     if (verbe == "unplug") {

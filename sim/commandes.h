@@ -5,6 +5,9 @@
 //   send HEX...           the DAI sends these bytes on the line (41 42 0D, or 41420D)
 //   save NAME             BASIC's SAVE "NAME" through the write vectors: the program text from
 //                         TXTBGN, then the symbol table (type 0x30)
+//   savea KIND ADDR1 ADDR2 NAME
+//                         BASIC's SAVEA: the kind byte (reel 0x00, entier 0x10, chaine 0x20),
+//                         then the array's data, memory ADDR1 to ADDR2 (hex, inclusive), type 0x32
 //   w ADDR1 ADDR2 NAME    the utility W: memory ADDR1 to ADDR2 (hex, inclusive), type 0x31
 //   poke ADDR HEX...      these bytes in memory from ADDR (hex), as a program would put them
 //   unplug SECONDS        the cable is pulled, and plugged in again after that time
@@ -29,7 +32,8 @@ struct Machine;
 
 // Every command, as the usage text and the start-up line show them.
 inline constexpr const char* kListeCommandes =
-    "reset | load TYPE NOM [BLOCS] | send HEX... | save NOM | w ADR1 ADR2 NOM | poke ADR HEX... | unplug SECONDES | "
+    "reset | load TYPE NOM [BLOCS] | send HEX... | save NOM | savea GENRE ADR1 ADR2 NOM | w ADR1 ADR2 NOM | "
+    "poke ADR HEX... | unplug SECONDES | "
     "drop N | overrun N | garble N | quit";
 
 struct Commande {

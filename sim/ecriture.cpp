@@ -11,10 +11,13 @@ namespace {
 
 constexpr uint16_t kBcAppel = 0x1357;
 constexpr uint16_t kDeAppel = 0x2468;
-constexpr uint16_t kTamponAdresse = 0x0600;  // W's two address bytes
-constexpr uint8_t kBitsTraine = 0x20;        // WCLOSE's C: the trailer bits the ROM would write
+constexpr uint16_t kTamponEntete = 0x0600;  // the first block of W (two address bytes) and SAVEA (the kind)
+constexpr uint8_t kBitsTraine = 0x20;       // WCLOSE's C: the trailer bits the ROM would write
 
-uint8_t TypeDe(const RequeteSauvegarde& r) { return r.commande == "save" ? 0x30 : 0x31; }
+uint8_t TypeDe(const RequeteSauvegarde& r) {
+    if (r.commande == "save") return 0x30;
+    return r.commande == "savea" ? 0x32 : 0x31;
+}
 
 void Terminer(Machine& m) {
     Ecriture& e = m.ecriture;
@@ -47,9 +50,13 @@ void Bloc(Machine& m, Registres& r) {
     if (e.etape == 1 && basic) {
         r.hl = LireMot(m, kTxtbgn);
         r.de = static_cast<uint16_t>(LireMot(m, kStbbgn) - r.hl);
+    } else if (e.etape == 1 && e.requete.commande == "savea") {
+        m.memoire[kTamponEntete] = e.requete.genre;
+        r.hl = kTamponEntete;
+        r.de = 1;
     } else if (e.etape == 1) {
-        EcrireMot(m, kTamponAdresse, e.requete.debut);
-        r.hl = kTamponAdresse;
+        EcrireMot(m, kTamponEntete, e.requete.debut);
+        r.hl = kTamponEntete;
         r.de = 2;
     } else if (basic) {
         r.hl = e.suite;

@@ -45,7 +45,8 @@ inline constexpr uint16_t kRoutineFirmware = 0xDEB8;  // a RET here
 inline constexpr uint16_t kVecteurLoad = 0x02CF;
 inline constexpr uint16_t kVecteurRblk = 0x02D2;
 inline constexpr uint16_t kVecteurEot = 0x02D5;
-inline constexpr uint16_t kPile = 0x2F00;
+// The firmware's stack, 0xF800-0xF8FF: calls push from its top, never into the user's RAM.
+inline constexpr uint16_t kPile = 0xF900;
 inline constexpr uint16_t kSentinelle = 0xFFF0;  // return address of every call from outside
 inline constexpr uint16_t kTamponNom = 0x0500;
 inline constexpr uint16_t kTamponBloc = 0x3000;

@@ -73,7 +73,7 @@ struct RapportChargement {
 // A SAVE of the DAI through the write vectors: what the firmware's caller wrote, block by block,
 // the PC's result byte for each, and the registers the write routines gave back.
 struct RapportSauvegarde {
-    std::string commande;  // save, w
+    std::string commande;  // save, savea, w
     std::string nom;
     bool reussi = false;  // every block answered '0', every register as the firmware expects
     std::string erreur;

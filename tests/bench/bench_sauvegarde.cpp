@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr uint16_t kDebut = 0x3000;  // clear of the loader, its buffers and daisim's stack at 0x2F00
+constexpr uint16_t kDebut = 0x3000;  // clear of the loader and its buffers
 constexpr size_t kTaille = 16384;
 const char* const kNom = "BANC";
 

@@ -36,6 +36,12 @@ TEST(Commandes, LectureDesLignes) {
         {"drop", G::Invalide},
         {"drop 1 2", G::Invalide},
         {"drop x", G::Invalide},
+        {"savea entier 3000 30FF T", G::Save},
+        {"savea chaine 3000 3000 T", G::Save},
+        {"savea entier 3000 30FF", G::Invalide},
+        {"savea octet 3000 30FF T", G::Invalide},
+        {"savea reel 3100 30FF T", G::Invalide},
+        {"savea reel 3000 3G00 T", G::Invalide},
     };
     for (const Cas& c : cas) {
         const Commande k = LireCommande(c.ligne);
@@ -53,6 +59,13 @@ TEST(Commandes, ChampsDesCommandes) {
     EXPECT_EQ(LireCommande("send 41 42 0d").octets, (std::vector<uint8_t>{0x41, 0x42, 0x0D}));
     EXPECT_DOUBLE_EQ(LireCommande("unplug 1.5").secondes, 1.5);
     EXPECT_EQ(LireCommande("drop 12").rang, 12);
+    const RequeteSauvegarde a = LireCommande("savea reel 3000 30FF \"MON TABLEAU\"").sauvegarde;
+    EXPECT_EQ(a.commande, "savea");
+    EXPECT_EQ(a.nom, "MON TABLEAU");
+    EXPECT_EQ(a.debut, 0x3000);
+    EXPECT_EQ(a.fin, 0x30FF);
+    EXPECT_EQ(a.genre, kTableauReels);
+    EXPECT_EQ(LireCommande("savea chaine 3000 30FF T").sauvegarde.genre, kTableauChaines);
 }
 
 }  // namespace
