@@ -67,6 +67,7 @@ void Debrancher(Cable& c) {
     c.branche = false;
     c.retenus.clear();
     c.sortie.clear();
+    c.versDai.clear();
 }
 
 void Retirer(Cable& c) {
@@ -78,6 +79,20 @@ void Transmettre(Cable& c, const std::vector<uint8_t>& octets, Ns maintenant) {
     if (!c.branche || octets.empty()) return;  // unplugged: the bytes are lost
     if (c.retenus.empty()) c.premierRetenuA = maintenant;
     c.retenus.insert(c.retenus.end(), octets.begin(), octets.end());
+}
+
+void Recueillir(Cable& c) {
+    uint8_t tampon[4097];  // a packet's header and the pty's whole read buffer
+    while (c.branche && c.versDai.size() < kTamponVersDai) {
+        const LuDuPc lu = LirePty(c.pty, tampon, std::min(sizeof tampon, kTamponVersDai - c.versDai.size() + 1));
+        if (lu.sortieVidee) {
+            c.versDai.clear();
+            ++c.videsDuPc;
+            continue;
+        }
+        if (lu.octets <= 0) return;
+        c.versDai.insert(c.versDai.end(), tampon, tampon + lu.octets);
+    }
 }
 
 void Ecouler(Cable& c, Ns maintenant) {

@@ -93,7 +93,9 @@ struct Rendu {
                      ",\"octets\":" + Chaine(HexOctets(b.octets)) + ",\"recus\":" + Chaine(HexOctets(b.recus)) +
                      ",\"longueur_annoncee\":" + Nombre(b.longueurAnnoncee) +
                      ",\"checksum_longueur_ok\":" + TroisEtats(b.checksumLongueur) +
-                     ",\"checksum_bloc_ok\":" + TroisEtats(b.checksumBloc) +
+                     ",\"checksum_bloc_ok\":" + TroisEtats(b.checksumBloc) + ",\"rapide\":" + Booleen(b.rapide) +
+                     ",\"resultat\":" +
+                     (b.resultat < 0 ? std::string("null") : Chaine(std::string(1, static_cast<char>(b.resultat)))) +
                      ",\"controles\":" + Controles(b.controles) + "}";
         }
         blocs += "]";

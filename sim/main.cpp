@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -52,9 +53,9 @@ Ns Horloge(const Session& s) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - s.debut).count();
 }
 
-// What the PC wrote stays in the pty until the wire is about to carry it, as it stays in a real
-// adapter's buffer: a PC that drops its queued output (tcflush) then takes it off the line. A DAI
-// that takes bytes as fast as they come is given more at a time.
+// What the PC wrote waits in the adapter until the wire is about to carry it: a PC that drops its
+// queued output (tcflush) then takes it off the line. A DAI that takes bytes as fast as they come
+// is given more at a time.
 constexpr size_t kAvanceCadence = 8;
 constexpr size_t kAvanceSansCadence = 64;
 
@@ -66,21 +67,20 @@ size_t Place(const Session& s) {
 
 struct Reveil {
     bool entree = false;
-    bool pty = false;
 };
 
 // Sleeps until a command, a byte from the PC or the cable's next due time; briefly while the
 // machine is busy.
 Reveil Attendre(Session& s) {
     Cable& c = s.cable;
-    const short pc = Place(s) > 0 ? POLLIN : 0;
+    const short pc = c.versDai.size() < kTamponVersDai ? POLLIN : 0;
     pollfd fds[2] = {{s.entreeOuverte ? STDIN_FILENO : -1, POLLIN, 0}, {c.branche ? c.pty.maitre : -1, pc, 0}};
     if (c.branche && !c.sortie.empty()) fds[1].events |= POLLOUT;
-    int ms = Occupee(s.machine) || !c.sortie.empty() ? 1 : 20;
+    int ms = Occupee(s.machine) || !c.sortie.empty() || !c.versDai.empty() ? 1 : 20;
     const Ns echeance = ProchaineEcheance(c, Horloge(s));
     if (echeance >= 0) ms = std::min<int>(ms, static_cast<int>(echeance / kNsParMs) + 1);
     if (poll(fds, 2, ms) < 0 && errno == EINTR) return {};
-    return {(fds[0].revents & (POLLIN | POLLHUP)) != 0, (fds[1].revents & POLLIN) != 0};
+    return {(fds[0].revents & (POLLIN | POLLHUP)) != 0};
 }
 
 // Brought up to now before it takes what arrived, so bytes carry their time.
@@ -90,12 +90,12 @@ void Avancer(Session& s) {
 }
 
 void RecevoirDuPc(Session& s) {
-    uint8_t tampon[kAvanceSansCadence];
-    const size_t place = Place(s);
-    if (place == 0) return;
-    const long n = LirePty(s.cable.pty, tampon, place);
-    for (long i = 0; i < n; ++i)
-        DeposerOctet(s.machine, tampon[i]);
+    Recueillir(s.cable);
+    auto& attente = s.cable.versDai;
+    for (size_t n = std::min(Place(s), attente.size()); n > 0; --n) {
+        DeposerOctet(s.machine, attente.front());
+        attente.pop_front();
+    }
 }
 
 void Debrancher(Session& s, double secondes) {
@@ -146,7 +146,7 @@ void Executer(Session& s) {
     while (!s.fin && !signalRecu) {
         const Reveil r = Attendre(s);
         Avancer(s);
-        if (r.pty && s.cable.branche) RecevoirDuPc(s);
+        if (s.cable.branche) RecevoirDuPc(s);
         if (r.entree && s.entreeOuverte) LireCommandes(s);
         Rebrancher(s);
         EnvoyerAuPc(s);

@@ -18,6 +18,34 @@ constexpr uint16_t kDeBloc = 0x2468;
 
 uint8_t CodeType(const RequeteChargement& r) { return static_cast<uint8_t>(r.type.empty() ? '0' : r.type[0]); }
 
+// What the loader sent in the block's dialogue (ENQ, SO, the code, then for code 5 the result byte
+// and SI): whether it was the streamed block, and its result byte.
+void LireEmis(RapportBloc& b, const std::vector<uint8_t>& emis) {
+    size_t so = 0;
+    while (so < emis.size() && emis[so] != 14)
+        ++so;
+    b.rapide = so + 1 < emis.size() && emis[so + 1] == 5;
+    if (!b.rapide || emis.size() < so + 4 || emis.back() != 15) return;
+    const uint8_t avant = emis[emis.size() - 2];
+    if (avant >= '0' && avant <= '9') b.resultat = avant;
+}
+
+// Why the firmware gives up on the block, in the loader's own words when it sent them (the fast
+// loader's result bytes: '1' length checksum, '2' block checksum, '3' a byte lost).
+std::string Refus(const RapportBloc& b) {
+    const std::string bloc = "bloc " + std::to_string(b.numero);
+    if (b.rapide && b.resultat < 0) return bloc + " : SI sans octet de résultat (RBLK rapide)";
+    switch (b.resultat) {
+        case '1': return bloc + " refusé (checksum de la longueur)";
+        case '2': return bloc + " refusé (checksum du bloc)";
+        case '3': return bloc + " refusé (octet perdu)";
+        default: break;
+    }
+    if (b.checksumLongueur == 0) return bloc + " refusé (checksum de la longueur)";
+    if (b.checksumBloc == 0) return bloc + " refusé (checksum du bloc)";
+    return bloc + " refusé (checksum)";
+}
+
 void Terminer(Machine& m) {
     Micrologiciel& f = m.micro;
     RapportChargement& r = f.rapport;
@@ -110,6 +138,7 @@ void Recevoir(Machine& m) {
                 f.rapport.blocs.push_back(b);
                 return Echouer(m, "délai dépassé dans RBLK (bloc " + std::to_string(b.numero) + ")");
             }
+            LireEmis(b, a.emis);
             b.reussi = s.Retenue();
             b.a = s.A();
             const size_t longueur = static_cast<uint16_t>(s.hl - kTamponBloc);
@@ -118,8 +147,9 @@ void Recevoir(Machine& m) {
             b.controles = {{"BC rendu", kBcBloc, s.bc}, {"DE rendu", kDeBloc, s.de}};
             if (!b.reussi) b.controles.push_back({"A = 2 en cas d'échec", 2, b.a});
             f.rapport.blocs.push_back(b);
-            // The firmware gives up on a failed block: it asks for nothing more, EOT included.
-            if (!b.reussi) return Echouer(m, "bloc " + std::to_string(b.numero) + " refusé (checksum)");
+            // The firmware gives up on a failed block: it asks for nothing more, EOT included. A
+            // streamed block without its result byte has left its PC unable to judge it.
+            if (!b.reussi || (b.rapide && b.resultat < 0)) return Echouer(m, Refus(b));
             if (++f.bloc >= f.requete.blocs) f.phase = Micrologiciel::Phase::Eot;
             return;
         }

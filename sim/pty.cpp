@@ -1,6 +1,7 @@
 #include "sim/pty.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -30,6 +31,12 @@ std::string OuvrirPty(Pty& p) {
         return e;
     }
     p.chemin = nom;
+    int paquets = 1;
+    if (ioctl(p.maitre, TIOCPKT, &paquets) != 0) {
+        const std::string e = Erreur("TIOCPKT");
+        FermerPty(p);
+        return e;
+    }
     p.esclave = open(nom, O_RDWR | O_NOCTTY);
     if (p.esclave < 0) {
         const std::string e = Erreur(nom);
@@ -66,10 +73,21 @@ std::string Lier(const std::string& lien, const std::string& cible) {
     return "";
 }
 
-long LirePty(Pty& p, uint8_t* tampon, size_t taille) {
+LuDuPc LirePty(Pty& p, uint8_t* tampon, size_t taille) {
+    LuDuPc lu;
     const ssize_t n = read(p.maitre, tampon, taille);
-    if (n >= 0) return n;
-    return (errno == EAGAIN || errno == EINTR || errno == EIO) ? 0 : -1;
+    if (n <= 0) {
+        lu.octets = n == 0 || errno == EAGAIN || errno == EINTR || errno == EIO ? 0 : -1;
+        return lu;
+    }
+    // Each read is one packet: TIOCPKT_DATA and data, or a status byte alone.
+    if (tampon[0] != TIOCPKT_DATA) {
+        lu.sortieVidee = (tampon[0] & TIOCPKT_FLUSHWRITE) != 0;
+        return lu;
+    }
+    lu.octets = n - 1;
+    std::memmove(tampon, tampon + 1, static_cast<size_t>(lu.octets));
+    return lu;
 }
 
 long EcrirePty(Pty& p, const uint8_t* octets, size_t n) {

@@ -53,6 +53,8 @@ struct RapportBloc {
     long longueurAnnoncee = -1;
     int checksumLongueur = -1;
     int checksumBloc = -1;
+    bool rapide = false;  // fetched with request code 5, streamed
+    int resultat = -1;    // streamed: the result byte the loader sent before SI; -1 for none
 };
 
 struct RapportChargement {

@@ -55,6 +55,9 @@ IssueRapide AttendreResultat(const FluxBloc& f, unsigned reprises) {
             const int16_t octet = dai::Inp(dai::PortRBR);
             if (octet == kSI) {
                 // A loader that sends no result: its block cannot be judged; the dialogue ends here.
+                // The DAI reads no more of the block, and what is left of it must not become the
+                // start of its next dialogue.
+                dai::ViderSortie();
                 plat::AfficherLigne(plat::Cp437("bloc rapide sans résultat du DAI"));
                 ConclureDial();
                 return IssueRapide::Abandonne;

@@ -7,6 +7,39 @@
 namespace e2e {
 namespace {
 
+// The demo store and GROS, one block of 10,000 bytes: about 10.4 s on the line, so that what
+// kestran wrote of it and the line did not carry would still be flowing during the next steps.
+std::vector<daisim::FichierDai> MagasinAvecGros() {
+    std::vector<daisim::FichierDai> fichiers = daisim::MagasinDemo();
+    std::vector<uint8_t> gros;
+    for (int i = 0; i < 10000; ++i)
+        gros.push_back(static_cast<uint8_t>(i * 13));
+    fichiers.push_back({"GROS", 1, 4, {gros}, false});
+    return fichiers;
+}
+
+// From kestran to the DAI: LOAD's two ACKs, the block's two ACKs, then the length's high byte.
+// Without it the DAI reads a length checksum that cannot match, and fails the block at once.
+void ChargerGrosSansSonOctetDeLongueur(Systeme& s) {
+    s.Commande("drop 5");
+    ASSERT_TRUE(s.Attendre("commande", 5));
+    s.Commande("load 1 GROS 1");
+    const auto c = s.Attendre("chargement", 30);
+    ASSERT_TRUE(c);
+    EXPECT_FALSE((*c)["reussi"].b);
+    ASSERT_EQ((*c)["blocs"].size(), 1u);
+    EXPECT_FALSE((*c)["blocs"][0]["reussi"].b);
+    EXPECT_FALSE((*c)["blocs"][0]["checksum_longueur_ok"].b);
+}
+
+void ChargerGrosEntier(Systeme& s, const std::string& quand) {
+    s.Commande("load 1 GROS 1");
+    const auto c = s.Attendre("chargement", 40);
+    ASSERT_TRUE(c) << quand << "\n" << Ecran(s.tmux);
+    EXPECT_TRUE((*c)["reussi"].b) << quand << " : " << (*c)["erreur"].s << "\n" << Ecran(s.tmux);
+    EXPECT_EQ(OctetsRecus(*c), BlocsDuFichier(s.dossier + "/00004")) << quand;
+}
+
 TEST(RapideE2e, UnOctetPerduPuisLaRepriseDuChargement) {
     Systeme s;
     s.optionsKestran = {"--rapide"};
@@ -35,6 +68,34 @@ TEST(RapideE2e, UnOctetPerduPuisLaRepriseDuChargement) {
     EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;
     EXPECT_EQ((*c)["debordements"].n, 0);
     EXPECT_EQ(OctetsRecus(*c), BlocsDuFichier(s.dossier + "/00002"));
+
+    s.Touche("Escape");
+    s.Touche("Escape");
+    const auto fin = s.FinKestran(10);
+    ASSERT_TRUE(fin) << Ecran(s.tmux);
+    EXPECT_EQ(*fin, 0) << s.Lire("kestran.err");
+}
+
+// The DAI fails a block almost at its start while kestran has written all of it: the rest must
+// not reach the line. Behind it, the next load would get about 10 KB of stale data before its
+// own ACKs, and BASIC after a reset would take them as typed lines and spoil the boot.
+TEST(RapideE2e, UnOctetDeLongueurPerduNeLaissePasLeBlocSurLaLigne) {
+    Systeme s;
+    s.optionsKestran = {"--rapide"};
+    const std::string erreur = s.Demarrer(MagasinAvecGros());
+    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
+    ASSERT_EQ(erreur, "");
+    ASSERT_EQ(s.ServirApresBoot("b"), "");
+
+    ChargerGrosSansSonOctetDeLongueur(s);
+    EXPECT_TRUE(AttendreTexte(s.tmux, "bloc rapide refusé par le DAI avant sa fin", 5)) << Ecran(s.tmux);
+    ChargerGrosEntier(s, "le chargement repris aussitôt");
+
+    ChargerGrosSansSonOctetDeLongueur(s);
+    s.Commande("reset");
+    s.Touche("Escape");  // out of the file service, to the menu
+    ASSERT_EQ(s.ServirApresBoot("b"), "");
+    ChargerGrosEntier(s, "le chargement après le reset et le boot");
 
     s.Touche("Escape");
     s.Touche("Escape");

@@ -17,7 +17,7 @@ struct Requete {
         Rblk,  // fetches one block; `arretApres` >= 0: stops asking after that many bytes
         // fetches one block streamed (code 5), checks it as the fast loader does and answers with
         // its result byte and SI; `arretApres` >= 0: goes silent after that many bytes;
-        // `perteA` > 0: that byte of the block is lost on the way in
+        // `perteA` > 0: that byte of the block is lost on the way in; `sansResultat`: SI alone
         RblkRapide,
         Eot,
         Code,          // the request code `code` and nothing else
@@ -31,6 +31,7 @@ struct Requete {
     int code = 0;
     int arretApres = -1;
     int perteA = 0;
+    bool sansResultat = false;
     int echaps = 1;                   // Escape presses when the peer stops asking
     std::vector<uint8_t> bruitAvant;  // sent before the ENQ
 };
@@ -224,6 +225,7 @@ private:
         const bool longueur = lus_ == 3;
         b.resultat = perdu_ ? '3' : longueur ? '1' : b.reussi ? '0' : '2';
         if (perdu_) b.reussi = false;
+        if (r.sansResultat) return {15};
         return {static_cast<uint8_t>(b.resultat), 15};
     }
 

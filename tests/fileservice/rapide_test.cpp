@@ -3,7 +3,11 @@
 // cleanly, never with a STOP.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/cp437.h"
 #include "tests/fileservice/banc_service.h"
@@ -96,6 +100,49 @@ TEST(BlocRapide, LigneCoupeeOuEchapPendantLAttente) {
         EXPECT_EQ(fic::Transfert().FicOuvert, 0);
 
         banc.doubles->uart.surEtat = nullptr;
+        PairDAI suite({Load(1, "JEU"), RblkRapide(), Eot()});
+        ASSERT_FALSE(banc.Servir(suite)) << banc.Page();
+        ASSERT_EQ(suite.blocs.size(), 1u);
+        EXPECT_EQ(suite.blocs[0].octets, Bloc(kJeu));
+        EXPECT_EQ(suite.blocs[0].resultat, '0');
+    }
+}
+
+std::vector<std::string> Dossier() {
+    std::vector<std::string> noms;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        noms.push_back(e.path().filename().string());
+    std::sort(noms.begin(), noms.end());
+    return noms;
+}
+
+// A loader that ends its block with SI where the result byte goes, after the whole block or
+// early: the block cannot be judged, so the exchange is given up. The DAI gets its ACK to SI, the
+// rest of the block is dropped from the line, its EOT brings no STOP, the store is left as it
+// was, and its next load is served.
+TEST(BlocRapide, SiSansResultatAbandonneLEchange) {
+    Requete entier = RblkRapide();
+    entier.sansResultat = true;
+    Requete tot = Perte(1);  // the length checksum fails on the third byte: SI then
+    tot.sansResultat = true;
+    for (const auto& [nom, bloc] : {std::pair{"après le bloc", entier}, std::pair{"en tête du bloc", tot}}) {
+        SCOPED_TRACE(nom);
+        DossierTemporaire ici;
+        Banc banc{Transport::Memoire};
+        PreparerJeu();
+        const Octets toc = Lire("TOC");
+        const std::vector<std::string> fichiers = Dossier();
+        PairDAI dai({Load(1, "JEU"), bloc, Eot()});
+        ASSERT_FALSE(banc.Servir(dai)) << banc.Page();
+        EXPECT_TRUE(dai.Fini()) << "the DAI got every answer it waited for";
+        EXPECT_EQ(dai.dialoguesFermes, 3);
+        EXPECT_EQ(banc.Compter(plat::Cp437("bloc rapide sans résultat du DAI")), 1) << banc.Page();
+        EXPECT_EQ(banc.Compter(plat::Cp437("EOT après un bloc refusé")), 1) << banc.Page();
+        EXPECT_EQ(banc.doubles->uart.sortiesVidees, 1);
+        EXPECT_EQ(fic::Transfert().FicOuvert, 0);
+        EXPECT_EQ(Lire("TOC"), toc);
+        EXPECT_EQ(Dossier(), fichiers);
+
         PairDAI suite({Load(1, "JEU"), RblkRapide(), Eot()});
         ASSERT_FALSE(banc.Servir(suite)) << banc.Page();
         ASSERT_EQ(suite.blocs.size(), 1u);

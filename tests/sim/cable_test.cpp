@@ -1,10 +1,11 @@
-// The cable's own work: the adapter's latency timer on the DAI-to-PC direction, and the way
-// daisim writes a duration.
+// The cable's own work: the adapter's latency timer on the DAI-to-PC direction, what it holds of
+// the PC's bytes and drops with the PC's output, and the way daisim writes a duration.
 #include "sim/cable.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "sim/secondes.h"
@@ -64,6 +65,29 @@ TEST_F(CableBranche, LaMinuterieRetientLesOctetsJusquASonTermeOuUnPaquet) {
     EXPECT_EQ(CotePc(pc).size(), kPaquetAdaptateur) << "a full packet goes at once";
     Ecouler(c, Ms(216));
     EXPECT_EQ(CotePc(pc).size(), 3u);
+}
+
+// More than the pty's own read buffer (4 KB), which the PC's flush cannot reach: all of it is
+// the adapter's, and goes with the flush; what the PC writes after it is kept.
+TEST_F(CableBranche, LaSortieVideeParLePcQuitteLAdaptateur) {
+    const std::vector<uint8_t> bloc(10000, 0x5A);
+    ASSERT_EQ(::write(pc, bloc.data(), bloc.size()), static_cast<ssize_t>(bloc.size()));
+    for (int i = 0; i < 200 && c.versDai.size() < bloc.size(); ++i) {
+        pollfd p{c.pty.maitre, POLLIN, 0};
+        ::poll(&p, 1, 10);
+        Recueillir(c);
+    }
+    ASSERT_EQ(c.versDai.size(), bloc.size());
+
+    ASSERT_EQ(::tcflush(pc, TCOFLUSH), 0);
+    ASSERT_EQ(::write(pc, "\x06", 1), 1);
+    for (int i = 0; i < 200 && c.versDai.size() != 1; ++i) {
+        pollfd p{c.pty.maitre, POLLIN, 0};
+        ::poll(&p, 1, 10);
+        Recueillir(c);
+    }
+    EXPECT_EQ(c.videsDuPc, 1);
+    EXPECT_EQ(std::vector<uint8_t>(c.versDai.begin(), c.versDai.end()), (std::vector<uint8_t>{0x06}));
 }
 
 TEST(Secondes, CommeOnLesEcrit) {

@@ -143,12 +143,16 @@ TEST(Rapide, LeResultatDuBlocVientDuDai) {
         std::vector<uint8_t> bloc;
         long perte, debordement;  // arrivals, 0 for none
         uint8_t resultat;
+        const char* erreur;  // the load report's
     } cas[] = {
-        {"bloc sain", Bloc(Motif(300, 3)), 0, 0, plat::kResultatPasse},
-        {"checksum de longueur faux", longueurFausse, 0, 0, plat::kResultatLongueur},
-        {"checksum de bloc faux", blocFaux, 0, 0, plat::kResultatBlocFaux},
-        {"dernier octet perdu, checksum juste", Bloc(somme00), kAvantBloc + 3 + 2, 0, plat::kResultatDebordement},
-        {"bit de débordement seul", Bloc(somme00), 0, kAvantBloc + 3 + 1, plat::kResultatDebordement},
+        {"bloc sain", Bloc(Motif(300, 3)), 0, 0, plat::kResultatPasse, ""},
+        {"checksum de longueur faux", longueurFausse, 0, 0, plat::kResultatLongueur,
+         "bloc 1 refusé (checksum de la longueur)"},
+        {"checksum de bloc faux", blocFaux, 0, 0, plat::kResultatBlocFaux, "bloc 1 refusé (checksum du bloc)"},
+        {"dernier octet perdu, checksum juste", Bloc(somme00), kAvantBloc + 3 + 2, 0, plat::kResultatDebordement,
+         "bloc 1 refusé (octet perdu)"},
+        {"bit de débordement seul", Bloc(somme00), 0, kAvantBloc + 3 + 1, plat::kResultatDebordement,
+         "bloc 1 refusé (octet perdu)"},
     };
     for (const Cas& k : cas) {
         SCOPED_TRACE(k.nom);
@@ -164,12 +168,37 @@ TEST(Rapide, LeResultatDuBlocVientDuDai) {
         const bool passe = k.resultat == plat::kResultatPasse;
         EXPECT_EQ(c.blocs[0].reussi, passe);
         EXPECT_EQ(c.reussi, passe) << c.erreur;
+        EXPECT_EQ(c.erreur, k.erreur);
+        EXPECT_TRUE(c.blocs[0].rapide);
+        EXPECT_EQ(c.blocs[0].resultat, k.resultat);
         if (!passe) {
             EXPECT_EQ(c.blocs[0].a, 2);
         }
         for (const Controle& x : c.blocs[0].controles)
             EXPECT_TRUE(x.Ok()) << x.nom;
     }
+}
+
+// A fast loader that sends SI where its result byte goes (its CALL of the send routine poked
+// out) passes the block on its own side; the report says that the PC was told nothing.
+TEST(Rapide, UnSiSansResultatEstSignaleDansLeRapport) {
+    constexpr uint16_t kEnvoiResultat = 0x02EC + 0x146;  // CALL 03DFh with the result in A
+    Machine m;
+    Installer(m, BuildsRapides()[0]);
+    ASSERT_EQ(std::vector<uint8_t>(m.memoire.begin() + kEnvoiResultat, m.memoire.begin() + kEnvoiResultat + 3),
+              (std::vector<uint8_t>{0xCD, 0xDF, 0x03}));
+    for (int i = 0; i < 3; ++i)
+        m.memoire[kEnvoiResultat + i] = 0x00;  // NOP
+    Service s;
+    s.blocs = {Bloc(Texte("abc"))};
+    const RapportChargement c = Charger(m, s, {"1", "ABC", 1});
+    EXPECT_TRUE(s.resultats.empty());
+    ASSERT_EQ(c.blocs.size(), 1u);
+    EXPECT_TRUE(c.blocs[0].reussi);
+    EXPECT_TRUE(c.blocs[0].rapide);
+    EXPECT_EQ(c.blocs[0].resultat, -1);
+    EXPECT_FALSE(c.reussi);
+    EXPECT_EQ(c.erreur, "bloc 1 : SI sans octet de résultat (RBLK rapide)");
 }
 
 // A DAI whose interface hands bytes over as fast as they come takes the block whole, long before
