@@ -77,9 +77,17 @@ inline constexpr std::array<uint8_t, kFinRblk - kDebutRblk> kRblkRapide02EC = {
 };
 
 inline constexpr int kDebutSuite = kTailleChargeur;  // the code after the normal image
+inline constexpr int kTailleSuite = 0x22;
+inline constexpr int kTailleEcriture = 0x91;
+// After the write calls: a failed block's rest, dropped from the line before the SI.
+inline constexpr int kVidage = kDebutSuite + kTailleSuite + kTailleEcriture;
+inline constexpr int kRetourVidage = kDebutSuite + 0x1A;  // the close, in the block's result
+
+constexpr uint8_t Bas(int offset) { return static_cast<uint8_t>((0x02EC + offset) & 0xFF); }
+constexpr uint8_t Haut(int offset) { return static_cast<uint8_t>((0x02EC + offset) >> 8); }
 
 // From kDebutSuite (0x136, address 0422h at origin 0x02EC): the block's result, sent before SI.
-inline constexpr std::array<uint8_t, 0x22> kSuiteRapide02EC = {
+inline constexpr std::array<uint8_t, kTailleSuite> kSuiteRapide02EC = {
     // after the block checksum (0x136)
     0x3E, plat::kResultatDebordement,  // MVI A,'3'
     0x1C,              // INR  E
@@ -94,10 +102,10 @@ inline constexpr std::array<uint8_t, 0x22> kSuiteRapide02EC = {
     0xCD, 0xDF, 0x03,  // CALL 03DFh        sent (A and the flags kept)
     0xFE, plat::kResultatLongueur,   // CPI '1'  carry set exactly for '0'
     0x3E, 0x00,        // MVI  A,00h
-    0xDA, 0x3E, 0x04,  // JC   043Eh
-    0x3E, 0x02,        // MVI  A,02h        failed: A = 2, carry clear
-    // (0x152)
+    0xD2, Bas(kVidage), Haut(kVidage),  // JNC  the line's rest, dropped; back here with A = 2
+    // (0x150)
     0xCD, 0x15, 0x04,  // CALL 0415h        close the dialogue (keeps A and the flags)
+    0x00, 0x00,        // NOP, NOP
     0xD1,              // POP  D
     0xC1,              // POP  B
     0xC9,              // RET
@@ -119,11 +127,8 @@ inline constexpr int kWopen = kEnvoiSomme + 0x07;
 inline constexpr int kWblk = kWopen + 0x2D;
 inline constexpr int kWclose = kWblk + 0x3B;
 
-constexpr uint8_t Bas(int offset) { return static_cast<uint8_t>((0x02EC + offset) & 0xFF); }
-constexpr uint8_t Haut(int offset) { return static_cast<uint8_t>((0x02EC + offset) >> 8); }
-
 // clang-format off
-inline constexpr std::array<uint8_t, kWclose + 0x0D - kDebutEcriture> kEcritureRapide02EC = {
+inline constexpr std::array<uint8_t, kTailleEcriture> kEcritureRapide02EC = {
     // the write vectors (0x158)
     0x21, Bas(kWopen), Haut(kWopen),    // LXI  H,WOPEN
     0x22, 0xC6, 0x02,                   // SHLD 02C6h
@@ -205,19 +210,46 @@ inline constexpr std::array<uint8_t, kWclose + 0x0D - kDebutEcriture> kEcritureR
     0xAF,                               // XRA  A
     0xC9,                               // RET
 };
+static_assert(kWclose + 0x0D - kDebutEcriture == kTailleEcriture);
+
+// A block refused at once leaves the PC streaming until it reads the result byte, and the bytes
+// already on their way keep coming after it has dropped the rest. Any of them may be an ACK (06h),
+// which the dialogue's close would take for the PC's: the DAI would then be one ACK ahead in
+// every dialogue after. So a failed block reads and drops what comes until the line has been
+// quiet for about 55 ms (2048 turns of 54 cycles at 2 MHz), longer than the PC's 20 ms filler
+// steps, and only then sends its SI.
+inline constexpr std::array<uint8_t, 0x20> kVidageRapide02EC = {
+    // (kVidage) the flags of the result's CPI kept for the close
+    0xF5,                               // PUSH PSW
+    0xE5,                               // PUSH H
+    0x21, 0x00, 0x08,                   // LXI  H,0800h      (kVidage + 2) quiet turns still to go
+    0x3A, 0x03, 0xFF,                   // LDA  0FF03h       (kVidage + 5) status
+    0xE6, 0x08,                         // ANI  08h          a byte waits
+    0xCA, Bas(kVidage + 0x13), Haut(kVidage + 0x13),  // JZ   one quiet turn
+    0x3A, 0x00, 0xFF,                   // LDA  0FF00h       dropped
+    0xC3, Bas(kVidage + 2), Haut(kVidage + 2),        // JMP  the count again
+    0x2B,                               // DCX  H            (kVidage + 0x13)
+    0x7C,                               // MOV  A,H
+    0xB5,                               // ORA  L
+    0xC2, Bas(kVidage + 5), Haut(kVidage + 5),        // JNZ  the status again
+    0xE1,                               // POP  H
+    0xF1,                               // POP  PSW
+    0x3E, 0x02,                         // MVI  A,02h        failed: A = 2, carry clear
+    0xC3, Bas(kRetourVidage), Haut(kRetourVidage),    // JMP  the close
+};
 // clang-format on
 
-inline constexpr int kTailleChargeurRapide = kDebutEcriture + static_cast<int>(kEcritureRapide02EC.size());
+inline constexpr int kTailleChargeurRapide = kVidage + static_cast<int>(kVidageRapide02EC.size());
 using ImageRapide = std::array<uint8_t, kTailleChargeurRapide>;
 
 // Offsets of the address words of the fast build: those of the normal build outside RBLK, RBLK's
 // own, and those of the code after the normal image.
-inline constexpr std::array<uint16_t, 76> kMotsRelogesRapide = {
+inline constexpr std::array<uint16_t, 80> kMotsRelogesRapide = {
     0x006, 0x010, 0x018, 0x01E, 0x022, 0x026, 0x02E, 0x031, 0x037, 0x03D, 0x043, 0x05A, 0x061, 0x066, 0x06A, 0x072,
     0x078, 0x07C, 0x081, 0x086, 0x08D, 0x092, 0x097, 0x09D, 0x0A1, 0x0A5, 0x0AC, 0x0B1, 0x0B9, 0x0BC, 0x0BF, 0x0C9,
     0x0E4, 0x0E9, 0x0EC, 0x0FA, 0x105, 0x10E, 0x113, 0x11C, 0x121, 0x126, 0x12D, 0x132, 0x13B, 0x142, 0x147, 0x14E,
-    0x153, 0x159, 0x15F, 0x165, 0x16E, 0x177, 0x17C, 0x180, 0x188, 0x190, 0x194, 0x199, 0x19C, 0x1A4, 0x1A9, 0x1AE,
-    0x1B4, 0x1B8, 0x1BC, 0x1C3, 0x1C7, 0x1CC, 0x1D0, 0x1D3, 0x1D6, 0x1DD, 0x1E2, 0x1E5,
+    0x151, 0x159, 0x15F, 0x165, 0x16E, 0x177, 0x17C, 0x180, 0x188, 0x190, 0x194, 0x199, 0x19C, 0x1A4, 0x1A9, 0x1AE,
+    0x1B4, 0x1B8, 0x1BC, 0x1C3, 0x1C7, 0x1CC, 0x1D0, 0x1D3, 0x1D6, 0x1DD, 0x1E2, 0x1E5, 0x1F4, 0x1FA, 0x200, 0x207,
 };
 // clang-format on
 
@@ -232,8 +264,10 @@ constexpr ImageRapide ComposerRapide() {
         image[i] = kRblkRapide02EC[i - kDebutRblk];
     for (int i = kDebutSuite; i < kDebutEcriture; ++i)
         image[i] = kSuiteRapide02EC[i - kDebutSuite];
-    for (int i = kDebutEcriture; i < kTailleChargeurRapide; ++i)
+    for (int i = kDebutEcriture; i < kVidage; ++i)
         image[i] = kEcritureRapide02EC[i - kDebutEcriture];
+    for (int i = kVidage; i < kTailleChargeurRapide; ++i)
+        image[i] = kVidageRapide02EC[i - kVidage];
     image[kAppelInstallation + 1] = Bas(kCrochet);
     image[kAppelInstallation + 2] = Haut(kCrochet);
     const int fin = 0x02EC + kTailleChargeurRapide;

@@ -30,6 +30,8 @@ void ChargerGrosSansSonOctetDeLongueur(Systeme& s) {
     ASSERT_EQ((*c)["blocs"].size(), 1u);
     EXPECT_FALSE((*c)["blocs"][0]["reussi"].b);
     EXPECT_FALSE((*c)["blocs"][0]["checksum_longueur_ok"].b);
+    EXPECT_EQ((*c)["blocs"][0]["resultat"].s, "1");
+    EXPECT_EQ((*c)["erreur"].s, "bloc 1 refusé (checksum de la longueur)");
 }
 
 void ChargerGrosEntier(Systeme& s, const std::string& quand) {

@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 
+#include "host/link/chargeur_rapide.h"
 #include "sim/hex.h"
 #include "tests/e2e/systeme.h"
 #include "tests/faults/autre_utilisateur.h"
@@ -259,7 +260,7 @@ TEST(SauvegardeE2e, DossierEnLectureSeuleRienNestAjoute) {
 }
 
 // Each origin of the fast loader, with places for the program, the array and the memory block
-// that leave the loader's 489 bytes alone: below it, above it, and right against it.
+// that leave the loader alone: below it, above it, and right against it.
 struct Origine {
     const char* nom;
     const char* lettre;
@@ -340,7 +341,8 @@ TEST_P(SauvegardeAuxOrigines, SaveSaveaEtWReviennentParLoadEtSImportentTelsQuels
 
 INSTANTIATE_TEST_SUITE_P(Origines, SauvegardeAuxOrigines,
                          testing::Values(Origine{"Origine02EC", "b", 0x1000, 0x4000, "reel", "00", 0x0700},
-                                         Origine{"Origine2000", "B", 0x21E9, 0x1000, "entier", "10", 0x1800},
+                                         Origine{"Origine2000", "B", 0x2000 + dai::kTailleChargeurRapide, 0x1000,
+                                                 "entier", "10", 0x1800},
                                          Origine{"OrigineA000", "a", 0x8000, 0x4000, "chaine", "20", 0x9800}),
                          [](const testing::TestParamInfo<Origine>& i) { return std::string(i.param.nom); });
 

@@ -179,6 +179,37 @@ TEST(Rapide, LeResultatDuBlocVientDuDai) {
     }
 }
 
+// A block refused at once for its length checksum: the PC goes on streaming until it has read the
+// result byte, and what was already on its way (here the whole block, as from an adapter whose
+// buffer the PC's flush does not reach) keeps coming. Its ACK bytes must not close the dialogue:
+// the DAI would then be one ACK ahead of the PC in every dialogue after, and the load again would
+// fail. Each origin's build, since the drain's jumps are relocated.
+TEST(Rapide, LesOctetsDUnBlocRefuseNeFermentPasLeDialogue) {
+    std::vector<uint8_t> donnees(1500);
+    for (size_t i = 0; i < donnees.size(); ++i)
+        donnees[i] = i % 7 == 0 ? 0x06 : static_cast<uint8_t>(i);
+    std::vector<uint8_t> refuse = Bloc(donnees);
+    refuse[2] ^= 0xFF;
+    for (const Build& b : BuildsRapides()) {
+        SCOPED_TRACE(b.nom);
+        Machine m;
+        Installer(m, b);
+        Service s;
+        s.blocs = {refuse};
+        const RapportChargement c = Charger(m, s, {"1", "ABC", 1});
+        EXPECT_EQ(s.resultats, std::vector<uint8_t>{plat::kResultatLongueur});
+        EXPECT_EQ(c.erreur, "bloc 1 refusé (checksum de la longueur)");
+        EXPECT_EQ(s.requetes.size(), 2u);
+
+        s.blocs = {Bloc(donnees)};
+        const RapportChargement reprise = Charger(m, s, {"1", "ABC", 1});
+        EXPECT_TRUE(reprise.reussi) << reprise.erreur;
+        ASSERT_EQ(reprise.blocs.size(), 1u);
+        EXPECT_EQ(reprise.blocs[0].octets, donnees);
+        EXPECT_EQ(s.requetes.size(), 5u);  // and the EOT
+    }
+}
+
 // A fast loader that sends SI where its result byte goes (its CALL of the send routine poked
 // out) passes the block on its own side; the report says that the PC was told nothing.
 TEST(Rapide, UnSiSansResultatEstSignaleDansLeRapport) {
