@@ -119,13 +119,29 @@ std::set<std::string> Fichiers(const std::string& dossier) {
     return r;
 }
 
-TEST(SauvegardeE2e, SaveEtWReviennentParLoadEtLaSecondeVersionEstServie) {
-    Systeme s;
+// kestran --rapide and daisim started as set up in `s`, the fast loader of `lettre` booted and
+// the file service listening; the caller returns when this skipped or failed.
+void Ouvrir(Systeme& s, const std::string& lettre = "b") {
     s.optionsKestran = {"--rapide"};
     const std::string erreur = s.Demarrer(daisim::MagasinDemo());
     if (erreur == "tmux absent") GTEST_SKIP() << erreur;
     ASSERT_EQ(erreur, "");
-    ASSERT_EQ(s.ServirApresBoot(), "");
+    ASSERT_EQ(s.ServirApresBoot(lettre), "");
+}
+
+// Out of the file service and the menu: kestran ends with status 0.
+void Quitter(Systeme& s) {
+    s.Touche("Escape");
+    s.Touche("Escape");
+    const auto fin = s.FinKestran(10);
+    ASSERT_TRUE(fin) << Ecran(s.tmux);
+    EXPECT_EQ(*fin, 0) << s.Lire("kestran.err");
+}
+
+TEST(SauvegardeE2e, SaveEtWReviennentParLoadEtLaSecondeVersionEstServie) {
+    Systeme s;
+    Ouvrir(s);
+    if (IsSkipped() || HasFatalFailure()) return;
 
     const std::vector<uint8_t> texte = Octets(5000, 1), table = Octets(1800, 2);
     PoserProgramme(s, texte, table);
@@ -149,22 +165,15 @@ TEST(SauvegardeE2e, SaveEtWReviennentParLoadEtLaSecondeVersionEstServie) {
     EXPECT_EQ(Tombril(s, "list"), "");
     EXPECT_NE(s.Lire("tombril.txt").find("~PROG"), std::string::npos) << s.Lire("tombril.txt");
 
-    s.Touche("Escape");
-    s.Touche("Escape");
-    const auto fin = s.FinKestran(10);
-    ASSERT_TRUE(fin) << Ecran(s.tmux);
-    EXPECT_EQ(*fin, 0) << s.Lire("kestran.err");
+    Quitter(s);
 }
 
 // A byte garbled on the way to the PC: the block is refused ('2'), the next one is answered '4'
 // so that the DAI's SAVE ends; nothing is added. The next SAVE of the same file is stored.
 TEST(SauvegardeE2e, BlocFausseRienNestAjoutePuisLaSauvegardeSuivantePasse) {
     Systeme s;
-    s.optionsKestran = {"--rapide"};
-    const std::string erreur = s.Demarrer(daisim::MagasinDemo());
-    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
-    ASSERT_EQ(erreur, "");
-    ASSERT_EQ(s.ServirApresBoot(), "");
+    Ouvrir(s);
+    if (IsSkipped() || HasFatalFailure()) return;
     const std::string toc = s.Lire("TOC");
     const std::set<std::string> avant = Fichiers(s.dossier);
     const std::vector<uint8_t> texte = Octets(600, 8), table = Octets(50, 9);
@@ -186,9 +195,7 @@ TEST(SauvegardeE2e, BlocFausseRienNestAjoutePuisLaSauvegardeSuivantePasse) {
     ASSERT_EQ(Sauver(s, "save BAD"), "");
     EXPECT_EQ(Charger(s, "0", "BAD"), (std::vector<std::string>{daisim::HexOctets(texte), daisim::HexOctets(table)}));
 
-    s.Touche("Escape");
-    s.Touche("Escape");
-    ASSERT_TRUE(s.FinKestran(10)) << Ecran(s.tmux);
+    Quitter(s);
 }
 
 size_t Occurrences(const std::string& texte, const std::string& motif) {
@@ -202,11 +209,8 @@ size_t Occurrences(const std::string& texte, const std::string& motif) {
 // take: the DAI's calls are all answered, nothing is in TOC, no file is left behind, and one line
 // on the work page says why. `ecran` is that page.
 void SauvegardeRefusee(Systeme& s, size_t taille, std::string& ecran) {
-    s.optionsKestran = {"--rapide"};
-    const std::string erreur = s.Demarrer(daisim::MagasinDemo());
-    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
-    ASSERT_EQ(erreur, "");
-    ASSERT_EQ(s.ServirApresBoot(), "");
+    Ouvrir(s);
+    if (testing::Test::IsSkipped() || testing::Test::HasFatalFailure()) return;
     const std::string toc = s.Lire("TOC");
     const std::set<std::string> avant = Fichiers(s.dossier);
 
@@ -255,8 +259,9 @@ TEST(SauvegardeE2e, DossierEnLectureSeuleRienNestAjoute) {
     };
     std::string ecran;
     SauvegardeRefusee(s, 2000, ecran);
+    if (!root && !s.dossier.empty()) ::chmod(s.dossier.c_str(), 0755);
+    if (IsSkipped() || HasFatalFailure()) return;
     EXPECT_NE(ecran.find("fichier provisoire impossible"), std::string::npos) << ecran;
-    if (!root) ::chmod(s.dossier.c_str(), 0755);
 }
 
 // Each origin of the fast loader, with places for the program, the array and the memory block
@@ -280,11 +285,8 @@ class SauvegardeAuxOrigines : public testing::TestWithParam<Origine> {};
 TEST_P(SauvegardeAuxOrigines, SaveSaveaEtWReviennentParLoadEtSImportentTelsQuels) {
     const Origine& o = GetParam();
     Systeme s;
-    s.optionsKestran = {"--rapide"};
-    const std::string erreur = s.Demarrer(daisim::MagasinDemo());
-    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
-    ASSERT_EQ(erreur, "");
-    ASSERT_EQ(s.ServirApresBoot(o.lettre), "");
+    Ouvrir(s, o.lettre);
+    if (IsSkipped() || HasFatalFailure()) return;
 
     struct Sauve {
         std::string commande, type, nom;
@@ -332,11 +334,7 @@ TEST_P(SauvegardeAuxOrigines, SaveSaveaEtWReviennentParLoadEtSImportentTelsQuels
         EXPECT_EQ(LireFichier(neuf + "/" + importe->fichier), s.Lire(e->fichier)) << f.nom;
     }
 
-    s.Touche("Escape");
-    s.Touche("Escape");
-    const auto fin = s.FinKestran(10);
-    ASSERT_TRUE(fin) << Ecran(s.tmux);
-    EXPECT_EQ(*fin, 0) << s.Lire("kestran.err");
+    Quitter(s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Origines, SauvegardeAuxOrigines,
