@@ -67,6 +67,36 @@ TEST(TextePage, ChargementRapide) {
     }
 }
 
+// The end of each file served: its names, the bytes of its blocks (the leading block never goes
+// to the DAI) and the time since its LOAD; a load given up, or a file refused, says none.
+TEST(TextePage, BilanDeChaqueFichier) {
+    struct Cas {
+        const char* nom;
+        std::vector<Requete> script;
+        int lignes;
+    } cas[] = {
+        {"chargé", {Load(1, "JEU"), Rblk(), Eot()}, 1},
+        {"abandonné", {Load(1, "JEU"), De(Requete::EchapAvantSO)}, 0},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        DossierTemporaire ici;
+        Banc banc{Transport::Memoire};
+        EcrireTOC({{42, 1, "JEU"}});
+        Ecrire("00042", Fichier({Bloc(Texte("TETE")), Bloc(Texte("0123456789ABCDEF"))}));
+        PairDAI dai(c.script);
+        banc.doubles->uart.surEtat = [&](plat::FakeUart&, long) { banc.doubles->horloge.Avancer(0.001); };
+        ASSERT_FALSE(banc.Servir(dai)) << banc.Page();
+        const std::string fin = plat::Cp437("Fin de « JEU » (00042) : 16 octets en ");
+        EXPECT_EQ(banc.Compter(fin), c.lignes) << banc.Page();
+        for (const std::string& l : banc.Lignes()) {
+            if (l.rfind(fin, 0) == 0) {
+                EXPECT_NE(l.find(" s, "), std::string::npos) << "with its rate: " << l;
+            }
+        }
+    }
+}
+
 // WOPEN, two WBLK and WCLOSE as the DAI sends them, each dialogue's bytes queued up to its SI;
 // the second block is garbled in one of the cases, so that the refusal's rows are read too.
 TEST(TextePage, Sauvegarde) {
