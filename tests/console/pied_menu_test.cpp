@@ -110,11 +110,27 @@ TEST_F(PiedMenu, LesAvisRestentVisiblesJusquALaFin) {
 // More notices than the foot holds: the last row says that some are cut, and the status line
 // below them is still the outcome's.
 TEST_F(PiedMenu, TropDAvisCoupesAvantLaLigneDEtat) {
-    con::AjouterAvisMenu(std::vector<std::string>(9, "avis"));
+    con::AjouterAvisMenu(std::vector<std::string>(7, "avis"));
+    EXPECT_EQ(Rangee(con::kDerniereLigneAvis), "avis") << "seven rows fit whole";
+    con::AjouterAvisMenu({"avis", "avis"});
     con::ExecuterCommande("r");
     EXPECT_EQ(Rangee(con::kDerniereLigneAvis), "avis ...");
     EXPECT_EQ(Bilan().substr(0, 4), "r : ");
     EXPECT_EQ(Rangee(con::kDerniereLigneAvis + 2), "") << "the row under the status line is untouched";
+}
+
+TEST(Replier, RangeesCoupeesAuxBlancs) {
+    struct Cas {
+        const char* texte;
+        std::vector<std::string> rangees;
+    } cas[] = {
+        {"aaaa bbbb", {"aaaa bbbb"}},
+        {"aaaa bbbbb", {"aaaa", "bbbbb"}},
+        {"aa bbbbbbbbbbbb c", {"aa", "bbbbbbbbb", "bbb c"}},
+        {"", {}},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(con::Replier(c.texte, 9), c.rangees) << c.texte;
 }
 
 // kestran's run puts its start-up notices on the menu page it shows, and on the work page.

@@ -96,6 +96,7 @@ TEST(TexteProgression, OctetsDebitEtTempsRestant) {
         {500, 1000, 0.5, "500/1000 octets"},  // under a second the rate means nothing yet
         {960, 16384, 1.0, "960/16384 octets, 960 o/s, reste 16 s"},
         {100, 12600, 1.0, "100/12600 octets, 100 o/s, reste 2 min 05 s"},
+        {100, 6100, 1.0, "100/6100 octets, 100 o/s, reste 1 min 00 s"},
         {1000, 65535, 10.0, "1000/65535 octets, 100 o/s, reste 10 min 45 s"},
         {16384, 16384, 52.4, "16384/16384 octets, 313 o/s"},
     };
