@@ -10,6 +10,7 @@
 #include "catalogue/recherche.h"
 #include "catalogue/vues.h"
 #include "host/console/ecrans.h"
+#include "host/console/pied_menu.h"
 #include "host/fileservice/gerer_fichiers.h"
 #include "host/link/boot.h"
 #include "host/link/chargeur_rapide.h"
@@ -36,6 +37,14 @@ constexpr std::array<ToucheMenu, 10> kTouches = {{
     {"Prec", "i"},
     {"Suiv", "d"},
 }};
+
+// The search prints the record number alone, or -1.
+std::string BilanRecherche(const std::string& derniere) {
+    if (derniere == "-1") return plat::Cp437("aucune entrée de ce nom et de ce type (-1)");
+    if (!derniere.empty() && derniere.find_first_not_of("0123456789") == std::string::npos)
+        return plat::Cp437("trouvé à l'entrée " + derniere + " du catalogue");
+    return derniere;
+}
 
 }  // namespace
 
@@ -105,13 +114,17 @@ const std::vector<Commande>& TableCommandes() {
          [] { dai::EnvoyerBootChoisi(40960, "#A00C", dai::kChargeurA000, dai::kChargeurRapideA000, "A000"); },
          PageApres::Menu},
         {"d", PageAvant::Travail, [] { cat::LectureTOC(0, cat::kVuesKestran); }, PageApres::Aucune},
-        {"f", PageAvant::Travail, [] { cat::RechercheTOC(); }, PageApres::Menu},
+        {"f", PageAvant::Travail, [] { cat::RechercheTOC(); }, PageApres::Menu, BilanRecherche},
         {"g", PageAvant::Travail, [] { fic::GererFichiers(); }, PageApres::Menu},
         {"i", PageAvant::Travail, [] { cat::LectureTOC(1, cat::kVuesKestran); }, PageApres::Aucune},
         {"l", PageAvant::Travail, [] { cat::ListerTOC(cat::kVuesKestran); }, PageApres::Aucune},
         {"m", PageAvant::Aucune, [] {}, PageApres::Menu},
-        {"o", PageAvant::Travail, [] { dai::LibererDAI(); }, PageApres::Menu},
-        {"r", PageAvant::Travail, [] { dai::PrendreDAI(); }, PageApres::Menu},
+        {"o", PageAvant::Travail, [] { dai::LibererDAI(); }, PageApres::Menu,
+         [](const std::string&) { return plat::Cp437("POKE #296,0 tapé : le DAI reprend son clavier"); }},
+        {"r", PageAvant::Travail, [] { dai::PrendreDAI(); }, PageApres::Menu,
+         [](const std::string&) {
+             return plat::Cp437("espace envoyé : après son reset, le DAI prend ce que tape le PC");
+         }},
     };
     return table;
 }
@@ -123,8 +136,14 @@ void ExecuterDans(const std::vector<Commande>& table, const std::string& command
     for (const Commande& c : table) {
         if (copie != c.lettre) continue;
         if (c.avant == PageAvant::Travail) PageTravail();
+        const plat::Page avant = plat::P().ecran.pages[1];
         c.action();
         if (c.apres == PageApres::Menu) PageMenu();
+        if (c.avant == PageAvant::Travail && c.apres == PageApres::Menu) {
+            const std::string derniere = DerniereLigneEcrite(avant, plat::P().ecran.pages[1]);
+            const std::string bilan = c.bilan ? c.bilan(derniere) : derniere;
+            NoterBilan(c.lettre, bilan.empty() ? plat::Cp437("terminée") : bilan);
+        }
         return;
     }
 }

@@ -10,12 +10,15 @@ namespace con {
 enum class PageAvant { Aucune, Travail };
 enum class PageApres { Aucune, Menu };
 
-// One command: its letter, the page set before its action and the page set after it.
+// One command: its letter, the page set before its action and the page set after it. A command
+// that leaves the work page for the menu says its outcome on the menu page's status line: by
+// default the last row it printed, else what `bilan` makes of that row ("" when none).
 struct Commande {
     const char* lettre;
     PageAvant avant;
     std::function<void()> action;
     PageApres apres;
+    std::function<std::string(const std::string& derniere)> bilan = nullptr;
 };
 const std::vector<Commande>& TableCommandes();
 

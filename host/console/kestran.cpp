@@ -8,6 +8,7 @@
 #include "catalogue/toc.h"
 #include "host/console/commandes.h"
 #include "host/console/ecrans.h"
+#include "host/console/pied_menu.h"
 #include "host/fileservice/gerer_fichiers.h"
 #include "host/link/choix_chargeur.h"
 #include "host/link/primitives.h"
@@ -47,7 +48,8 @@ void Initialisation() {
     PageMenu();
     plat::Couleurs(kJaune, kNoir);
     plat::EffacerPage(e);
-    // Function keys and the menu.
+    // Function keys and the menu, with no notice nor outcome of an earlier run below it.
+    OublierPiedMenu();
     ArmerTouchesFonction();
     DessinerMenu();
     MarquerChargeurRapide();
@@ -63,22 +65,16 @@ struct FichierCapture {
     ~FichierCapture() { plat::FermerFichier(f); }
 };
 
-constexpr int kLigneAvis = 17;  // below the menu
-
 // Opens the capture file, or ends the run on what would take or mix its bytes. A folder that
-// refuses the file only turns the capture off (false), said once under the menu.
+// refuses the file only turns the capture off (false), said under the menu for the whole run.
 bool OuvrirCapture(FichierCapture& capture, const std::string& nom) {
     const plat::ResultatCapture r = plat::OuvrirFichierCapture(capture.f, nom);
     switch (r.etat) {
         case plat::OuvertureCapture::Ouverte: return true;
-        case plat::OuvertureCapture::Interdite: {
-            plat::Ecran& e = plat::P().ecran;
-            plat::Localiser(e, kLigneAvis, 1);
-            AfficherCouleur(
-                plat::Cp437("Capture coupée : impossible d'écrire " + nom + " ici (" + plat::TexteErreur(r.err) + ")"),
-                plat::kRougeClair, 1);
+        case plat::OuvertureCapture::Interdite:
+            AjouterAvisMenu({plat::Cp437("Capture coupée : impossible d'écrire " + nom + " ici (" +
+                                         plat::TexteErreur(r.err) + ")")});
             return false;
-        }
         case plat::OuvertureCapture::NonOrdinaire:
         case plat::OuvertureCapture::Occupee: plat::Terminer(1, TexteRefusCapture(nom, r.etat));
         case plat::OuvertureCapture::Erreur: break;

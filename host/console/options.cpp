@@ -96,7 +96,7 @@ LectureOptions LireOptions(const std::vector<std::string>& arguments) {
 
 std::string UsageKestran() {
     return plat::Cp437(
-        "Usage : kestran [--port PÉRIPHÉRIQUE] [--trace FICHIER] | --list-ports\n"
+        "Usage : kestran [--port PÉRIPHÉRIQUE] [--trace FICHIER] [--rapide] | --list-ports\n"
         "        kestran --diagnostic [--boucle] [--port PÉRIPHÉRIQUE]\n"
         "Hôte de démarrage et serveur de fichiers du DAI, par la liaison série (9600 bauds, 8N1).\n"
         "  --port PÉRIPHÉRIQUE  le port série relié au DAI (par défaut /dev/ttyS1, le COM2 du PC ;\n"

@@ -1,9 +1,12 @@
 #include "host/fileservice/acces_fic.h"
 
+#include <algorithm>
+
 #include "base/cp437.h"
 #include "catalogue/toc.h"
 #include "fichierdai/blocs.h"
 #include "host/fileservice/arret.h"
+#include "host/fileservice/barre.h"
 #include "host/fileservice/bloc.h"
 #include "platform/runtime.h"
 
@@ -19,6 +22,7 @@ EtatTransfert& Etat() {
 void Fermer() {
     EtatTransfert& t = Etat();
     plat::FermerFichier(t.fichier);
+    OublierFichier();
     t.FicOuvert = 0;
     t.NumEnr = -1;
     t.PosFic = 0;
@@ -93,6 +97,9 @@ int16_t OuvrirPourLoad(int16_t type, const std::string& nom) {
         FermerCoupe();
         return -1;
     }
+    CompterFichier(
+        std::string(entree.NomFichier.data(), static_cast<size_t>(std::clamp<int>(entree.LgNom, 0, cat::kLongueurNom))),
+        nomDos);
     return t.NumEnr;
 }
 

@@ -1,8 +1,11 @@
 #include "host/fileservice/barre.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include "base/cp437.h"
+#include "base/nombres.h"
 #include "platform/runtime.h"
 
 namespace fic {
@@ -12,14 +15,55 @@ namespace {
 constexpr int kCases = 20;
 constexpr char kPlein = static_cast<char>(219);
 
-// The bar being drawn: the column of its left edge and the cells already filled.
+// The bar being drawn: the column of its left edge, the cells already filled, when it began,
+// the bytes it has counted and the length of the text beside it.
 struct EtatBarre {
     int colonne = 1;
     int remplies = 0;
+    double debut = 0;
+    uint16_t fait = 0;
+    size_t texte = 0;
 };
 EtatBarre& Barre() {
     static EtatBarre barre;
     return barre;
+}
+
+struct TallyFichier {
+    std::string nom;
+    double debut = 0;
+    long octets = 0;
+};
+std::optional<TallyFichier>& Tally() {
+    static std::optional<TallyFichier> tally;
+    return tally;
+}
+
+double Maintenant() { return plat::P().horloge ? plat::P().horloge->Monotone() : 0.0; }
+
+// "48 s", "2 min 05 s".
+std::string Duree(double secondes) {
+    const long s = std::lround(secondes);
+    if (s < 60) return std::to_string(s) + " s";
+    const std::string reste = std::to_string(s % 60);
+    return std::to_string(s / 60) + " min " + (reste.size() < 2 ? "0" : "") + reste + " s";
+}
+
+// The text right of the frame's middle row, cut at the screen's edge; the cursor stays on the bar.
+void EcrireTexte(uint16_t fait, uint16_t total) {
+    plat::Ecran& e = plat::P().ecran;
+    EtatBarre& b = Barre();
+    const int colonne = b.colonne + kCases + 3;
+    if (colonne >= plat::kColonnes) return;
+    std::string texte = TexteProgression(fait, total, Maintenant() - b.debut);
+    texte = texte.substr(0, static_cast<size_t>(plat::kColonnes - colonne));
+    const size_t longueur = texte.size();
+    if (texte.size() < b.texte) texte.resize(b.texte, ' ');
+    b.texte = longueur;
+    const int ligne = plat::LigneCurseur(e), c = plat::ColonneCurseur(e);
+    plat::Localiser(e, ligne, colonne);
+    plat::Afficher(texte);
+    plat::Localiser(e, ligne, c);
 }
 
 std::string Rangee(uint8_t gauche, uint8_t milieu, uint8_t droite) {
@@ -31,6 +75,9 @@ void DessinerCadre() {
     EtatBarre& b = Barre();
     b.colonne = plat::ColonneCurseur(e);
     b.remplies = 0;
+    b.debut = Maintenant();
+    b.fait = 0;
+    b.texte = 0;
     plat::Afficher(Rangee(201, 205, 187));
     plat::FinDeLigne();
     plat::Localiser(e, plat::LigneCurseur(e), b.colonne);
@@ -71,9 +118,41 @@ void Avancer(uint16_t fait, uint16_t total) {
 void BarreProgression(int16_t mode, uint16_t fait, uint16_t total) {
     if (mode == 0) {
         DessinerCadre();
+        EcrireTexte(0, total);
     } else if (mode == 1) {
         Avancer(fait, total);
+        EtatBarre& b = Barre();
+        if (Tally() && fait > b.fait) Tally()->octets += fait - b.fait;
+        b.fait = fait;
+        EcrireTexte(fait, total);
     }
+}
+
+std::string TexteProgression(uint16_t fait, uint16_t total, double ecoule) {
+    std::string texte = std::to_string(fait) + "/" + std::to_string(total) + " octets";
+    if (ecoule < 1.0 || fait == 0) return texte;
+    const double debit = fait / ecoule;
+    texte += ", " + plat::Decimal(debit, debit < 10 ? 1 : 0) + " o/s";
+    if (fait < total) texte += ", reste " + Duree((total - fait) / debit);
+    return texte;
+}
+
+void CompterFichier(const std::string& nom, const std::string& nomDos) {
+    Tally() = TallyFichier{plat::Cp437("« ") + nom + plat::Cp437(" » (") + nomDos + ")", Maintenant(), 0};
+}
+
+void OublierFichier() { Tally().reset(); }
+
+void ResumerFichier() {
+    std::optional<TallyFichier>& tally = Tally();
+    if (!tally) return;
+    const double duree = Maintenant() - tally->debut;
+    std::string ligne =
+        "Fin de " + tally->nom + " : " + std::to_string(tally->octets) + " octets en " + plat::Decimal(duree, 1) + " s";
+    if (duree > 0) ligne += ", " + plat::Decimal(tally->octets / duree, 0) + " o/s";
+    tally.reset();
+    if (plat::PageCourante(plat::P().ecran).colonne != 1) plat::FinDeLigne();
+    plat::AfficherLigne(ligne);
 }
 
 }  // namespace fic

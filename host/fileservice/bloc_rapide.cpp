@@ -63,7 +63,7 @@ IssueRapide AttendreResultat(const FluxBloc& f, unsigned reprises) {
                 return IssueRapide::Abandonne;
             }
             if (octet < kResultatPasse || octet > kResultatDebordement) continue;  // noise
-            TraceEchange(kRecu, kRequete, "Résultat (" + std::string(1, static_cast<char>(octet)) + ")");
+            TraceEchange(kRecu, kRequete, plat::Cp437("Résultat (") + static_cast<char>(octet) + ")");
             if (octet == kResultatPasse && !rempli) return IssueRapide::Passe;
             // What kestran wrote and the line has not yet carried would reach the DAI's next
             // dialogue, or its BASIC after a reset.

@@ -7,6 +7,7 @@
 #include "base/cp437.h"
 #include "host/console/ecrans.h"
 #include "host/fileservice/acces_fic.h"
+#include "host/fileservice/barre.h"
 #include "host/fileservice/bloc_rapide.h"
 #include "host/fileservice/dialogue.h"
 #include "host/fileservice/protocole.h"
@@ -73,6 +74,7 @@ void ServirRblkRapide() {
 
 void ServirEot() {
     TraceEchange(kRecu, kRequete, "EOT");
+    ResumerFichier();
     AccesFic(kAccesFermer, 0, "");
     FinDial();
 }

@@ -162,7 +162,7 @@ void ServirWblk() {
         ++e.blocs;
     }
     dai::EnvoyerOctet(resultat);
-    TraceEchange(kEnvoye, kRequete, "Résultat (" + std::string(1, static_cast<char>(resultat)) + ")");
+    TraceEchange(kEnvoye, kRequete, plat::Cp437("Résultat (") + static_cast<char>(resultat) + ")");
     FinDial();
 }
 

@@ -94,13 +94,19 @@ struct BoutEnBout : ::testing::Test {
     }
 };
 
-// What tmux shows: trailing blanks cut.
-std::string MenuVu() {
+// What tmux shows, trailing blanks cut: the menu, the notice about the folder (it has no TOC),
+// the status line with the last command's outcome, and the label line.
+std::string MenuVu(const std::string& bilan = "") {
     std::string touches = essai::kLigneTouchesAttendue;
     touches.erase(touches.find_last_not_of(' ') + 1);
-    return std::string(essai::kMenuAttendu) + std::string(24 - 15, '\n') + touches + "\n";
+    return std::string(essai::kMenuAttendu) +
+           "Pas de catalogue TOC dans ce dossier : aucun LOAD ne trouvera de fichier. Pour\n"
+           "en créer un : tombril import FICHIER.dai, ou tombril rebuild à partir des\n"
+           "fichiers de données numérotés.\n" +
+           std::string(4, '\n') + bilan + "\n\n" + touches + "\n";
 }
 const std::string kMenu = MenuVu();
+const std::string kMenuApresR = MenuVu("r : espace envoyé : après son reset, le DAI prend ce que tape le PC");
 
 TEST_F(BoutEnBout, MenuEtLigneDesTouchesPuisEchapRendLeTerminal) {
     Lancer();
@@ -119,11 +125,12 @@ TEST_F(BoutEnBout, MenuEtLigneDesTouchesPuisEchapRendLeTerminal) {
     Touches("x");
     Touches("r");
     EXPECT_EQ(serie.Lire(20000), std::vector<uint8_t>{' '}) << "r was served as a menu command";
-    EXPECT_EQ(AttendreEcran(kMenu), kMenu) << "m, F1 and a letter without a command change nothing visible";
+    EXPECT_EQ(AttendreEcran(kMenuApresR), kMenuApresR)
+        << "m, F1 and a letter without a command change nothing visible; r says what it did";
     serie.Ecrire(essai::Octets0a255());
     EXPECT_TRUE(AttendreQue([&] { return essai::LireFichier(dossier.chemin / "FICDAI.TXT").size() == 256; }))
         << "the bytes are captured";
-    EXPECT_EQ(Ecran(), kMenu) << "captured bytes are not shown";
+    EXPECT_EQ(Ecran(), kMenuApresR) << "captured bytes are not shown";
     Touches("Escape");
     const std::string fin = Attendre("FIN 0");
     VerifierTerminalRendu(fin);

@@ -82,9 +82,16 @@ Resultat Executer(const std::string& arguments) {
 TEST(Options, LeProgrammeRefuseAvantDePrendreLEcran) {
     const Resultat aide = Executer("--help");
     EXPECT_EQ(aide.code, 0);
-    EXPECT_NE(aide.sortie.find("Usage : kestran [--port PÉRIPHÉRIQUE] [--trace FICHIER] | --list-ports"),
+    EXPECT_NE(aide.sortie.find("Usage : kestran [--port PÉRIPHÉRIQUE] [--trace FICHIER] [--rapide] | --list-ports"),
               std::string::npos)
         << aide.sortie;
+    // Every option the help describes is in its usage lines (the help and the version aside).
+    const std::string usage = aide.sortie.substr(0, aide.sortie.find("\nHôte"));
+    for (size_t i = aide.sortie.find("\n  --"); i != std::string::npos; i = aide.sortie.find("\n  --", i + 1)) {
+        const std::string option = aide.sortie.substr(i + 3, aide.sortie.find(' ', i + 3) - (i + 3));
+        if (option == "--help" || option == "--version") continue;
+        EXPECT_NE(usage.find(option), std::string::npos) << option << " is missing from: " << usage;
+    }
     for (const char* mode : {"--list-ports ", "--trace FICHIER ", "même périphérique revienne"}) {
         EXPECT_NE(aide.sortie.find(mode), std::string::npos) << mode;
     }

@@ -86,4 +86,52 @@ TEST_F(Barre, UneCaseRedessineeQuandKNaPasGrandi) {
     EXPECT_EQ(plat::LigneCurseur(plat::P().ecran), kLigne + 1);
 }
 
+TEST(TexteProgression, OctetsDebitEtTempsRestant) {
+    struct Cas {
+        uint16_t fait, total;
+        double ecoule;
+        const char* texte;
+    } cas[] = {
+        {0, 100, 5.0, "0/100 octets"},
+        {500, 1000, 0.5, "500/1000 octets"},  // under a second the rate means nothing yet
+        {960, 16384, 1.0, "960/16384 octets, 960 o/s, reste 16 s"},
+        {100, 12600, 1.0, "100/12600 octets, 100 o/s, reste 2 min 05 s"},
+        {100, 6100, 1.0, "100/6100 octets, 100 o/s, reste 1 min 00 s"},
+        {1000, 65535, 10.0, "1000/65535 octets, 100 o/s, reste 10 min 45 s"},
+        {16384, 16384, 52.4, "16384/16384 octets, 313 o/s"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(fic::TexteProgression(c.fait, c.total, c.ecoule), c.texte) << c.texte;
+}
+
+// Beside the frame's middle row, as the clock runs; a shorter text leaves nothing of the longer
+// one, and the cursor stays on the bar for the next cell.
+TEST(BarreEtTexte, LeTexteSuitLHorlogeACoteDuCadre) {
+    plat::Doubles& d = plat::InstallerDoubles();
+    plat::Localiser(plat::P().ecran, kLigne, kColonne);
+    fic::BarreProgression(0, 0, 1000);
+    const auto texte = [] {
+        std::string r = plat::TexteLigne(plat::P().ecran, plat::P().ecran.page, kLigne + 1).substr(kColonne + 21);
+        return r.erase(r.find_last_not_of(' ') + 1);
+    };
+    EXPECT_EQ(texte(), " 0/1000 octets");
+    d.horloge.Avancer(2.0);
+    fic::BarreProgression(1, 500, 1000);
+    EXPECT_EQ(texte(), " 500/1000 octets, 250 o/s, reste 2 s");
+    EXPECT_EQ(plat::LigneCurseur(plat::P().ecran), kLigne + 1);
+    EXPECT_EQ(plat::ColonneCurseur(plat::P().ecran), kColonne + 11);
+    // A shorter text leaves nothing of the longer one.
+    fic::BarreProgression(1, 999, 9999);
+    EXPECT_EQ(texte(), " 999/9999 octets, 500 o/s, reste 18 s");
+    d.horloge.Avancer(1.0);
+    fic::BarreProgression(1, 1, 9);
+    EXPECT_EQ(texte(), " 1/9 octets, 0,3 o/s, reste 24 s");
+    // A new bar, on the rows below, starts its own clock.
+    plat::Localiser(plat::P().ecran, kLigne + 3, kColonne);
+    fic::BarreProgression(0, 0, 9);
+    fic::BarreProgression(1, 3, 9);
+    std::string r = plat::TexteLigne(plat::P().ecran, plat::P().ecran.page, kLigne + 4).substr(kColonne + 21);
+    EXPECT_EQ(r.erase(r.find_last_not_of(' ') + 1), " 3/9 octets");
+}
+
 }  // namespace

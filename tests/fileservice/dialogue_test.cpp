@@ -90,14 +90,16 @@ TEST_P(Dialogues, LoadSansNomPrendLEntreeSuivanteDuType) {
     Ecrire("00011", Fichier({Bloc(kTete), Bloc(Texte("onze"))}));
     Ecrire("00012", Fichier({Bloc(kTete), Bloc(Texte("douze"))}));
 
-    PairDAI premier({Load(1, ""), Eot()});
+    PairDAI premier({Load(1, "")});
     ASSERT_FALSE(banc.Servir(premier));
     EXPECT_EQ(banc.Compter("Nom DOS : 00010"), 1);
     EXPECT_EQ(banc.Compter(plat::Cp437("Pas de nom de fichier indiqué")), 1);
     EXPECT_EQ(banc.Compter("On charge le fichier suivant"), 1);
-    EXPECT_EQ(banc.Compter("NomFic ("), 0);
+    EXPECT_EQ(banc.Compter("<-- NomFic ("), 0) << banc.Page();
     EXPECT_EQ(CurseurTOC(), 3);
 
+    PairDAI fin({Eot()});
+    ASSERT_FALSE(banc.Servir(fin));
     plat::EffacerPage(plat::P().ecran);
     PairDAI second({Load(1, ""), Rblk(), Eot()});
     ASSERT_FALSE(banc.Servir(second));

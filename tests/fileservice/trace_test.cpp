@@ -31,7 +31,7 @@ const LigneAttendue kFin{"Fin GererFichiers", 11, 0};
 // What passing a block of these data bytes prints, all in the normal colours.
 Lignes PassageDuBloc(const Octets& donnees) {
     const std::string n = std::to_string(donnees.size());
-    const std::string cases = Rangee(186, 219, 186);
+    const std::string cases = Rangee(186, 219, 186) + " " + n + "/" + n + " octets";
     return {
         {"00 " + con::Hexa2(static_cast<int>(donnees.size())) + " => Longueur de bloc =  " + n, 14, 0},
         {con::Hexa2(Checksum({0, static_cast<uint8_t>(donnees.size())})) + "    => Checksum de la longueur de bloc", 14,
@@ -136,7 +136,14 @@ TEST(TraceDuService, ChaqueDialogueLignesDansLOrdreEtEnCouleurs) {
                 PassageDuBloc(kJeu),
                 kFermeture,
                 {kFin}})},
-        {"EOT", {Load(1, "JEU")}, {Eot()}, Suite({{kDebut}, kOuverture, {{"<-- EOT", 15, 2}}, kFermeture, {kFin}})},
+        {"EOT",
+         {Load(1, "JEU")},
+         {Eot()},
+         Suite({{kDebut},
+                kOuverture,
+                {{"<-- EOT", 15, 2}, {plat::Cp437("Fin de « JEU » (00042) : 0 octets en 0,0 s"), 14, 0}},
+                kFermeture,
+                {kFin}})},
         {"Escape instead of SO",
          {},
          {De(Requete::EchapAvantSO)},
