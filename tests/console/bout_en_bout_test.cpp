@@ -133,6 +133,10 @@ TEST_F(BoutEnBout, MenuEtLigneDesTouchesPuisEchapRendLeTerminal) {
 TEST_F(BoutEnBout, UnPairDisparuEstAttenduPuisEchapTermineAvecLeMessage) {
     Lancer();
     Attendre("10Suiv");
+    // The device's other end stays open, so that its number is not given to a terminal opened
+    // meanwhile by a test beside this one, which kestran would take for its line come back.
+    const int garde = ::open(serie.nom.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(garde, 0);
     serie.Fermer();
     const std::string attente = Attendre("En attente du retour de " + serie.nom);
     EXPECT_NE(attente.find("Liaison série perdue sur " + serie.nom), std::string::npos) << attente;
@@ -140,6 +144,7 @@ TEST_F(BoutEnBout, UnPairDisparuEstAttenduPuisEchapTermineAvecLeMessage) {
     const std::string fin = Attendre("FIN 1");
     EXPECT_NE(fin.find("Liaison série perdue sur"), std::string::npos) << fin;
     VerifierTerminalRendu(fin);
+    ::close(garde);
 }
 
 TEST_F(BoutEnBout, LesSignauxDeFinRendentLeTerminal) {
@@ -147,8 +152,8 @@ TEST_F(BoutEnBout, LesSignauxDeFinRendentLeTerminal) {
     for (const auto& [signal, attendu] : cas) {
         Lancer();
         Attendre("10Suiv");
-        const pid_t pid = PidKestran();
-        ASSERT_GT(pid, 0);
+        pid_t pid = 0;
+        ASSERT_TRUE(AttendreQue([&] { return (pid = PidKestran()) > 0; }));
         ::kill(pid, signal);
         const std::string fin = Attendre(attendu);
         EXPECT_NE(fin.find("Arrêt demandé (signal"), std::string::npos) << fin;

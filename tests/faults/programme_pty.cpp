@@ -95,14 +95,26 @@ bool AttendreSortie(ProgrammePty& p, const std::string& texte, double secondes, 
 
 bool AttendreFin(ProgrammePty& p, double secondes) {
     const auto t0 = Horloge::now();
-    while (Depuis(t0) < secondes) {
-        if (::waitpid(p.pid, &p.statut, WNOHANG) == p.pid) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));  // its last words
-            return true;
+    while (::waitpid(p.pid, &p.statut, WNOHANG) != p.pid) {
+        if (Depuis(t0) >= secondes) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // Its last words may still be on their way through the terminal's buffers: a mark written
+    // on the same terminal after its end comes out after them.
+    static const std::string kMarque = "[fin du programme sous essai]";
+    if (::write(p.esclave, kMarque.data(), kMarque.size()) != static_cast<ssize_t>(kMarque.size())) return true;
+    const auto t1 = Horloge::now();
+    while (Depuis(t1) < kAttente) {
+        {
+            const std::lock_guard<std::mutex> g(p.verrou);
+            if (const size_t ou = p.sortie.rfind(kMarque); ou != std::string::npos) {
+                p.sortie.erase(ou, kMarque.size());
+                return true;
+            }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return false;
+    return true;
 }
 
 bool TerminalRendu(const ProgrammePty& p) {
