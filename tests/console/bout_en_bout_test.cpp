@@ -54,6 +54,12 @@ struct BoutEnBout : ::testing::Test {
         const std::string commande = tmux + "new-session -d -x " + std::to_string(colonnes) + " -y " +
                                      std::to_string(lignes) + " 'sh " + (dossier.chemin / "fenetre.sh").string() + "'";
         ASSERT_EQ(std::system(commande.c_str()), 0);
+        // A test killed before its TearDown (ctest's limit) would leave the server, and a kestran
+        // waiting for its line that takes the device's number from whoever gets it next: the
+        // server goes with the test.
+        std::system(("(while kill -0 " + std::to_string(::getpid()) + " 2>/dev/null; do sleep 1; done; " + tmux +
+                     "kill-server) >/dev/null 2>&1 &")
+                        .c_str());
     }
     std::string Ecran() { return Sortie(tmux + "capture-pane -p -t 0"); }
     void Touches(const std::string& touches) { std::system((tmux + "send-keys -t 0 " + touches).c_str()); }
