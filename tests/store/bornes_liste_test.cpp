@@ -56,7 +56,8 @@ TEST_F(Bornes, ImportAvertitDUnFichierQuiNAPasTroisBlocs) {
         const Sortie s = Lancer([&](auto& o, auto& e) { return Importer({F(c.nom)}, o, e); });
         EXPECT_EQ(s.code, 0) << c.nom << "\n" << s.err;
         EXPECT_EQ(s.err.find("n'a pas les trois blocs d'un fichier de cassette") != std::string::npos, c.avertit)
-            << c.nom << "\n" << s.err;
+            << c.nom << "\n"
+            << s.err;
     }
 }
 
@@ -110,8 +111,7 @@ TEST_F(Bornes, TOCQueLeSystemeNeLitPasNEstPasDitEndommage) {
     };
     for (const auto& c : cas) {
         c.poser();
-        for (const Sortie& s :
-             {Liste(), Lancer([](auto& o, auto& e) { return Exporter("ALPHA", "alpha.dai", o, e); })}) {
+        for (const Sortie& s : {Liste(), Lancer([](auto&o, auto&e) { return Exporter("ALPHA", "alpha.dai", o, e); })}) {
             EXPECT_EQ(s.code, 1) << c.nom;
             EXPECT_NE(s.err.find(c.raison), std::string::npos) << c.nom << "\n" << s.err;
             EXPECT_EQ(s.err.find("endommag"), std::string::npos) << c.nom << "\n" << s.err;
