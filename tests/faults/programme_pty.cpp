@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +51,9 @@ bool Lancer(ProgrammePty& p, const std::vector<std::string>& argv, const std::st
     if (::openpty(&p.maitre, &p.esclave, nullptr, nullptr, &taille) != 0) return false;
     ::fcntl(p.maitre, F_SETFD, FD_CLOEXEC);
     ::fcntl(p.esclave, F_SETFD, FD_CLOEXEC);
+    // A kestran elsewhere that waits for a lost line by this terminal's name (its number freed
+    // and given to us) must not take it for its line and make it raw: it wants the lock first.
+    ::flock(p.esclave, LOCK_EX | LOCK_NB);
     ::tcgetattr(p.esclave, &p.avant);
     p.pid = ::fork();
     if (p.pid < 0) return false;
