@@ -122,6 +122,22 @@ TEST_F(Bornes, TOCQueLeSystemeNeLitPasNEstPasDitEndommage) {
     EXPECT_FALSE(fs::exists("alpha.dai"));
 }
 
+// Its counterpart: a TOC read whole that holds no header is the store's to mend.
+TEST_F(Bornes, TOCSansEnTeteEstDitEndommageAvecLaReparation) {
+    const struct {
+        size_t taille;
+        const char* raison;
+    } cas[] = {{0, "TOC est vide (aucun en-tête)"}, {30, "TOC est trop court pour un en-tête"}};
+    for (const auto& c : cas) {
+        Ecrire("TOC", Octets(toc.begin(), toc.begin() + static_cast<std::ptrdiff_t>(c.taille)));
+        const Sortie s = Liste();
+        EXPECT_EQ(s.code, 1) << c.taille;
+        EXPECT_EQ(s.out, "") << c.taille;
+        EXPECT_NE(s.err.find(std::string("catalogue endommagé : ") + c.raison), std::string::npos) << s.err;
+        EXPECT_NE(s.err.find("tombril rebuild"), std::string::npos) << s.err;
+    }
+}
+
 // NbFic 5 for a list of 3: the last entry points to itself after the third.
 TEST_F(Bornes, ListeQuiFinitTotGardeToutesSesEntreesJusquALaDerniere) {
     Poser(1, 8, 5);
