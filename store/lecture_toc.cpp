@@ -38,6 +38,12 @@ Catalogue LireCatalogue() {
         c.erreur = "TOC est occupé par un autre programme";
         return c;
     }
+    // A file the system refuses before its header is no damaged catalogue (a loop of links, a
+    // folder, a failing disk): a rebuild would not mend it.
+    if (lu.raison == cat::Raison::ErreurSysteme && liste.taille < cat::kLongueurEnregTOC) {
+        c.erreur = NomAffichable(lu.texte);
+        return c;
+    }
     if (liste.absent) {
         c.erreur = "TOC est absent";
         return c;

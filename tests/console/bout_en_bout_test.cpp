@@ -54,6 +54,12 @@ struct BoutEnBout : ::testing::Test {
         const std::string commande = tmux + "new-session -d -x " + std::to_string(colonnes) + " -y " +
                                      std::to_string(lignes) + " 'sh " + (dossier.chemin / "fenetre.sh").string() + "'";
         ASSERT_EQ(std::system(commande.c_str()), 0);
+        // A test killed before its TearDown (ctest's limit) would leave the server, and a kestran
+        // waiting for its line that takes the device's number from whoever gets it next: the
+        // server goes with the test.
+        std::system(("(while kill -0 " + std::to_string(::getpid()) + " 2>/dev/null; do sleep 1; done; " + tmux +
+                     "kill-server) >/dev/null 2>&1 &")
+                        .c_str());
     }
     std::string Ecran() { return Sortie(tmux + "capture-pane -p -t 0"); }
     void Touches(const std::string& touches) { std::system((tmux + "send-keys -t 0 " + touches).c_str()); }
@@ -140,6 +146,10 @@ TEST_F(BoutEnBout, MenuEtLigneDesTouchesPuisEchapRendLeTerminal) {
 TEST_F(BoutEnBout, UnPairDisparuEstAttenduPuisEchapTermineAvecLeMessage) {
     Lancer();
     Attendre("10Suiv");
+    // The device's other end stays open, so that its number is not given to a terminal opened
+    // meanwhile by a test beside this one, which kestran would take for its line come back.
+    const int garde = ::open(serie.nom.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(garde, 0);
     serie.Fermer();
     const std::string attente = Attendre("En attente du retour de " + serie.nom);
     EXPECT_NE(attente.find("Liaison série perdue sur " + serie.nom), std::string::npos) << attente;
@@ -147,6 +157,7 @@ TEST_F(BoutEnBout, UnPairDisparuEstAttenduPuisEchapTermineAvecLeMessage) {
     const std::string fin = Attendre("FIN 1");
     EXPECT_NE(fin.find("Liaison série perdue sur"), std::string::npos) << fin;
     VerifierTerminalRendu(fin);
+    ::close(garde);
 }
 
 TEST_F(BoutEnBout, LesSignauxDeFinRendentLeTerminal) {
@@ -154,8 +165,8 @@ TEST_F(BoutEnBout, LesSignauxDeFinRendentLeTerminal) {
     for (const auto& [signal, attendu] : cas) {
         Lancer();
         Attendre("10Suiv");
-        const pid_t pid = PidKestran();
-        ASSERT_GT(pid, 0);
+        pid_t pid = 0;
+        ASSERT_TRUE(AttendreQue([&] { return (pid = PidKestran()) > 0; }));
         ::kill(pid, signal);
         const std::string fin = Attendre(attendu);
         EXPECT_NE(fin.find("Arrêt demandé (signal"), std::string::npos) << fin;

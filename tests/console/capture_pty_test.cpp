@@ -39,6 +39,7 @@ struct SessionPty {
         clavier = std::make_unique<plat::ClavierTerminal>(clavierFd, plat::SecondesMonotones);
     }
     ~SessionPty() {
+        if (garde >= 0) ::close(garde);
         if (fin.valid()) {
             terminal.Ecrire("\x1b");
             fin.wait();
@@ -80,8 +81,17 @@ struct SessionPty {
         }
         return false;
     }
+    // The cable pulled. The test keeps the device's other end open, so that its number is not
+    // given to a terminal opened meanwhile by a test beside this one, which kestran would take for
+    // its line come back.
+    void CouperLigne() {
+        garde = ::open(serie.nom.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(garde, 0);
+        serie.Fermer();
+    }
+    int garde = -1;
     con::FinKestran Fin() {
-        if (fin.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        if (fin.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
             ADD_FAILURE() << "kestran did not end";
             return {};
         }
@@ -135,7 +145,7 @@ TEST_F(CapturePty, UnPairDisparuEstAttenduPuisEchapTermineAvecLeMessageEtLaCaptu
     s.Lancer();
     s.serie.Ecrire(std::vector<uint8_t>{1, 2, 3});
     ASSERT_TRUE(SessionPty::AttendreDebut({1, 2, 3}));
-    s.serie.Fermer();
+    s.CouperLigne();
     ASSERT_TRUE(s.AttendreEcran("Liaison série perdue sur " + s.serie.nom));
     ASSERT_TRUE(s.AttendreEcran("En attente du retour de " + s.serie.nom + " (Échap pour terminer)"));
     s.terminal.Ecrire("\x1b");
@@ -156,11 +166,13 @@ TEST_F(CapturePty, LePeripheriqueRevenuLaCaptureReprendOuElleEtait) {
     s.Lancer(lien.string());
     s.serie.Ecrire(std::vector<uint8_t>{1, 2, 3});
     ASSERT_TRUE(SessionPty::AttendreDebut({1, 2, 3}));
+    // The link goes with the device: the number it pointed at may be given to a terminal opened
+    // meanwhile by a test beside this one, and kestran must come back on ours.
+    fs::remove(lien);
     s.serie.Fermer();
     ASSERT_TRUE(s.AttendreEcran("En attente du retour de " + lien.string()));
 
     essai::Pty retour;
-    fs::remove(lien);
     fs::create_symlink(retour.nom, lien);
     ASSERT_TRUE(s.AttendreEcran("Liaison série rétablie sur " + lien.string() + "."));
     termios t{};

@@ -94,6 +94,13 @@ bool Demarrer(Tmux& t, const std::string& commande, const std::string& conf) {
     const std::string c =
         Base(t) + "-f " + Guillemets(conf) + " new-session -d -x 80 -y 25 -s k " + Guillemets(commande);
     t.actif = std::system(c.c_str()) == 0;
+    // A test killed before its end (ctest's limit) would leave the server, and a kestran in it
+    // waiting for a device name that another terminal gets next: the server goes with the test.
+    const std::string garde = "(while kill -0 " + std::to_string(getpid()) + " 2>/dev/null; do sleep 1; done; " +
+                              Base(t) + "kill-server) >/dev/null 2>&1 &";
+    if (t.actif) {
+        [[maybe_unused]] const int etat = std::system(garde.c_str());
+    }
     return t.actif;
 }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/e2e/attente.h"
 #include "tests/e2e/systeme.h"
 
 namespace e2e {
@@ -68,7 +69,6 @@ TEST(TraceE2e, LaTraceSuitLeBootEtGardeSesOctetsApresUnKill9) {
     if (erreur == "tmux absent") GTEST_SKIP() << erreur;
     ASSERT_EQ(erreur, "");
     s.Touche("r");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     s.Touche("b");
 
     // The boot line appears in the file while it is being typed, long before the boot ends.
@@ -83,16 +83,19 @@ TEST(TraceE2e, LaTraceSuitLeBootEtGardeSesOctetsApresUnKill9) {
     ASSERT_TRUE((*boot)["verifie"].b);
     EXPECT_TRUE(suivi) << "the trace followed the boot before it ended";
 
-    // The DAI has checked the installed loader, so every byte of it has crossed the line; a kill
-    // well after that must leave them all in the file: the 48 bytes of the first stage, the
-    // length of the second (two bytes) and its 262 bytes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The DAI has checked the installed loader, so every byte of it has crossed the line: the 48
+    // bytes of the first stage, the length of the second (two bytes) and its 262 bytes. They reach
+    // the file while kestran runs on (a trace held back to the end would never show them), and a
+    // kill after that leaves them all there.
+    constexpr long kChargeur = 48 + 2 + 262;
+    EXPECT_TRUE(AttendreQue([&] { return OctetsApresLigneBoot(s.Lire("trace.txt")) >= kChargeur; }))
+        << s.Lire("trace.txt");
     const pid_t kestran = PidKestran(s.dossier);
     ASSERT_GT(kestran, 0);
     ASSERT_EQ(::kill(kestran, SIGKILL), 0);
     const auto fin = s.FinKestran(10);
     ASSERT_TRUE(fin);
-    EXPECT_EQ(OctetsApresLigneBoot(s.Lire("trace.txt")), 48 + 2 + 262) << s.Lire("trace.txt");
+    EXPECT_EQ(OctetsApresLigneBoot(s.Lire("trace.txt")), kChargeur) << s.Lire("trace.txt");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // kestran when the line, the disk or the files fail under it: it ends with its message and an
 // error status, keeps every byte it captured, and gives the terminal back.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr uint8_t kENQ = 5, kACK = 6;
 const Octets kCapture{'A', 'B', 0, 27, 0xFF, '\r'};
+constexpr int kAttenteMs = static_cast<int>(kAttente * 1000);
 
 // The DAI's end of the cable.
 bool AttendreOctet(const essai::Pty& ligne, uint8_t attendu, double secondes) {
@@ -37,12 +39,19 @@ class KestranEnFaute : public ::testing::Test {
 protected:
     Dossier dossier;
     essai::Pty ligne;
+    // The device's other end once the cable is pulled, let go after kestran has gone.
+    struct Garde {
+        int fd = -1;
+        ~Garde() {
+            if (fd >= 0) ::close(fd);
+        }
+    } garde;
     ProgrammePty kestran;
 
     void Demarrer(const std::function<void()>& avantExec = {}, const std::string& binaire = KESTRAN_BIN) {
         ASSERT_FALSE(ligne.nom.empty());
         ASSERT_TRUE(Lancer(kestran, {binaire, "--port", ligne.nom}, dossier.chemin, avantExec));
-        ASSERT_TRUE(AttendreSortie(kestran, "Affectation des touches", 10)) << kestran.sortie;
+        ASSERT_TRUE(AttendreSortie(kestran, "Affectation des touches", kAttente)) << kestran.sortie;
     }
     // As another user (nobody, when the tests run as root), from a copy of kestran that user can
     // reach; false when there is none, and the test skips.
@@ -56,35 +65,45 @@ protected:
     // Bytes sent while kestran idles, once they are all in FICDAI.TXT.
     void Capturer(const Octets& octets) {
         ligne.Ecrire(octets);
-        for (int i = 0; i < 200 && LireFichier(dossier / "FICDAI.TXT").size() < octets.size(); ++i)
+        const auto t0 = std::chrono::steady_clock::now();
+        while (LireFichier(dossier / "FICDAI.TXT").size() < octets.size() &&
+               std::chrono::steady_clock::now() - t0 < std::chrono::duration<double>(kAttente))
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // The cable pulled. The test keeps the device's other end open, so that its number is not
+    // given to another terminal opened meanwhile (by a test beside this one) that kestran would
+    // take for its line come back.
+    void CouperLigne() {
+        garde.fd = ::open(ligne.nom.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(garde.fd, 0);
+        ligne.Fermer();
     }
     // The service started, a LOAD served, an RBLK begun and `octets` bytes of its block taken.
     void EnPleinBloc(int octets) {
         EcrireTOC(dossier / "TOC", {Entree(1, 42, "JEU")});
         EcrireFichier(dossier / "00042", FichierDonnees(2000));
         Taper(kestran, "g");
-        ASSERT_TRUE(AttendreSortie(kestran, "GererFichiers", 5));
+        ASSERT_TRUE(AttendreSortie(kestran, "GererFichiers", kAttente));
         ligne.Ecrire(Octets{kENQ});
-        ASSERT_TRUE(AttendreOctet(ligne, kACK, 5));
+        ASSERT_TRUE(AttendreOctet(ligne, kACK, kAttente));
         ligne.Ecrire(Load(1, "JEU"));
-        ASSERT_TRUE(AttendreOctet(ligne, kACK, 5));
+        ASSERT_TRUE(AttendreOctet(ligne, kACK, kAttente));
         ligne.Ecrire(Octets{kENQ});
-        ASSERT_TRUE(AttendreOctet(ligne, kACK, 5));
+        ASSERT_TRUE(AttendreOctet(ligne, kACK, kAttente));
         ligne.Ecrire(Rblk());
-        ASSERT_TRUE(AttendreOctet(ligne, kACK, 5));
+        ASSERT_TRUE(AttendreOctet(ligne, kACK, kAttente));
         for (int i = 0; i < octets; ++i) {
             ligne.Ecrire(Octets{kACK});
-            ASSERT_FALSE(ligne.Lire(2000).empty()) << "octet " << i << " du bloc";
+            ASSERT_FALSE(ligne.Lire(kAttenteMs).empty()) << "octet " << i << " du bloc";
         }
     }
     // The cable gone: kestran waits for the device to come back; Escape gives the wait up.
     void QuitterLAttenteDeLaLigne() {
-        ASSERT_TRUE(AttendreSortie(kestran, "En attente du retour de", 10)) << kestran.sortie;
+        ASSERT_TRUE(AttendreSortie(kestran, "En attente du retour de", kAttente)) << kestran.sortie;
         Taper(kestran, "\x1b");
     }
     void FinAvecErreur(const std::string& message) {
-        ASSERT_TRUE(AttendreFin(kestran, 10)) << "kestran tourne encore";
+        ASSERT_TRUE(AttendreFin(kestran, kAttente)) << "kestran tourne encore";
         ASSERT_TRUE(WIFEXITED(kestran.statut)) << "fin par le signal " << WTERMSIG(kestran.statut);
         EXPECT_NE(WEXITSTATUS(kestran.statut), 0);
         EXPECT_NE(kestran.sortie.find(message), std::string::npos)
@@ -96,7 +115,7 @@ protected:
 TEST_F(KestranEnFaute, LignePerdueAuReposAttendPuisEchapFinitEnGardantLaCapture) {
     Demarrer();
     Capturer(kCapture);
-    ligne.Fermer();
+    CouperLigne();
     QuitterLAttenteDeLaLigne();
     FinAvecErreur("Liaison série perdue");
     EXPECT_EQ(LireFichier(dossier / "FICDAI.TXT"), kCapture);
@@ -109,12 +128,13 @@ TEST_F(KestranEnFaute, LignePerdueEnPleinBootAttendPuisEchapFinitEnGardantLaCapt
     Taper(kestran, "b");
     // A few characters of the boot line, paced by kestran, then the cable goes.
     Octets recu;
-    for (int i = 0; i < 100 && recu.size() < 10; ++i) {
-        const Octets o = ligne.Lire(100);
+    while (recu.size() < 10) {
+        const Octets o = ligne.Lire(kAttenteMs);
+        if (o.empty()) break;
         recu.insert(recu.end(), o.begin(), o.end());
     }
     ASSERT_GE(recu.size(), 10u);
-    ligne.Fermer();
+    CouperLigne();
     QuitterLAttenteDeLaLigne();
     FinAvecErreur("Liaison série perdue");
     EXPECT_EQ(LireFichier(dossier / "FICDAI.TXT"), kCapture);
@@ -124,7 +144,7 @@ TEST_F(KestranEnFaute, LignePerdueEnPleinBlocAttendPuisEchapFinitEnGardantLaCapt
     Demarrer();
     Capturer(kCapture);
     EnPleinBloc(10);
-    ligne.Fermer();
+    CouperLigne();
     QuitterLAttenteDeLaLigne();
     FinAvecErreur("Liaison série perdue");
     EXPECT_EQ(LireFichier(dossier / "FICDAI.TXT"), kCapture);
@@ -180,7 +200,7 @@ TEST_F(KestranEnFaute, SecondKestranSurLeMemePortOuDansLeMemeDossierEstRefuse) {
         SCOPED_TRACE(c.nom);
         ProgrammePty second;
         ASSERT_TRUE(Lancer(second, {KESTRAN_BIN, "--port", c.port}, dossier.chemin));
-        ASSERT_TRUE(AttendreFin(second, 10));
+        ASSERT_TRUE(AttendreFin(second, kAttente));
         ASSERT_TRUE(WIFEXITED(second.statut));
         EXPECT_EQ(WEXITSTATUS(second.statut), 1);
         EXPECT_NE(second.sortie.find(c.message), std::string::npos) << second.sortie;
@@ -189,7 +209,7 @@ TEST_F(KestranEnFaute, SecondKestranSurLeMemePortOuDansLeMemeDossierEstRefuse) {
     Capturer(kCapture);
     EXPECT_EQ(LireFichier(dossier / "FICDAI.TXT"), kCapture);
     Taper(kestran, "\x1b");
-    ASSERT_TRUE(AttendreFin(kestran, 10));
+    ASSERT_TRUE(AttendreFin(kestran, kAttente));
     EXPECT_TRUE(WIFEXITED(kestran.statut) && WEXITSTATUS(kestran.statut) == 0);
 }
 
@@ -203,10 +223,10 @@ TEST_F(KestranEnFaute, DossierEnLectureSeuleCaptureCoupeeEtUnAvis) {
         ~LectureSeule() { ::chmod(chemin.c_str(), 0777); }  // so that the folder can go
     } lectureSeule(dossier.chemin);
     if (!DemarrerCommeUnAutre()) GTEST_SKIP() << PourUnAutreUtilisateur(KESTRAN_BIN).raison;
-    EXPECT_TRUE(AttendreSortie(kestran, "Capture coup", 5)) << kestran.sortie;
+    EXPECT_TRUE(AttendreSortie(kestran, "Capture coup", kAttente)) << kestran.sortie;
     ligne.Ecrire(kCapture);
     Taper(kestran, "\x1b");
-    ASSERT_TRUE(AttendreFin(kestran, 10)) << "kestran tourne encore";
+    ASSERT_TRUE(AttendreFin(kestran, kAttente)) << "kestran tourne encore";
     ASSERT_TRUE(WIFEXITED(kestran.statut));
     EXPECT_EQ(WEXITSTATUS(kestran.statut), 0) << kestran.sortie;
     EXPECT_TRUE(TerminalRendu(kestran));
@@ -220,31 +240,31 @@ TEST_F(KestranEnFaute, FichierDeDonneesIlliblePourLeServiceLeDitEtContinue) {
     ::chmod((dossier / "TOC").c_str(), 0666);
     if (!DemarrerCommeUnAutre()) GTEST_SKIP() << PourUnAutreUtilisateur(KESTRAN_BIN).raison;
     Taper(kestran, "g");
-    ASSERT_TRUE(AttendreSortie(kestran, "GererFichiers", 5));
+    ASSERT_TRUE(AttendreSortie(kestran, "GererFichiers", kAttente));
     const size_t depuis = TailleSortie(kestran);
     ligne.Ecrire(Octets{kENQ});
-    ASSERT_TRUE(AttendreOctet(ligne, kACK, 5));
+    ASSERT_TRUE(AttendreOctet(ligne, kACK, kAttente));
     ligne.Ecrire(Load(1, "JEU"));
-    ASSERT_TRUE(AttendreOctet(ligne, kACK, 5));
-    EXPECT_TRUE(AttendreSortie(kestran, "Impossible d'ouvrir le fichier 00042", 5, depuis));
+    ASSERT_TRUE(AttendreOctet(ligne, kACK, kAttente));
+    EXPECT_TRUE(AttendreSortie(kestran, "Impossible d'ouvrir le fichier 00042", kAttente, depuis));
     // The block the DAI then asks for is refused (a length the DAI rejects), and the service
     // goes on; it leaves on Escape as ever.
     ligne.Ecrire(Octets{kENQ});
-    ASSERT_TRUE(AttendreOctet(ligne, kACK, 5));
+    ASSERT_TRUE(AttendreOctet(ligne, kACK, kAttente));
     ligne.Ecrire(Rblk());
-    ASSERT_TRUE(AttendreOctet(ligne, kACK, 5));
+    ASSERT_TRUE(AttendreOctet(ligne, kACK, kAttente));
     for (int i = 0; i < 3; ++i) {
         ligne.Ecrire(Octets{kACK});
-        ASSERT_FALSE(ligne.Lire(2000).empty()) << "octet " << i << " du refus";
+        ASSERT_FALSE(ligne.Lire(kAttenteMs).empty()) << "octet " << i << " du refus";
     }
     ligne.Ecrire(Octets{15});
-    EXPECT_TRUE(AttendreOctet(ligne, kACK, 5));
-    EXPECT_TRUE(AttendreSortie(kestran, "Aucun fichier ouvert", 5, depuis));
+    EXPECT_TRUE(AttendreOctet(ligne, kACK, kAttente));
+    EXPECT_TRUE(AttendreSortie(kestran, "Aucun fichier ouvert", kAttente, depuis));
     const size_t avantMenu = TailleSortie(kestran);
     Taper(kestran, "\x1b");  // leaves the service (the menu page comes back)
-    ASSERT_TRUE(AttendreSortie(kestran, "Affectation", 20, avantMenu));
+    ASSERT_TRUE(AttendreSortie(kestran, "Affectation", kAttente, avantMenu));
     Taper(kestran, "\x1b");
-    ASSERT_TRUE(AttendreFin(kestran, 10));
+    ASSERT_TRUE(AttendreFin(kestran, kAttente));
     EXPECT_TRUE(WIFEXITED(kestran.statut));
     EXPECT_TRUE(TerminalRendu(kestran));
 }
@@ -260,22 +280,22 @@ TEST_F(KestranEnFaute, CatalogueEnLectureSeuleServiAvecLeCurseurEnMemoire) {
     ::chmod((dossier / "TOC").c_str(), 0444);
     if (!DemarrerCommeUnAutre()) GTEST_SKIP() << PourUnAutreUtilisateur(KESTRAN_BIN).raison;
     Taper(kestran, "d");  // the first entry, and the cursor onto the second
-    EXPECT_TRUE(AttendreSortie(kestran, "catalogue en lecture seule : le curseur n'est pas enregistr", 5))
+    EXPECT_TRUE(AttendreSortie(kestran, "catalogue en lecture seule : le curseur n'est pas enregistr", kAttente))
         << kestran.sortie;
-    ASSERT_TRUE(AttendreSortie(kestran, "JEU", 5)) << kestran.sortie;
+    ASSERT_TRUE(AttendreSortie(kestran, "JEU", kAttente)) << kestran.sortie;
     Taper(kestran, "g");
-    ASSERT_TRUE(AttendreSortie(kestran, "GererFichiers", 5));
+    ASSERT_TRUE(AttendreSortie(kestran, "GererFichiers", kAttente));
     const size_t depuis = TailleSortie(kestran);
     ligne.Ecrire(Octets{kENQ});
-    ASSERT_TRUE(AttendreOctet(ligne, kACK, 5));
+    ASSERT_TRUE(AttendreOctet(ligne, kACK, kAttente));
     ligne.Ecrire(Load(1, ""));  // from the cursor kept in memory: the second entry
-    ASSERT_TRUE(AttendreOctet(ligne, kACK, 5));
-    EXPECT_TRUE(AttendreSortie(kestran, "Nom DOS : 00043", 5, depuis)) << kestran.sortie.substr(depuis);
+    ASSERT_TRUE(AttendreOctet(ligne, kACK, kAttente));
+    EXPECT_TRUE(AttendreSortie(kestran, "Nom DOS : 00043", kAttente, depuis)) << kestran.sortie.substr(depuis);
     EXPECT_EQ(LireFichier(dossier / "TOC"), toc);
     Taper(kestran, "\x1b");
-    ASSERT_TRUE(AttendreSortie(kestran, "Affectation", 20, depuis));
+    ASSERT_TRUE(AttendreSortie(kestran, "Affectation", kAttente, depuis));
     Taper(kestran, "\x1b");
-    ASSERT_TRUE(AttendreFin(kestran, 10));
+    ASSERT_TRUE(AttendreFin(kestran, kAttente));
     EXPECT_TRUE(WIFEXITED(kestran.statut) && WEXITSTATUS(kestran.statut) == 0) << kestran.sortie;
     EXPECT_TRUE(TerminalRendu(kestran));
 }
@@ -286,9 +306,9 @@ TEST_F(KestranEnFaute, CatalogueIllisibleFinitLaSessionEnNommantTOC) {
     ::chmod((dossier / "TOC").c_str(), 0);
     if (!DemarrerCommeUnAutre()) GTEST_SKIP() << PourUnAutreUtilisateur(KESTRAN_BIN).raison;
     Taper(kestran, "g");
-    ASSERT_TRUE(AttendreSortie(kestran, "GererFichiers", 5));
+    ASSERT_TRUE(AttendreSortie(kestran, "GererFichiers", kAttente));
     ligne.Ecrire(Octets{kENQ});
-    ASSERT_TRUE(AttendreOctet(ligne, kACK, 5));
+    ASSERT_TRUE(AttendreOctet(ligne, kACK, kAttente));
     ligne.Ecrire(Load(1, "JEU"));
     FinAvecErreur("TOC");
 }
@@ -301,7 +321,7 @@ TEST_F(KestranEnFaute, SecondKestranDansLeMemeDossierRefuseAvantDePrendreLEcran)
     ASSERT_FALSE(autreLigne.nom.empty());
     ProgrammePty second;
     ASSERT_TRUE(Lancer(second, {KESTRAN_BIN, "--port", autreLigne.nom}, dossier.chemin));
-    ASSERT_TRUE(AttendreFin(second, 10));
+    ASSERT_TRUE(AttendreFin(second, kAttente));
     EXPECT_NE(second.sortie.find("FICDAI.TXT est d"), std::string::npos) << second.sortie;
     EXPECT_EQ(second.sortie.find("Affectation"), std::string::npos) << second.sortie;
     EXPECT_EQ(second.sortie.find("\x1b[?1049h"), std::string::npos) << "the screen was taken";
@@ -311,8 +331,8 @@ TEST_F(KestranEnFaute, SecondKestranDansLeMemeDossierRefuseAvantDePrendreLEcran)
 TEST_F(KestranEnFaute, SansCatalogueLeDitAuDemarrageAvecLeMoyenDEnFaire) {
     Demarrer();
     Taper(kestran, "g");
-    ASSERT_TRUE(AttendreSortie(kestran, "Pas de catalogue TOC dans ce dossier", 5)) << kestran.sortie;
-    EXPECT_TRUE(AttendreSortie(kestran, "tombril import", 5)) << kestran.sortie;
+    ASSERT_TRUE(AttendreSortie(kestran, "Pas de catalogue TOC dans ce dossier", kAttente)) << kestran.sortie;
+    EXPECT_TRUE(AttendreSortie(kestran, "tombril import", kAttente)) << kestran.sortie;
     EXPECT_FALSE(std::filesystem::exists(dossier / "TOC"));
 }
 

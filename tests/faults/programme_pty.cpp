@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +51,9 @@ bool Lancer(ProgrammePty& p, const std::vector<std::string>& argv, const std::st
     if (::openpty(&p.maitre, &p.esclave, nullptr, nullptr, &taille) != 0) return false;
     ::fcntl(p.maitre, F_SETFD, FD_CLOEXEC);
     ::fcntl(p.esclave, F_SETFD, FD_CLOEXEC);
+    // A kestran elsewhere that waits for a lost line by this terminal's name (its number freed
+    // and given to us) must not take it for its line and make it raw: it wants the lock first.
+    ::flock(p.esclave, LOCK_EX | LOCK_NB);
     ::tcgetattr(p.esclave, &p.avant);
     p.pid = ::fork();
     if (p.pid < 0) return false;
@@ -95,14 +99,26 @@ bool AttendreSortie(ProgrammePty& p, const std::string& texte, double secondes, 
 
 bool AttendreFin(ProgrammePty& p, double secondes) {
     const auto t0 = Horloge::now();
-    while (Depuis(t0) < secondes) {
-        if (::waitpid(p.pid, &p.statut, WNOHANG) == p.pid) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));  // its last words
-            return true;
+    while (::waitpid(p.pid, &p.statut, WNOHANG) != p.pid) {
+        if (Depuis(t0) >= secondes) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // Its last words may still be on their way through the terminal's buffers: a mark written
+    // on the same terminal after its end comes out after them.
+    static const std::string kMarque = "[fin du programme sous essai]";
+    if (::write(p.esclave, kMarque.data(), kMarque.size()) != static_cast<ssize_t>(kMarque.size())) return true;
+    const auto t1 = Horloge::now();
+    while (Depuis(t1) < kAttente) {
+        {
+            const std::lock_guard<std::mutex> g(p.verrou);
+            if (const size_t ou = p.sortie.rfind(kMarque); ou != std::string::npos) {
+                p.sortie.erase(ou, kMarque.size());
+                return true;
+            }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return false;
+    return true;
 }
 
 bool TerminalRendu(const ProgrammePty& p) {

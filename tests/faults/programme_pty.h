@@ -31,6 +31,10 @@ struct ProgrammePty {
     ~ProgrammePty();
 };
 
+// The bound of every wait for what a program shows or does: generous on a loaded machine (only a
+// fault reaches it), short beside ctest's limit.
+inline constexpr double kAttente = 30;
+
 // Runs `argv` in `dossier` on a new terminal. `avantExec` runs in the child just before exec
 // (limits, a change of user).
 bool Lancer(ProgrammePty& p, const std::vector<std::string>& argv, const std::string& dossier,
@@ -39,7 +43,8 @@ void Taper(ProgrammePty& p, const std::string& octets);
 // Waits until the output holds `texte` (after `depuis` bytes of it).
 bool AttendreSortie(ProgrammePty& p, const std::string& texte, double secondes, size_t depuis = 0);
 size_t TailleSortie(ProgrammePty& p);
-// Waits for the end of the run; false when it is still running after `secondes`.
+// Waits for the end of the run, and for everything it wrote to reach `sortie`; false when it is
+// still running after `secondes`.
 bool AttendreFin(ProgrammePty& p, double secondes);
 // The output settings that a full-screen program changes and must give back.
 bool TerminalRendu(const ProgrammePty& p);

@@ -34,6 +34,7 @@ TEST(TombrilEnFaute, SignalPendantUnAjoutLaisseUnCatalogueCoherent) {
             Taper(tombril, "1\r");
             ASSERT_TRUE(AttendreSortie(tombril, "Index du nom", 5));
             Taper(tombril, "4\r");
+            // Not a wait: the moment of the signal, spread over the append; each must hold.
             std::this_thread::sleep_for(std::chrono::microseconds(delaiUs));
             ASSERT_EQ(::kill(tombril.pid, signal), 0);
             ASSERT_TRUE(AttendreFin(tombril, 10));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,19 @@ FichierAImporter F(const std::string& chemin, std::optional<std::string> nom = {
 
 void Ecrire(const std::string& nom, const Octets& octets);
 std::optional<Octets> Lire(const std::string& nom);  // nullopt when missing
+
+// What one of tombril's modes returned and printed.
+struct Sortie {
+    int code;
+    std::string out, err;
+};
+
+template <typename F>
+Sortie Lancer(F mode) {
+    std::ostringstream out, err;
+    const int code = mode(out, err);
+    return {code, out.str(), err.str()};
+}
 
 // Each test runs in its own empty temporary folder, with the platform reset.
 class DossierTemporaire : public ::testing::Test {

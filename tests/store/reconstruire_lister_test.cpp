@@ -13,18 +13,6 @@
 namespace depot::test {
 namespace {
 
-struct Sortie {
-    int code;
-    std::string out, err;
-};
-
-template <typename F>
-Sortie Lancer(F mode) {
-    std::ostringstream out, err;
-    const int code = mode(out, err);
-    return {code, out.str(), err.str()};
-}
-
 Sortie Verif() {
     return Lancer([](auto& o, auto& e) { return Verifier(o, e); });
 }
