@@ -266,7 +266,9 @@ std::string MessageOuverture(const std::string& chemin, EtapeOuverture etape, in
     switch (etape) {
         case EtapeOuverture::PasUnTerminal: return Cp437(chemin + " n'est pas un port série.");
         case EtapeOuverture::Verrou:
-            return Cp437("Le port série " + chemin + " est utilisé par un autre kestran. Fermez-le, puis relancez.");
+            return Cp437("Le port série " + chemin +
+                         " est utilisé par un autre kestran. Fermez-le, puis relancez ; kestran --diagnostic --port " +
+                         chemin + " en dit plus.");
         case EtapeOuverture::Reglage:
             return Cp437("Impossible de régler le port série " + chemin + " : " + TexteErreurWin32(e) + ".");
         case EtapeOuverture::Ouverture:
@@ -274,9 +276,11 @@ std::string MessageOuverture(const std::string& chemin, EtapeOuverture etape, in
             if (e != ERROR_ACCESS_DENIED && e != ERROR_SHARING_VIOLATION) break;
             [[fallthrough]];
         default:
+            // Windows names no holder of a device without a driver's help: the user knows their programs.
             return Cp437("Le port série " + chemin +
                          " est utilisé par un autre programme (un terminal, un autre kestran ?). "
-                         "Fermez-le, puis relancez.");
+                         "Fermez-le, puis relancez ; kestran --diagnostic --port " +
+                         chemin + " en dit plus.");
     }
     if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) {
         return Cp437("Le port série " + chemin +
