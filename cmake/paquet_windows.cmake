@@ -39,7 +39,7 @@ endfunction()
 set(KESTRAN_MAN_PORT [=[le port COM relié au DAI,
 .I COM3
 ou
-.I \\\\.\\COM12
+.I \e\e.\eCOM12
 (par défaut celui de
 .BR KESTRAN_PORT ,
 sinon le premier port COM présent, sinon
