@@ -74,7 +74,10 @@ TEST_F(FauxDev, ChaquePortDitSonPiloteEtSonAdaptateur) {
     fs::create_directories(sys / "class" / "tty" / "ttyACM0");  // a tty with no device behind it
     std::ofstream(usb / "idVendor") << "0403\n";
     std::ofstream(usb / "manufacturer") << "FTDI\n";
-    std::ofstream(usb / "product") << "FT232R USB UART\n";
+    std::ofstream(usb / "product") << "FT232R USB UART  \n";  // as some adapters pad it
+    // The root hub above the adapter is a USB device too: only the nearest one is the adapter.
+    std::ofstream(usb.parent_path() / "idVendor") << "1d6b\n";
+    std::ofstream(usb.parent_path() / "manufacturer") << "Linux xhci-hcd\n";
     std::ofstream(usb / "serial") << "A50285BI\n";
     fs::create_symlink(usb / "1-2:1.0" / "ttyUSB0", sys / "class" / "tty" / "ttyUSB0" / "device");
     fs::create_symlink(sys / "bus" / "usb-serial" / "drivers" / "ftdi_sio", usb / "1-2:1.0" / "ttyUSB0" / "driver");
