@@ -113,6 +113,16 @@ TEST(KestranWindows, SansPortLAideEtLaTraceParlentWindows) {
     EXPECT_NE(premiere.find("COM"), std::string::npos) << sansPort.texte;
     EXPECT_NE(premiere.find("kestran --list-ports"), std::string::npos) << sansPort.texte;
     EXPECT_EQ(sansPort.texte.find("/dev"), std::string::npos) << sansPort.texte;
+    // One line end for every text, the help and the diagnostic as --version: CR LF.
+    auto ToutEnCrLf = [](const std::string& t) {
+        for (size_t i = 0; i < t.size(); ++i) {
+            if (t[i] == '\n' && (i == 0 || t[i - 1] != '\r')) return false;
+        }
+        return t.find("\r\n") != std::string::npos;
+    };
+    const Sortie version = Executer(SousWine("kestran.exe") + " --version");
+    for (const Sortie* texte : {&aide, &sansPort, &version})
+        EXPECT_TRUE(ToutEnCrLf(texte->texte)) << texte->texte;
     const Sortie variable = Executer("KESTRAN_PORT=COM13: " + SousWine("kestran.exe") + " --diagnostic");
     EXPECT_NE(variable.texte.find("Le port série COM13 "), std::string::npos) << variable.texte;
 
