@@ -31,6 +31,19 @@ function(kestran_installer_gzip cible destination)
   endif()
 endfunction()
 
+# kestran's man page names the ports and checks of the system it is built for.
+set(KESTRAN_MAN_PORT [=[le port série relié au DAI (par défaut celui de
+.BR KESTRAN_PORT ,
+sinon
+.IR /dev/ttyS1 ,
+le COM2 du PC, ou le seul adaptateur USB\-série branché quand
+.I /dev/ttyS1
+manque ; par exemple
+.I /dev/ttyUSB0
+pour un adaptateur USB, ou le lien créé par
+.BR "daisim \-\-link" )]=])
+set(KESTRAN_MAN_DIAGNOSTIC [=[vérifie le port (droits, verrou, pilote, ModemManager, brltty, DTR et RTS, latence) et dit quoi
+faire pour chaque problème, puis s'arrête]=])
 foreach(programme kestran tombril daisim daisim-magasin)
   if(TARGET ${programme})
     install(TARGETS ${programme} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -1,6 +1,8 @@
 # The Windows build (MinGW-w64, see cmake/mingw-w64.cmake): programs linked statically, so that
 # kestran.exe, tombril.exe and daisim-magasin.exe run without any DLL beside them.
 add_link_options(-static)
+# The manifest and the version resource of each program (cmake/paquet_windows.cmake).
+enable_language(RC)
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
 set(CMAKE_EXECUTABLE_SUFFIX .exe)
 

@@ -7,6 +7,18 @@
 #include <cstdint>
 #include <string>
 
+// The formats this build's sound files come in, as the help and the messages name them: the
+// Windows build has no libsndfile, only WAV.
+#ifdef _WIN32
+#define KESTRAN_FORMATS_ECRITS "du WAV"
+#define KESTRAN_EXTENSIONS_LUES ".wav"
+#define KESTRAN_EXTENSIONS_ECRITES ".wav ; WAV sans extension"
+#else
+#define KESTRAN_FORMATS_ECRITS "du WAV, du FLAC, de l'AIFF, de l'AU, du CAF ou du W64"
+#define KESTRAN_EXTENSIONS_LUES ".wav, .flac, .aiff..."
+#define KESTRAN_EXTENSIONS_ECRITES ".wav, .flac, .aiff, .au, .caf, .w64 ; WAV sans extension"
+#endif
+
 namespace plat {
 
 // True when the file's extension names a format libsndfile reads (wav, flac, aiff, ogg, ...).

@@ -3,6 +3,7 @@
 // A change of the window's size comes in among them.
 #include "base/cp437.h"
 #include "platform/clavier_terminal.h"
+#include "platform/horloge_reelle.h"
 #include "platform/runtime.h"
 #include "platform/win32.h"
 
@@ -42,11 +43,20 @@ const wchar_t* SequenceDe(WORD touche) {
     }
 }
 
+constexpr double kEntreRegards = 0.002;
+
 }  // namespace
 
 void ClavierTerminal::LireTerminal() {
     HANDLE entree = EntreeConsole();
     if (!entree) return;
+    // Each look at the console is a round trip to its host (Wine's server and conhost): taken at
+    // most every 2 ms, far quicker than any typing, so that a byte-by-byte dialogue does not pay
+    // it at every step.
+    static double dernierRegard = -1.0;
+    const double maintenant = SecondesMonotones();
+    if (maintenant - dernierRegard < kEntreRegards) return;
+    dernierRegard = maintenant;
     for (;;) {
         DWORD enAttente = 0;
         if (!::GetNumberOfConsoleInputEvents(entree, &enAttente)) Terminer(1, Cp437("Le terminal a été fermé."));

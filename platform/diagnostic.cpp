@@ -207,6 +207,10 @@ bool InscritSansLeGroupe(gid_t g) {
 
 }  // namespace
 
+std::string ProgrammesQuiTiennent(const std::string& port, const LieuxSysteme& lieux) {
+    return Liste(TrouverDetenteurs(lieux, port).programmes);
+}
+
 std::vector<Verification> Diagnostiquer(const std::string& port, const LieuxSysteme& lieux) {
     std::vector<Verification> v;
     std::string chemin = port;

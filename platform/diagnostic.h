@@ -27,5 +27,7 @@ std::vector<Verification> Diagnostiquer(const std::string& port, const LieuxSyst
 // One line per check and its fixes, as the user reads them (code page 437). 0 when every check
 // passed, else 1.
 int RapportDiagnostic(const std::vector<Verification>& verifications, std::string& sortie);
+// The programs other than this one that have `port` open, as "name (processus PID), ...", or "".
+std::string ProgrammesQuiTiennent(const std::string& port, const LieuxSysteme& lieux = {});
 
 }  // namespace plat

@@ -35,6 +35,14 @@ std::vector<Verification> Diagnostiquer(const std::string& port, const LieuxSyst
     // name of the DOS device space all the same.
     wchar_t cible[512];
     if (!connu && ::QueryDosDeviceW(Large(nom).c_str(), cible, 512) != 0) connu = true;
+    // A port mapped in neither is there all the same when it opens, or when it is held.
+    if (!connu) {
+        HANDLE h = ::CreateFileW((L"\\\\.\\" + Large(nom)).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+        const DWORD err = h == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+        if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+        connu = err != ERROR_FILE_NOT_FOUND && err != ERROR_PATH_NOT_FOUND;
+    }
     std::string presents;
     for (const PortSerie& p : ports)
         presents += (presents.empty() ? "" : ", ") + p.chemin;
@@ -82,6 +90,9 @@ std::vector<Verification> Diagnostiquer(const std::string& port, const LieuxSyst
     }
     return v;
 }
+
+// Windows tells no holder of a device without a driver's help.
+std::string ProgrammesQuiTiennent(const std::string& /*port*/, const LieuxSysteme& /*lieux*/) { return {}; }
 
 int RapportDiagnostic(const std::vector<Verification>& verifications, std::string& sortie) {
     int code = 0;

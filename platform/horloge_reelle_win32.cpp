@@ -1,5 +1,6 @@
 // The real clock on Windows: QueryPerformanceCounter for the steady clock, and one wait over the
 // received bytes, the console's input and the Ctrl handler (WaitForMultipleObjects).
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -12,6 +13,12 @@ namespace plat {
 
 namespace {
 constexpr double kJour = 86400.0;
+
+// The line's pace (see Attendre): after a byte in or out, the port is looked at without a pause
+// for kSansPause, each millisecond until kCalme, then every kPasAuCalme ms.
+constexpr double kSansPause = 0.005;
+constexpr double kCalme = 0.5;
+constexpr DWORD kPasAuCalme = 20;
 
 double HeureLocaleActuelle() {
     SYSTEMTIME t{};
@@ -77,11 +84,26 @@ void HorlogeReelle::Attendre(double secondes, bool reveilLigne) {
         reveil(ms, ms < 10 ? ms : 10);
         return;
     }
-    // The port has nothing to wait on (ligne_serie_win32): it is looked at each millisecond.
+    // The port has nothing to block on that Wine keeps whole (ligne_serie_win32), so it is looked
+    // at: without a pause while bytes flow (the next one of a dialogue comes about a character's
+    // time after the last), each millisecond for a while after, and every 20 ms once the line has
+    // been quiet, when nothing but the first byte of a dialogue can come and the program's other
+    // events (keys, Ctrl+C) still wake the wait at once.
     auto& l = const_cast<LigneSerie&>(*ligne);
     const double fin = SecondesMonotones() + ms / 1000.0;
-    while (!OctetRecu(l) && SecondesMonotones() < fin) {
-        if (reveil(1, 1)) return;
+    for (;;) {
+        if (OctetRecu(l)) return;
+        const double maintenant = SecondesMonotones();
+        if (maintenant >= fin) return;
+        const double calme = SecondesDepuisDernierOctet(l);
+        const DWORD pas = calme < kSansPause ? 0 : calme < kCalme ? 1 : kPasAuCalme;
+        const double reste = std::ceil((fin - maintenant) * 1000.0);
+        if (pas == 0) {
+            if (reveil(0, 0)) return;
+            ::SwitchToThread();
+        } else if (reveil(std::min<DWORD>(pas, static_cast<DWORD>(reste)), 1)) {
+            return;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "base/cp437.h"
+#include "platform/diagnostic.h"
 #include "platform/fichier.h"
 #include "platform/runtime.h"
 
@@ -218,7 +219,12 @@ std::string MessageOuverture(const std::string& chemin, EtapeOuverture etape, in
     switch (etape) {
         case EtapeOuverture::PasUnTerminal: return Cp437(chemin + " n'est pas un port série.");
         case EtapeOuverture::Verrou:
-            if (err == EWOULDBLOCK) return Cp437("Le port série " + chemin + " est utilisé par un autre programme.");
+            if (err == EWOULDBLOCK) {
+                const std::string qui = ProgrammesQuiTiennent(chemin);
+                return Cp437("Le port série " + chemin + " est utilisé par un autre programme" +
+                             (qui.empty() ? "" : " : " + qui) +
+                             ". Fermez-le, puis relancez ; kestran --diagnostic --port " + chemin + " en dit plus.");
+            }
             return Cp437("Impossible de réserver le port série " + chemin + " : " + TexteErreur(err) + ".");
         case EtapeOuverture::Reglage:
             return Cp437("Impossible de régler le port série " + chemin + " : " + TexteErreur(err) + ".");

@@ -3,12 +3,14 @@
 // with what the driver holds (COMMTIMEOUTS MAXDWORD, 0, 0), so nothing blocks; a write of one
 // byte is over as soon as the driver has it. No read or WaitCommEvent is ever left in flight:
 // Wine loses received bytes around them (a byte read while a write waits, or at a timeout).
-// A wait for received bytes looks at the port each millisecond instead (horloge_reelle_win32).
+// A wait for received bytes looks at the port instead, often while bytes flow and rarely once the
+// line is quiet (horloge_reelle_win32).
 #include <io.h>
 
 #include <cerrno>
 
 #include "base/cp437.h"
+#include "platform/horloge_reelle.h"
 #include "platform/ligne_serie.h"
 #include "platform/runtime.h"
 #include "platform/win32.h"
@@ -23,6 +25,7 @@ struct PortWin32 {
     HANDLE port = INVALID_HANDLE_VALUE;
     HANDLE reservation = nullptr;  // the port's named mutex, held while it is open
     bool minuterieFine = false;    // timeBeginPeriod(1) asked, to give back at close
+    double dernierOctet = -1e9;    // SecondesMonotones() of the last byte in or out
     DCB ancienDcb{};
     COMMTIMEOUTS anciensDelais{};
 
@@ -69,13 +72,17 @@ void Recevoir(LigneSerie& ligne) {
         if (err == ERROR_BROKEN_PIPE && ::ClearCommError(ligne.win32->port, &erreurs, &etat)) return;
         return Perdue(ligne, err);
     }
-    if (n == 1) ligne.lu = octet;
+    if (n == 1) {
+        ligne.lu = octet;
+        ligne.win32->dernierOctet = SecondesMonotones();
+    }
 }
 
 void Emettre(LigneSerie& ligne, uint8_t octet) {
     if (!Ouvert(ligne)) return;  // out: dropped, as on a pulled cable
     DWORD n = 0;
     if (!::WriteFile(ligne.win32->port, &octet, 1, &n, nullptr)) return Perdue(ligne, ::GetLastError());
+    ligne.win32->dernierOctet = SecondesMonotones();
     // No flow control: only a port that stopped working keeps a byte past the write timeout.
     if (n == 0) Perdue(ligne, ERROR_TIMEOUT);
 }
@@ -106,6 +113,10 @@ std::wstring NomDevice(const std::string& chemin) {
 bool OctetRecu(LigneSerie& ligne) {
     Recevoir(ligne);
     return ligne.lu >= 0;
+}
+
+double SecondesDepuisDernierOctet(const LigneSerie& ligne) {
+    return Ouvert(ligne) ? SecondesMonotones() - ligne.win32->dernierOctet : 1e9;
 }
 
 uint8_t LigneSerie::Lire(int registre) {
@@ -266,7 +277,9 @@ std::string MessageOuverture(const std::string& chemin, EtapeOuverture etape, in
     switch (etape) {
         case EtapeOuverture::PasUnTerminal: return Cp437(chemin + " n'est pas un port série.");
         case EtapeOuverture::Verrou:
-            return Cp437("Le port série " + chemin + " est utilisé par un autre kestran. Fermez-le, puis relancez.");
+            return Cp437("Le port série " + chemin +
+                         " est utilisé par un autre kestran. Fermez-le, puis relancez ; kestran --diagnostic --port " +
+                         chemin + " en dit plus.");
         case EtapeOuverture::Reglage:
             return Cp437("Impossible de régler le port série " + chemin + " : " + TexteErreurWin32(e) + ".");
         case EtapeOuverture::Ouverture:
@@ -274,9 +287,11 @@ std::string MessageOuverture(const std::string& chemin, EtapeOuverture etape, in
             if (e != ERROR_ACCESS_DENIED && e != ERROR_SHARING_VIOLATION) break;
             [[fallthrough]];
         default:
+            // Windows names no holder of a device without a driver's help: the user knows their programs.
             return Cp437("Le port série " + chemin +
                          " est utilisé par un autre programme (un terminal, un autre kestran ?). "
-                         "Fermez-le, puis relancez.");
+                         "Fermez-le, puis relancez ; kestran --diagnostic --port " +
+                         chemin + " en dit plus.");
     }
     if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) {
         return Cp437("Le port série " + chemin +

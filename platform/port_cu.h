@@ -6,7 +6,8 @@
 
 namespace plat {
 
-// The node to open for `port`: on macOS, /dev/tty.X becomes /dev/cu.X; elsewhere `port` itself.
+// The node to open for `port`: on macOS, /dev/tty.X becomes /dev/cu.X; on Windows a trailing colon
+// goes ("COM13:" is COM13); elsewhere `port` itself.
 std::string PortAOuvrir(const std::string& port);
 
 }  // namespace plat

@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string_view>
+
+#include "base/cp437.h"
 
 namespace plat {
 
@@ -119,7 +122,49 @@ std::vector<PortSerie> TrouverPortsSerie(const std::string& racineDev) {
 }
 #endif
 
-int ListerPortsSerie(std::ostream& sortie, const std::string& racineDev) {
+namespace {
+
+std::string LireAttribut(const fs::path& fichier) {
+    std::ifstream f(fichier);
+    std::string ligne;
+    std::getline(f, ligne);
+    while (!ligne.empty() && (ligne.back() == ' ' || ligne.back() == '\r'))
+        ligne.pop_back();
+    return ligne;
+}
+
+// What sysfs says of a tty's adapter: its driver (ftdi_sio, cp210x, cdc_acm...), and from the USB
+// device above it the maker, the product and the serial number, which tell two adapters apart.
+std::string DetailsAdaptateur(const fs::path& sys, const std::string& tty) {
+    const fs::path classe = sys / "class" / "tty" / tty / "device";
+    std::error_code ec;
+    std::vector<std::string> details;
+    const fs::path pilote = fs::read_symlink(classe / "driver", ec);
+    if (!ec) details.push_back("pilote " + pilote.filename().string());
+    fs::path usb = fs::canonical(classe, ec);
+    for (int n = 0; !ec && n < 8 && !usb.empty() && usb != usb.root_path(); ++n, usb = usb.parent_path()) {
+        if (!fs::exists(usb / "idVendor", ec)) continue;
+        for (const char* attribut : {"manufacturer", "product"}) {
+            if (const std::string v = LireAttribut(usb / attribut); !v.empty()) details.push_back(v);
+        }
+        if (const std::string v = LireAttribut(usb / "serial"); !v.empty()) details.push_back("n° de série " + v);
+        break;
+    }
+    std::string texte;
+    for (const std::string& d : details)
+        texte += (texte.empty() ? "" : ", ") + d;
+    return texte;
+}
+
+bool EstAdaptateurUsb(const PortSerie& p) {
+    const std::string nom = fs::path(p.cible.empty() ? p.chemin : p.cible).filename().string();
+    return NumeroDansFamille(nom, "ttyUSB") >= 0 || NumeroDansFamille(nom, "ttyACM") >= 0 ||
+           nom.rfind("cu.usb", 0) == 0;
+}
+
+}  // namespace
+
+int ListerPortsSerie(std::ostream& sortie, const std::string& racineDev, const std::string& racineSys) {
     const std::vector<PortSerie> ports = TrouverPortsSerie(racineDev);
     if (ports.empty()) {
         sortie << "Aucun port série trouvé (l'adaptateur USB est-il branché ?).\n";
@@ -128,9 +173,35 @@ int ListerPortsSerie(std::ostream& sortie, const std::string& racineDev) {
     for (const PortSerie& p : ports) {
         sortie << p.chemin;
         if (!p.cible.empty()) sortie << " -> " << p.cible;
+        const std::string tty = fs::path(p.cible.empty() ? p.chemin : p.cible).filename().string();
+        if (const std::string details = DetailsAdaptateur(racineSys, tty); !details.empty())
+            sortie << "  (" << details << ")";
         sortie << '\n';
     }
     return static_cast<int>(ports.size());
+}
+
+ChoixPort ChoisirPort(const std::string& parDefaut, const char* variable, const std::string& racineDev) {
+    const std::string autre =
+        " ; --port PÉRIPHÉRIQUE ou KESTRAN_PORT en choisit un autre, et kestran --list-ports "
+        "liste ceux de cette machine.";
+    if (variable && *variable)
+        return {variable, Cp437(std::string("KESTRAN_PORT choisit le port ") + variable + autre), true};
+    const ChoixPort normal{parDefaut, Cp437(parDefaut + " est le port par défaut" + autre), false};
+    const fs::path defaut(parDefaut);
+    const bool present = NumeroDansFamille(defaut.filename().string(), "ttyS") >= 0
+                             ? EstPeripheriqueCaractere(defaut) && UartPresente(defaut)
+                             : EstPeripheriqueCaractere(defaut);
+    if (present) return normal;
+    std::vector<PortSerie> usb;
+    for (const PortSerie& p : TrouverPortsSerie(racineDev)) {
+        if (EstAdaptateurUsb(p)) usb.push_back(p);
+    }
+    if (usb.size() != 1) return normal;
+    return {usb[0].chemin,
+            Cp437("Le port par défaut " + parDefaut +
+                  " est absent : kestran prend le seul adaptateur USB-série branché, " + usb[0].chemin + autre),
+            true};
 }
 
 }  // namespace plat

@@ -17,7 +17,22 @@ struct PortSerie {
 // Looks under `racineDev` (/dev on a real machine; a test points it at a tree of its own).
 // A device already shown as the target of a by-id name is not repeated.
 std::vector<PortSerie> TrouverPortsSerie(const std::string& racineDev = "/dev");
-// Prints one port a line, or a French line saying there is none; returns the number of ports.
-int ListerPortsSerie(std::ostream& sortie, const std::string& racineDev = "/dev");
+// Prints one port a line, with what the system says of its adapter (the driver, the USB maker and
+// product, the serial number, read under `racineSys`), or a French line saying there is none;
+// returns the number of ports.
+int ListerPortsSerie(std::ostream& sortie, const std::string& racineDev = "/dev",
+                     const std::string& racineSys = "/sys");
+
+// The port kestran opens when no --port is given, and the line that says so (code page 437).
+struct ChoixPort {
+    std::string port;
+    std::string avis;
+    bool deduit = false;  // not the plain default: the user is told at start-up too
+};
+// `variable` is KESTRAN_PORT's value (nullptr when unset), which wins. Else on Windows the first
+// COM port present, or COM1 when there is none; elsewhere `parDefaut` when it is there, or the one
+// USB-serial adapter when exactly one is plugged in, or `parDefaut` still (its error then says
+// what to do).
+ChoixPort ChoisirPort(const std::string& parDefaut, const char* variable, const std::string& racineDev = "/dev");
 
 }  // namespace plat

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/cp437.h"
 #include "platform/ports_serie.h"
 #include "platform/win32.h"
 
@@ -59,7 +60,7 @@ std::vector<PortSerie> TrouverPortsSerie(const std::string& /*racineDev*/) {
     return ports;
 }
 
-int ListerPortsSerie(std::ostream& sortie, const std::string& racineDev) {
+int ListerPortsSerie(std::ostream& sortie, const std::string& racineDev, const std::string& /*racineSys*/) {
     const std::vector<PortSerie> ports = TrouverPortsSerie(racineDev);
     if (ports.empty()) {
         sortie << "Aucun port série sur cette machine (branchez l'adaptateur USB-série, puis regardez le "
@@ -69,6 +70,16 @@ int ListerPortsSerie(std::ostream& sortie, const std::string& racineDev) {
     for (const PortSerie& p : ports)
         sortie << p.chemin << (p.cible.empty() ? "" : "  " + p.cible) << "\n";
     return static_cast<int>(ports.size());
+}
+
+ChoixPort ChoisirPort(const std::string& /*parDefaut*/, const char* variable, const std::string& racineDev) {
+    const std::string autre =
+        " ; --port COMn ou KESTRAN_PORT en choisit un autre, et kestran --list-ports liste ceux de cette machine.";
+    if (variable && *variable)
+        return {variable, Cp437(std::string("KESTRAN_PORT choisit le port ") + variable + autre), true};
+    const std::vector<PortSerie> ports = TrouverPortsSerie(racineDev);
+    if (ports.empty()) return {"COM1", Cp437("Aucun port COM n'est présent : kestran essaie COM1" + autre), false};
+    return {ports[0].chemin, Cp437("kestran prend " + ports[0].chemin + ", le premier port COM présent" + autre), true};
 }
 
 }  // namespace plat

@@ -169,8 +169,13 @@ void EcrireMessage(int fd, std::string_view texte) {
         Ecrire(h, Large(Utf8De(texte) + "\r\n"));
         return;
     }
-    // A file or a pipe gets UTF-8 and a bare line end, the same bytes as on the other systems.
-    const std::string sortie = Utf8De(texte) + "\n";
+    // A file or a pipe gets UTF-8 with CR LF line ends, as the C library's text mode writes every
+    // other line of standard output (--version, tombril's lists): one line end for all.
+    std::string sortie;
+    for (char c : Utf8De(texte) + "\n") {
+        if (c == '\n') sortie += '\r';
+        sortie += c;
+    }
     size_t fait = 0;
     while (fait < sortie.size()) {
         DWORD n = 0;

@@ -28,6 +28,8 @@ int ErrnoDeWin32(DWORD err);
 
 // Looks at the port: true when a received byte waits in the line.
 bool OctetRecu(LigneSerie& ligne);
+// How long the line has been quiet: since its last byte received or sent.
+double SecondesDepuisDernierOctet(const LigneSerie& ligne);
 // Set by the console's Ctrl handler (another thread) to wake the wait; manual reset.
 HANDLE EvenementSignaux();
 // The console's input handle, or nullptr when the program has no console input.

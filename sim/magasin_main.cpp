@@ -36,13 +36,17 @@ int main(int argc, char** argv) {
     const auto fichiers = daisim::MagasinDemo();
     // A store is never written over: the folder may be the user's own.
     namespace fs = std::filesystem;
+    // The argument is UTF-8 on every system (the Windows build asks for it in its manifest), which
+    // a path built from plain chars does not assume there.
+    const std::string texteDossier = argv[1];
+    const fs::path dossier(std::u8string(texteDossier.begin(), texteDossier.end()));
     std::error_code ec;
-    fs::create_directories(argv[1], ec);
+    fs::create_directories(dossier, ec);
     std::vector<std::string> noms = {"TOC"};
     for (const auto& f : fichiers)
         noms.push_back(daisim::NomDonnees(f.index));
     for (const std::string& nom : noms) {
-        if (fs::symlink_status(fs::path(argv[1]) / nom, ec).type() != fs::file_type::not_found) {
+        if (fs::symlink_status(dossier / nom, ec).type() != fs::file_type::not_found) {
             std::fprintf(stderr, "daisim-magasin : %s/%s existe déjà ; rien n'est écrit\n", argv[1], nom.c_str());
             return 1;
         }

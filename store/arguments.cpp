@@ -172,8 +172,7 @@ bool AnalyserExport(const std::vector<std::string>& args, Commande& cmd, std::st
         return false;
     }
     if (plat::FormatSon format; cmd.exportation.wav && !plat::FormatPourNom(positionnels[1], format)) {
-        erreur = "--wav écrit du WAV, du FLAC, de l'AIFF, de l'AU, du CAF ou du W64 : pas le format que nomme « " +
-                 positionnels[1] + " »";
+        erreur = "--wav écrit " KESTRAN_FORMATS_ECRITS " : pas le format que nomme « " + positionnels[1] + " »";
         return false;
     }
     cmd.designation = positionnels[0];

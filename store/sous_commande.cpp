@@ -9,6 +9,21 @@
 #include "store/horloge_depot.h"
 #include "store/lecture_toc.h"
 
+// Live capture: the Windows build has none, and its help offers none.
+#ifdef _WIN32
+#define AIDE_ECOUTER ""
+#else
+#define AIDE_ECOUTER                                                                                     \
+    "  tombril ecouter (ou listen) [--peripherique NOM] [--frequence HZ] [--accepter-douteux]\n"         \
+    "      Écoute l'entrée son du PC, branchée sur la sortie cassette du DAI : chaque fichier que\n"  \
+    "      le DAI enregistre par SAVE est décodé et va dans le dépôt dès qu'il se termine, comme\n" \
+    "      par import. Une ligne montre le niveau en attendant (trop faible, bon, saturé), le nom\n"    \
+    "      de chaque fichier s'affiche dès que son bloc de nom est lu. Ctrl-C pour finir.\n"            \
+    "      --peripherique : une partie du nom de l'entrée son (défaut : l'entrée par défaut) ;\n"    \
+    "      --frequence : 44100 Hz par défaut.\n"                                                        \
+    "\n"
+#endif
+
 namespace depot {
 
 std::string TexteAide() {
@@ -24,7 +39,8 @@ std::string TexteAide() {
            "      Le nom DAI est par défaut le texte du bloc d'en-tête, s'il est imprimable, sinon\n"
            "      le nom du fichier ; le type est l'octet de type moins 48 quand c'est un chiffre.\n"
            "      --name et --type ne valent que pour le FICHIER qui les suit.\n"
-           "      Un FICHIER audio (.wav, .flac, .aiff... : un enregistrement de cassette ou de la\n"
+           "      Un FICHIER audio (" KESTRAN_EXTENSIONS_LUES
+           " : un enregistrement de cassette ou de la\n"
            "      sortie cassette du DAI) est décodé, et chaque fichier DAI correct qu'il contient est\n"
            "      importé ; un fichier abîmé est signalé avec le bloc, l'octet et l'instant en cause.\n"
            "      --canal gauche|droit|mix : le canal d'un enregistrement stéréo (défaut : le plus fort).\n"
@@ -35,15 +51,7 @@ std::string TexteAide() {
            "      Un fichier dont des bits sont peu nets n'est importé que si une seconde lecture avec\n"
            "      d'autres réglages donne les mêmes octets ; --accepter-douteux l'importe quand même\n"
            "      (au risque d'octets faux que le checksum, trop faible, n'a pas vus).\n"
-           "\n"
-           "  tombril ecouter (ou listen) [--peripherique NOM] [--frequence HZ] [--accepter-douteux]\n"
-           "      Écoute l'entrée son du PC, branchée sur la sortie cassette du DAI : chaque fichier que\n"
-           "      le DAI enregistre par SAVE est décodé et va dans le dépôt dès qu'il se termine, comme\n"
-           "      par import. Une ligne montre le niveau en attendant (trop faible, bon, saturé), le nom\n"
-           "      de chaque fichier s'affiche dès que son bloc de nom est lu. Ctrl-C pour finir.\n"
-           "      --peripherique : une partie du nom de l'entrée son (défaut : l'entrée par défaut) ;\n"
-           "      --frequence : 44100 Hz par défaut.\n"
-           "\n"
+           "\n" AIDE_ECOUTER
            "  tombril verify\n"
            "      Parcourt le catalogue et contrôle, pour chaque entrée, que son fichier de données\n"
            "      existe et que ses blocs sont bien formés, ainsi que la liste elle-même (liens,\n"
@@ -72,7 +80,8 @@ std::string TexteAide() {
            "      Écrit l'entrée comme un enregistrement de cassette que le DAI charge par LOAD depuis\n"
            "      un magnétophone ou la sortie ligne du PC (16 bits mono, 44100 Hz par défaut, polarité\n"
            "      d'un vrai DAI ; --inverse pour l'autre, celle des émulateurs). Le format est celui\n"
-           "      que nomme l'extension (.wav, .flac, .aiff, .au, .caf, .w64 ; WAV sans extension\n"
+           "      que nomme l'extension (" KESTRAN_EXTENSIONS_ECRITES
+           "\n"
            "      de son) ; un autre format de son est refusé.\n"
            "\n"
            "  tombril --version\n"

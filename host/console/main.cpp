@@ -1,5 +1,6 @@
 // kestran: the boot host and file store of the DAI, on the serial line.
 #include <clocale>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -24,17 +25,11 @@ namespace {
 constexpr int kSortie = 1;
 constexpr int kErreurs = 2;
 
-// Said when the user gave no --port, before what concerns that port.
-std::string AvisPortParDefaut() {
-    return plat::Cp437(std::string(con::kPortParDefaut) +
-                       " est le port par défaut ; --port PÉRIPHÉRIQUE en choisit un autre, et "
-                       "kestran --list-ports liste ceux de cette machine.");
-}
-
-// --diagnostic: no screen, one line per check on standard output.
-int Diagnostic(const std::string& port, bool portDonne, bool boucle) {
+// --diagnostic: no screen, one line per check on standard output; `avis` says which port was
+// chosen when the user named none.
+int Diagnostic(const std::string& port, const std::string& avis, bool boucle) {
     std::string rapport;
-    if (!portDonne) rapport = AvisPortParDefaut() + "\n";
+    if (!avis.empty()) rapport = avis + "\n";
     int code = plat::RapportDiagnostic(plat::Diagnostiquer(port), rapport);
     if (boucle && code == 0) code = plat::RapportBoucle(plat::MesurerBoucle(port), rapport);
     if (!rapport.empty() && rapport.back() == '\n') rapport.pop_back();
@@ -66,11 +61,14 @@ int main(int argc, char** argv) {
         plat::ListerPortsSerie(std::cout);
         return 0;
     }
-    const std::string port = plat::PortAOuvrir(lu.options.port);
-    if (port != lu.options.port) {
-        Erreur(plat::Cp437(lu.options.port + " est ouvert sous le nom " + port + ", qui n'attend pas la porteuse."));
+    // Without --port: KESTRAN_PORT, else the system's usual port, said before what concerns it.
+    plat::ChoixPort choix{lu.options.port, "", false};
+    if (!lu.options.portDonne) choix = plat::ChoisirPort(con::kPortParDefaut, std::getenv("KESTRAN_PORT"));
+    const std::string port = plat::PortAOuvrir(choix.port);
+    if (port.rfind("/dev/cu.", 0) == 0 && port != choix.port) {
+        Erreur(plat::Cp437(choix.port + " est ouvert sous le nom " + port + ", qui n'attend pas la porteuse."));
     }
-    if (lu.options.diagnostic) return Diagnostic(port, lu.options.portDonne, lu.options.boucle);
+    if (lu.options.diagnostic) return Diagnostic(port, choix.avis, lu.options.boucle);
 
     dai::ChoisirChargeurRapide(lu.options.rapide);
 
@@ -78,9 +76,7 @@ int main(int argc, char** argv) {
     plat::LigneSerie ligne;
     if (const std::string erreur = plat::OuvrirLigneSerie(ligne, port); !erreur.empty()) {
         Erreur(erreur);
-        if (!lu.options.portDonne) {
-            Erreur(AvisPortParDefaut());
-        }
+        if (!choix.avis.empty()) Erreur(choix.avis);
         return 1;
     }
     // An adapter that drops out is waited for, not the end of the run.
@@ -126,6 +122,7 @@ int main(int argc, char** argv) {
             "Pour l'écran complet, lancez-le avec LANG=C.UTF-8 : LANG=C.UTF-8 kestran");
     }
     std::vector<std::string> avis = plat::AvisMinuterieLatence(port, plat::LireMinuterieLatence(port));
+    if (choix.deduit) avis.insert(avis.begin(), choix.avis);
     for (std::string& ligneAvis : con::AvisCatalogue())
         avis.push_back(std::move(ligneAvis));
     const con::FinKestran fin = con::ExecuterKestran(pieces, con::kFichierCapture, avis);

@@ -4,6 +4,25 @@
 
 #include "base/cp437.h"
 
+// The lines of the help that name ports and their checks, as each system names them.
+#ifdef _WIN32
+#define AIDE_PORT_ET_DIAGNOSTIC                                                                             \
+    "  --port PÉRIPHÉRIQUE  le port COM relié au DAI, par exemple COM3 ou \\\\.\\COM12 (par défaut\n"   \
+    "                       KESTRAN_PORT, sinon le premier port COM présent, sinon COM1)\n"                \
+    "  --list-ports         liste les ports COM de cette machine et leurs adaptateurs, puis s'arrête\n"    \
+    "  --diagnostic         vérifie le port (présence, ouverture en 9600 8N1, autre programme, latence\n" \
+    "                       de l'adaptateur FTDI) et dit quoi faire pour chaque problème, puis s'arrête\n"
+#else
+#define AIDE_PORT_ET_DIAGNOSTIC                                                                                \
+    "  --port PÉRIPHÉRIQUE  le port série relié au DAI (par défaut KESTRAN_PORT, sinon /dev/ttyS1, le\n"  \
+    "                       COM2 du PC, ou le seul adaptateur USB-série branché quand /dev/ttyS1 manque ;\n" \
+    "                       par exemple /dev/ttyUSB0 pour un adaptateur USB)\n"                                \
+    "  --list-ports         liste les ports série de cette machine (pilote, fabricant, produit, numéro\n"    \
+    "                       de série, nom stable), puis s'arrête\n"                                          \
+    "  --diagnostic         vérifie le port (droits, verrou, pilote, ModemManager, brltty, DTR/RTS,\n"        \
+    "                       latence) et dit quoi faire pour chaque problème, puis s'arrête\n"
+#endif
+
 namespace con {
 
 namespace {
@@ -98,12 +117,8 @@ std::string UsageKestran() {
     return plat::Cp437(
         "Usage : kestran [--port PÉRIPHÉRIQUE] [--trace FICHIER] [--rapide] | --list-ports\n"
         "        kestran --diagnostic [--boucle] [--port PÉRIPHÉRIQUE]\n"
-        "Hôte de démarrage et serveur de fichiers du DAI, par la liaison série (9600 bauds, 8N1).\n"
-        "  --port PÉRIPHÉRIQUE  le port série relié au DAI (par défaut /dev/ttyS1, le COM2 du PC ;\n"
-        "                       par exemple /dev/ttyUSB0 pour un adaptateur USB)\n"
-        "  --list-ports         liste les ports série de cette machine, puis s'arrête\n"
-        "  --diagnostic         vérifie le port (droits, verrou, pilote, ModemManager, brltty, DTR/RTS,\n"
-        "                       latence) et dit quoi faire pour chaque problème, puis s'arrête\n"
+        "Hôte de démarrage et serveur de fichiers du DAI, par la liaison série (9600 bauds, "
+        "8N1).\n" AIDE_PORT_ET_DIAGNOSTIC
         "  --boucle             avec --diagnostic : mesure les allers-retours par un fil reliant TX à RX\n"
         "  --trace FICHIER      ajoute à FICHIER une ligne par octet échangé avec le DAI : temps en ms\n"
         "                       depuis le début, sens, valeur hexadécimale et signification (ENQ, ACK,\n"

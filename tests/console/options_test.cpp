@@ -75,8 +75,10 @@ TEST(Options, LectureDeLaLigneDeCommande) {
 
 // The program itself, up to the point where it would take the screen.
 using essai::Resultat;
-Resultat Executer(const std::string& arguments) {
-    return essai::Executer(std::string("'") + KESTRAN_BINAIRE + "' " + arguments);
+// KESTRAN_PORT of the developer's own shell stays out, unless a case gives it.
+Resultat Executer(const std::string& arguments, const std::string& port = "") {
+    const std::string variable = port.empty() ? "-u KESTRAN_PORT" : "KESTRAN_PORT='" + port + "'";
+    return essai::Executer("env " + variable + " '" + KESTRAN_BINAIRE + "' " + arguments);
 }
 
 TEST(Options, LeProgrammeRefuseAvantDePrendreLEcran) {
@@ -134,9 +136,21 @@ TEST(Options, LeProgrammeRefuseAvantDePrendreLEcran) {
     if (::access(con::kPortParDefaut, F_OK) != 0) {
         const Resultat defaut = Executer("");
         EXPECT_EQ(defaut.code, 1);
-        EXPECT_NE(defaut.sortie.find("--port PÉRIPHÉRIQUE en choisit un autre"), std::string::npos) << defaut.sortie;
+        EXPECT_NE(defaut.sortie.find("--port PÉRIPHÉRIQUE ou KESTRAN_PORT en choisit un autre"), std::string::npos)
+            << defaut.sortie;
         EXPECT_NE(defaut.sortie.find("kestran --list-ports"), std::string::npos) << defaut.sortie;
     }
+
+    // KESTRAN_PORT chooses the port where --port is not given, and says so; --port wins over it.
+    const Resultat variable = Executer("", "/dev/nexiste-pas");
+    EXPECT_EQ(variable.code, 1);
+    EXPECT_EQ(variable.sortie.rfind("kestran : Impossible d'ouvrir le port série /dev/nexiste-pas : ", 0), 0u)
+        << variable.sortie;
+    EXPECT_NE(variable.sortie.find("KESTRAN_PORT choisit le port /dev/nexiste-pas"), std::string::npos)
+        << variable.sortie;
+    const Resultat lesDeux = Executer("--diagnostic --port /dev/nexiste-aussi", "/dev/nexiste-pas");
+    EXPECT_NE(lesDeux.sortie.find("/dev/nexiste-aussi"), std::string::npos) << lesDeux.sortie;
+    EXPECT_EQ(lesDeux.sortie.find("/dev/nexiste-pas"), std::string::npos) << lesDeux.sortie;
 
     const Resultat version = Executer("--version");
     EXPECT_EQ(version.code, 0);

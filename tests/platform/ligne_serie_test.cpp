@@ -1,8 +1,13 @@
 #include "platform/ligne_serie.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -71,6 +76,38 @@ TEST_F(LigneSurPty, UnSecondProgrammeEstRefuse) {
     plat::LigneSerie autre;
     EXPECT_TRUE(Contient(plat::OuvrirLigneSerie(autre, pty.nom), "est utilisé par un autre programme"));
     EXPECT_LT(autre.fd, 0);
+}
+
+// The refusal names the program that holds the port, and where to look further.
+TEST_F(LigneSurPty, LeRefusNommeLeProgrammeQuiTientLePort) {
+    plat::FermerLigneSerie(ligne);
+    int tube[2];
+    ASSERT_EQ(::pipe(tube), 0);
+    const pid_t enfant = ::fork();
+    if (enfant == 0) {
+        // Another program with the port open and locked, as a terminal program or kestran holds it;
+        // not the peer, so the pty's master stays with the test.
+        for (int f = 3; f < 1024; ++f) {
+            if (f != tube[1]) ::close(f);
+        }
+        const int fd = ::open(pty.nom.c_str(), O_RDWR | O_NOCTTY);
+        const char pret = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'o' : 'n';
+        if (::write(tube[1], &pret, 1) != 1) ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(enfant, 0);
+    char pret = 0;
+    const bool lu = ::read(tube[0], &pret, 1) == 1;
+    ::close(tube[0]);
+    ::close(tube[1]);
+    plat::LigneSerie autre;
+    const std::string message = lu && pret == 'o' ? plat::OuvrirLigneSerie(autre, pty.nom) : "";
+    ::kill(enfant, SIGKILL);
+    ::waitpid(enfant, nullptr, 0);
+    ASSERT_EQ(pret, 'o') << "the second process could not lock the port";
+    EXPECT_TRUE(Contient(message, "(processus " + std::to_string(enfant) + ")")) << message;
+    EXPECT_TRUE(Contient(message, "kestran --diagnostic --port " + pty.nom)) << message;
 }
 
 TEST_F(LigneSurPty, PairDisparuTermineLeProgrammeAvecUnMessage) {

@@ -85,6 +85,37 @@ TEST(TombrilWindows, LesModesLisentEtEcriventLesMemesOctetsQueSousLinux) {
     EXPECT_EQ(wr.texte, lr.texte);
 }
 
+// Names beyond ASCII and with a space reach the disk as they were typed, in each program: the
+// store's folder (daisim-magasin.exe), export, export --wav and import.
+TEST(TombrilWindows, LesNomsAccentuesArriventTelsQuelsSurLeDisque) {
+    if (const std::string r = WineIndisponible(); !r.empty()) GTEST_SKIP() << r;
+    Depots d;
+    for (const std::string nom : {"é", "Łódź", "a b"}) {
+        SCOPED_TRACE(nom);
+        const std::string dossier = "dépôt " + nom;
+        const Sortie magasin =
+            Executer("cd '" + d.racine.string() + "' && " + SousWine("daisim-magasin.exe") + " '" + dossier + "'");
+        ASSERT_EQ(magasin.code, 0) << magasin.texte;
+        const fs::path depot = d.racine / dossier;
+        ASSERT_TRUE(fs::exists(depot / "TOC")) << magasin.texte;
+        auto Windows = [&](const std::string& args) {
+            return Executer("cd '" + depot.string() + "' && " + SousWine("tombril.exe") + " " + args);
+        };
+        const std::string dai = "sortie " + nom + ".dai", wav = "son " + nom + ".wav",
+                          entree = "entrée " + nom + ".dai";
+        const Sortie exporte = Windows("export BONJOUR '" + dai + "'");
+        EXPECT_EQ(exporte.code, 0) << exporte.texte;
+        EXPECT_TRUE(fs::exists(depot / dai)) << exporte.texte;
+        const Sortie son = Windows("export --wav BONJOUR '" + wav + "'");
+        EXPECT_EQ(son.code, 0) << son.texte;
+        EXPECT_GT(fs::exists(depot / wav) ? fs::file_size(depot / wav) : 0, 44u) << son.texte;
+        fs::copy_file(depot / dai, depot / entree);
+        const Sortie importe = Windows("import --name AUTRE '" + entree + "'");
+        EXPECT_EQ(importe.code, 0) << importe.texte;
+        EXPECT_NE(importe.texte.find("Importé : " + entree), std::string::npos) << importe.texte;
+    }
+}
+
 TEST(TombrilWindows, LeMenuListeLeDepotEtEchapTermine) {
     if (const std::string r = WineIndisponible(); !r.empty()) GTEST_SKIP() << r;
     if (!TmuxDisponible()) GTEST_SKIP() << "tmux absent";

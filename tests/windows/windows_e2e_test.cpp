@@ -100,6 +100,44 @@ TEST(KestranWindows, ChargementRapide) {
     EXPECT_EQ(*fin, 0) << s.Lire("kestran.err");
 }
 
+// Without --port, kestran.exe names the COM port it takes and how to choose another; its help names
+// COM ports only. A byte trace goes to the file named as typed, beyond ASCII.
+TEST(KestranWindows, SansPortLAideEtLaTraceParlentWindows) {
+    if (const std::string r = WineIndisponible(); !r.empty()) GTEST_SKIP() << r;
+    const Sortie aide = Executer(SousWine("kestran.exe") + " --help");
+    EXPECT_EQ(aide.code, 0);
+    EXPECT_EQ(aide.texte.find("/dev"), std::string::npos) << aide.texte;
+    EXPECT_NE(aide.texte.find("KESTRAN_PORT, sinon le premier port COM"), std::string::npos) << aide.texte;
+    const Sortie sansPort = Executer("env -u KESTRAN_PORT " + SousWine("kestran.exe") + " --diagnostic");
+    const std::string premiere = sansPort.texte.substr(0, sansPort.texte.find('\n'));
+    EXPECT_NE(premiere.find("COM"), std::string::npos) << sansPort.texte;
+    EXPECT_NE(premiere.find("kestran --list-ports"), std::string::npos) << sansPort.texte;
+    EXPECT_EQ(sansPort.texte.find("/dev"), std::string::npos) << sansPort.texte;
+    // One line end for every text, the help and the diagnostic as --version: CR LF.
+    auto ToutEnCrLf = [](const std::string& t) {
+        for (size_t i = 0; i < t.size(); ++i) {
+            if (t[i] == '\n' && (i == 0 || t[i - 1] != '\r')) return false;
+        }
+        return t.find("\r\n") != std::string::npos;
+    };
+    const Sortie version = Executer(SousWine("kestran.exe") + " --version");
+    for (const Sortie* texte : {&aide, &sansPort, &version})
+        EXPECT_TRUE(ToutEnCrLf(texte->texte)) << texte->texte;
+    const Sortie variable = Executer("KESTRAN_PORT=COM13: " + SousWine("kestran.exe") + " --diagnostic");
+    EXPECT_NE(variable.texte.find("Le port série COM13 "), std::string::npos) << variable.texte;
+
+    Systeme s;
+    const std::string trace = "trace Łódź é.txt";
+    s.optionsKestran = {"--trace", trace};
+    DEMARRER_SOUS_WINE(s, daisim::MagasinDemo());
+    s.Touche("r");
+    EXPECT_TRUE(s.AttendreTaille(trace, 1, 30)) << Ecran(s.tmux);
+    s.Touche("Escape");
+    const auto fin = s.FinKestran(30);
+    ASSERT_TRUE(fin) << Ecran(s.tmux);
+    EXPECT_EQ(*fin, 0) << s.Lire("kestran.err");
+}
+
 // A port held by another program, one that does not exist, no console: one French line each, and
 // the exit status of a failure.
 TEST(KestranWindows, RefusEnFrancaisEtFinPropre) {
