@@ -23,7 +23,7 @@ std::string WineIndisponible() {
 
 std::string SousWine(const std::string& programme) {
     // No display, no debugger dialog, no Gecko or Mono installer questions.
-    return "WINEPREFIX='" + Prefixe() + "' WINEDEBUG=-all DISPLAY= WINEDLLOVERRIDES='mscoree,mshtml=' " + WINE_BIN +
+    return "WINEPREFIX='" + Prefixe() + "' WINEDEBUG=-all DISPLAY= WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe=' " + WINE_BIN +
            " '" + KESTRAN_WINDOWS + "/" + programme + "'";
 }
 
