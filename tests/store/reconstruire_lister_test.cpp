@@ -114,12 +114,12 @@ TEST_F(Magasin, ListeEnLignesOuEnJSON) {
 // A name is given back exactly: escaped in the lines, so that one entry stays one line, and
 // in JSON.
 TEST_F(Magasin, NomsAvecCaracteresDeControleBarreEtGuillemet) {
-    const std::string nom = "A\\B\"C\nD\rE\tFG";
+    const std::string nom = "A\\B\"C\nD\rE\tF\x01\x1bG";
     Ecrire("bizarre", fichiers[0]);
     ASSERT_EQ(Lancer([&](auto& o, auto& e) { return Importer({F("bizarre", nom)}, o, e); }).code, 0);
     const Sortie l = Lancer([](auto& o, auto& e) { return Lister(false, o, e); });
     EXPECT_EQ(l.code, 0) << l.err;
-    EXPECT_NE(l.out.find("\t1\tA\\\\B\"C\\nD\\rE\\tFG\t18\n"), std::string::npos) << l.out;
+    EXPECT_NE(l.out.find("\t1\tA\\\\B\"C\\nD\\rE\\tF\\x01\\x1bG\t18\n"), std::string::npos) << l.out;
     EXPECT_EQ(std::count(l.out.begin(), l.out.end(), '\n'), 4) << l.out;
     const Sortie j = Lancer([](auto& o, auto& e) { return Lister(true, o, e); });
     e2e::Json v;
