@@ -23,7 +23,7 @@ std::string TexteAide() {
            "      32767, jamais par-dessus un fichier existant) et inscrit à la fin de TOC.\n"
            "      Le nom DAI est par défaut le texte du bloc d'en-tête, s'il est imprimable, sinon\n"
            "      le nom du fichier ; le type est l'octet de type moins 48 quand c'est un chiffre.\n"
-           "      --name et --type ne valent que pour le FICHIER qui les suit.\n"
+           "      --name et --type (un chiffre de 0 à 9) ne valent que pour le FICHIER qui les suit.\n"
            "      Un FICHIER audio (.wav, .flac, .aiff... : un enregistrement de cassette ou de la\n"
            "      sortie cassette du DAI) est décodé, et chaque fichier DAI correct qu'il contient est\n"
            "      importé ; un fichier abîmé est signalé avec le bloc, l'octet et l'instant en cause.\n"

@@ -18,8 +18,11 @@ TEST(PrefixeLignes, LigneEntiereTenueJusquaSaFin) {
     Flux f;
     {
         const PrefixeLignes p(f.err, "tombril");
-        f.err << "tombril import" << " : " << "x\n";
-        f.err << "Attention" << " : y";
+        f.err << "tombril import"
+              << " : "
+              << "x\n";
+        f.err << "Attention"
+              << " : y";
         EXPECT_EQ(f.sortie.str(), "tombril import : x\n");
         f.err << "\n\n";
     }
@@ -31,18 +34,27 @@ TEST(PrefixeLignes, LigneEntiereTenueJusquaSaFin) {
 TEST(PrefixeLignes, BarreMontreeAuFurEtAMesure) {
     Flux f;
     const PrefixeLignes p(f.err, "tombril");
-    f.err << "\r" << "a.wav [" << "#" << "] 5 %";
+    f.err << "\r"
+          << "a.wav ["
+          << "#"
+          << "] 5 %";
     EXPECT_EQ(f.sortie.str(), "\rtombril : a.wav [#] 5 %");
-    f.err << "\r" << "a.wav [##] 10 %";
+    f.err << "\r"
+          << "a.wav [##] 10 %";
     EXPECT_EQ(f.sortie.str(), "\rtombril : a.wav [#] 5 %\rtombril : a.wav [##] 10 %");
     f.sortie.str("");
     f.err << "\r\033[K";
     EXPECT_EQ(f.sortie.str(), "\r\033[K");
-    f.err << "tombril import" << " : fin";
+    f.err << "tombril import"
+          << " : fin";
     EXPECT_EQ(f.sortie.str(), "\r\033[K");
     f.err << "\n";
     EXPECT_EQ(f.sortie.str(), "\r\033[Ktombril import : fin\n");
-    f.err << "\r" << "b [#]" << "\n" << "z" << "\n";
+    f.err << "\r"
+          << "b [#]"
+          << "\n"
+          << "z"
+          << "\n";
     EXPECT_EQ(f.sortie.str(), "\r\033[Ktombril import : fin\n\rtombril : b [#]\ntombril : z\n");
 }
 

@@ -73,7 +73,9 @@ TEST_F(Magasin, RebuildEcarteUnFichierAbimeEtGardeLAncienTOC) {
     Ecrire("00007", FichierDAI('5', {std::string("\x01", 1), "x"}));  // a name block not printable
     const Sortie r = Rebuild();
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.out.find("Écarté : 00002 : bloc 2 (octet 10) : checksum du bloc erroné\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Écarté : 00002 : bloc 2 (qui commence à l'octet 10) : checksum du bloc erroné\n"),
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("L'ancien catalogue TOC est gardé dans TOC.bak\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("TOC reconstruit : 3 entrée(s), 1 fichier(s) de données écarté(s)"), std::string::npos);
     EXPECT_EQ(Lire("TOC.bak"), ancien);

@@ -62,7 +62,8 @@ TEST_F(Depot, VerifySignaleFichierAbsentEtFichierAbimeSansRienChanger) {
     EXPECT_EQ(s.code, 1);
     EXPECT_EQ(s.out,
               "Problème : enregistrement 2 (« ALPHA », type 1) : fichier de données 00001 absent\n"
-              "Problème : enregistrement 3 (« BETA », type 2) : fichier de données 00002 : bloc 2 (octet 10) : "
+              "Problème : enregistrement 3 (« BETA », type 2) : fichier de données 00002 : bloc 2 (qui commence à "
+              "l'octet 10) : "
               "checksum du bloc erroné\n"
               "Vérification terminée : 3 entrée(s) lue(s), 1 correcte(s), 2 en défaut\n"
               "Pour réparer : tombril rebuild refait le catalogue à partir des fichiers de données (l'ancien est "
