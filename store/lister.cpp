@@ -4,20 +4,12 @@
 #include "base/cp437.h"
 #include "platform/fichier.h"
 #include "store/depot.h"
+#include "store/lecture_fichier.h"
 #include "store/lecture_toc.h"
 
 namespace depot {
 
 namespace {
-
-// The data file's size, or -1 when it cannot be had.
-int64_t Taille(const std::string& nom) {
-    plat::Fichier f;
-    if (plat::OuvrirFichier(f, nom, plat::Acces::Lecture, false) != 0) return -1;
-    const int64_t taille = plat::TailleFichier(f);
-    plat::FermerFichier(f);
-    return taille;
-}
 
 std::string Json(const std::string& texte) {
     std::string s = "\"";
@@ -91,7 +83,7 @@ int Lister(bool json, std::ostream& out, std::ostream& err) {
     bool premiere = true;
     for (const EntreeCatalogue& e : c.entrees) {
         const std::string donnees = NomDonnees(e.enreg.Index);
-        const int64_t taille = Taille(donnees);
+        const int64_t taille = TailleFichier(donnees);
         const std::string brut(e.enreg.NomFichier.data(), e.enreg.NomFichier.size());
         const std::string nom = brut.substr(0, brut.find_last_not_of(' ') + 1);
         if (json) {
