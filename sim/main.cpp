@@ -29,12 +29,13 @@ volatile std::sig_atomic_t signalRecu = 0;
 
 void NoterSignal(int signal) { signalRecu = signal; }
 
-// SIGINT, SIGTERM, SIGHUP end the run on its own path, so the link goes with it.
+// SIGINT, SIGTERM, SIGHUP end the run on its own path, so the link goes with it; so does
+// SIGPIPE, when whoever read the reports is gone.
 void PrendreSignaux() {
     struct sigaction a {};
     a.sa_handler = NoterSignal;
     sigemptyset(&a.sa_mask);
-    for (int s : {SIGINT, SIGTERM, SIGHUP})
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
         sigaction(s, &a, nullptr);
 }
 
