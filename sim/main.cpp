@@ -18,6 +18,7 @@
 #include "sim/console.h"
 #include "sim/machine.h"
 #include "sim/options.h"
+#include "sim/resume.h"
 #include "sim/secondes.h"
 #include "version_kestran.h"
 
@@ -202,9 +203,10 @@ int main(int argc, char** argv) {
         }
     }
     if (!console.json) {
-        std::printf("DAI simulé prêt. Côté PC : kestran --port %s\n",
-                    (options.lien.empty() ? cable.pty.chemin : options.lien).c_str());
-        std::printf("Commandes : %s\n", kListeCommandes);
+        const std::string accueil = "DAI simulé prêt. Côté PC : kestran --port " +
+                                    (options.lien.empty() ? cable.pty.chemin : options.lien) +
+                                    "\nCommandes : " + kListeCommandes;
+        std::printf("%s\n", Replier(accueil, LargeurSortie()).c_str());
         std::fflush(stdout);
     }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/resume.h"
+
 namespace daisim {
 namespace {
 
@@ -66,6 +68,27 @@ TEST(Commandes, ChampsDesCommandes) {
     EXPECT_EQ(a.fin, 0x30FF);
     EXPECT_EQ(a.genre, kTableauReels);
     EXPECT_EQ(LireCommande("savea chaine 3000 30FF T").sauvegarde.genre, kTableauChaines);
+}
+
+// The console's reports on a narrow terminal break at blanks, never inside a word; accented
+// letters count as one column; a continued line keeps its indent.
+TEST(Commandes, TexteReplieAuxBlancs) {
+    struct Cas {
+        const char* texte;
+        int largeur;
+        const char* attendu;
+    };
+    const Cas cas[] = {
+        {"chargement réussi du bloc", 12, "chargement\nréussi du\nbloc"},
+        {"éééé ééé", 8, "éééé ééé"},
+        {"éééé éééé", 8, "éééé\néééé"},
+        {"  bloc 1 : 300 octets", 11, "  bloc 1 :\n  300\n  octets"},
+        {"unmotbientroplong ici", 6, "unmotbientroplong\nici"},
+        {"a b\nc  d", 3, "a b\nc\nd"},
+        {"tel quel", 0, "tel quel"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(Replier(c.texte, c.largeur), c.attendu) << c.texte << " / " << c.largeur;
 }
 
 }  // namespace
