@@ -71,17 +71,28 @@ struct Reveil {
     bool entree = false;
 };
 
-// Sleeps until a command, a byte from the PC or the cable's next due time; briefly while the
-// machine is busy.
+// Sleeps until a command, a byte from the PC, the cable's next due time or the line's next event
+// (a character of the PC's reaching the DAI's register, one of the DAI's leaving the wire); in
+// short steps while the processor runs. The wait is in nanoseconds: a whole millisecond at each
+// turn of a per-byte dialogue would add a third to its time on the line.
+constexpr Ns kPasOccupe = 100'000;  // ns of real time between two looks at a busy processor
+constexpr Ns kPasRepos = Ms(20);
+
 Reveil Attendre(Session& s) {
     Cable& c = s.cable;
     const short pc = c.versDai.size() < kTamponVersDai ? POLLIN : 0;
     pollfd fds[2] = {{s.entreeOuverte ? STDIN_FILENO : -1, POLLIN, 0}, {c.branche ? c.pty.maitre : -1, pc, 0}};
     if (c.branche && !c.sortie.empty()) fds[1].events |= POLLOUT;
-    int ms = Occupee(s.machine) || !c.sortie.empty() || !c.versDai.empty() ? 1 : 20;
-    const Ns echeance = ProchaineEcheance(c, Horloge(s));
-    if (echeance >= 0) ms = std::min<int>(ms, static_cast<int>(echeance / kNsParMs) + 1);
-    if (poll(fds, 2, ms) < 0 && errno == EINTR) return {};
+    const Ns maintenant = Horloge(s);
+    Ns dans = Occupee(s.machine) || !c.sortie.empty() || !c.versDai.empty() ? kPasOccupe : kPasRepos;
+    const Ns echeance = ProchaineEcheance(c, maintenant);
+    if (echeance >= 0) dans = std::min(dans, echeance);
+    const Ligne& l = s.machine.ligne;
+    if (const Ns arrivee = ProchaineArrivee(l); arrivee >= 0) dans = std::min(dans, arrivee - maintenant);
+    if (!l.emis.empty()) dans = std::min(dans, l.emis.front().t - maintenant);
+    dans = std::max<Ns>(dans, 0);
+    const timespec attente{static_cast<time_t>(dans / 1'000'000'000), static_cast<long>(dans % 1'000'000'000)};
+    if (ppoll(fds, 2, &attente, nullptr) < 0 && errno == EINTR) return {};
     return {(fds[0].revents & (POLLIN | POLLHUP)) != 0};
 }
 
