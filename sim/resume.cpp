@@ -79,9 +79,16 @@ struct Rendu {
         r += " : " + s.commande + " " + Nom(s.nom);
         if (!s.erreur.empty()) r += "\n  " + s.erreur;
         r += Echecs(s.controles);
+        // Block 0 is the name, written by WOPEN without a result of its own: the PC's results
+        // belong to the blocks after it, one each.
         for (size_t i = 0; i < s.blocs.size(); ++i) {
-            r += "\n  Bloc " + std::to_string(i) + " : " + Pluriel(s.blocs[i].size(), "octet") + ", résultat du PC " +
-                 (i < s.resultats.size() ? std::string(1, s.resultats[i]) : std::string("aucun"));
+            r += "\n  Bloc " + std::to_string(i) + " : " + Pluriel(s.blocs[i].size(), "octet");
+            if (i == 0) {
+                r += " (le nom)";
+                continue;
+            }
+            r += ", résultat du PC " +
+                 (i - 1 < s.resultats.size() ? std::string(1, s.resultats[i - 1]) : std::string("aucun"));
         }
         return r + "\n  Durée : " + Ms(s.dureeMs);
     }

@@ -91,5 +91,20 @@ TEST(Commandes, TexteReplieAuxBlancs) {
         EXPECT_EQ(Replier(c.texte, c.largeur), c.attendu) << c.texte << " / " << c.largeur;
 }
 
+// Each block of a SAVE is shown with the PC's result for that block: the name block has none.
+TEST(Commandes, RapportDeSauvegardeAppaireBlocsEtResultats) {
+    RapportSauvegarde r;
+    r.commande = "save";
+    r.nom = "JEU";
+    r.blocs = {{'J', 'E', 'U'}, {1, 2}, {3, 4, 5, 6}};
+    r.resultats = "02";
+    const std::string t = EnFrancais(r);
+    for (const char* ligne : {"\n  Bloc 0 : 3 octets (le nom)\n", "\n  Bloc 1 : 2 octets, résultat du PC 0\n",
+                              "\n  Bloc 2 : 4 octets, résultat du PC 2\n"})
+        EXPECT_NE(t.find(ligne), std::string::npos) << ligne << "\n" << t;
+    r.resultats = "0";  // the last block's dialogue broke off before its result
+    EXPECT_NE(EnFrancais(r).find("Bloc 2 : 4 octets, résultat du PC aucun"), std::string::npos) << EnFrancais(r);
+}
+
 }  // namespace
 }  // namespace daisim
