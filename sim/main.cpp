@@ -87,9 +87,7 @@ Reveil Attendre(Session& s) {
     Ns dans = Occupee(s.machine) || !c.sortie.empty() || !c.versDai.empty() ? kPasOccupe : kPasRepos;
     const Ns echeance = ProchaineEcheance(c, maintenant);
     if (echeance >= 0) dans = std::min(dans, echeance);
-    const Ligne& l = s.machine.ligne;
-    if (const Ns arrivee = ProchaineArrivee(l); arrivee >= 0) dans = std::min(dans, arrivee - maintenant);
-    if (!l.emis.empty()) dans = std::min(dans, l.emis.front().t - maintenant);
+    if (const Ns t = ProchainEvenement(s.machine.ligne); t >= 0) dans = std::min(dans, t - maintenant);
     dans = std::max<Ns>(dans, 0);
     const timespec attente{static_cast<time_t>(dans / 1'000'000'000), static_cast<long>(dans % 1'000'000'000)};
     if (ppoll(fds, 2, &attente, nullptr) < 0 && errno == EINTR) return {};

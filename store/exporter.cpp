@@ -73,7 +73,8 @@ int Exporter(const std::string& designation, const std::string& sortie, const Op
              std::ostream& err) {
     std::string donnees, entree;
     std::vector<uint8_t> octets;
-    if (options.wav && FichierDirect(designation)) {
+    const bool direct = options.wav && FichierDirect(designation);
+    if (direct) {
         donnees = designation;
         entree = "le fichier " + designation;
         if (int er = LireFichierDAI(donnees, octets)) {
@@ -129,10 +130,12 @@ int Exporter(const std::string& designation, const std::string& sortie, const Op
     if (const std::string blocs = AvertissementBlocs(octets); options.wav && !blocs.empty())
         err << "Attention : " << donnees << " " << blocs << "\n";
     // On standard output the bytes stand alone: the report goes with the complaints.
-    const std::string fichier = donnees == designation ? "" : ", fichier " + donnees;
+    const std::string fichier = direct ? "" : ", fichier " + donnees;
     (versSortie ? err : out) << "Exporté : " << entree << fichier << " → "
                              << (versSortie ? "la sortie standard" : sortie) << " (" << octets.size() << " octets"
-                             << (options.wav ? ", " + Enregistrement(trames, options.frequence, sortie) : "") << ")\n";
+                             << (options.wav && !versSortie ? ", " + Enregistrement(trames, options.frequence, sortie)
+                                                            : "")
+                             << ")\n";
     return 0;
 }
 

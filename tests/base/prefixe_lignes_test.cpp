@@ -20,13 +20,13 @@ TEST(PrefixeLignes, LigneEntiereTenueJusquaSaFin) {
         const PrefixeLignes p(f.err, "tombril");
         f.err << "tombril import"
               << " : "
-              << "x\n";
+              << "x, voir tombril verify\n";
         f.err << "Attention"
               << " : y";
-        EXPECT_EQ(f.sortie.str(), "tombril import : x\n");
+        EXPECT_EQ(f.sortie.str(), "tombril import : x, voir tombril verify\n");
         f.err << "\n\n";
     }
-    EXPECT_EQ(f.sortie.str(), "tombril import : x\ntombril : Attention : y\ntombril : \n");
+    EXPECT_EQ(f.sortie.str(), "tombril import : x, voir tombril verify\ntombril : Attention : y\ntombril : \n");
 }
 
 // A progress bar shows at each redrawing, each one under the prefix; once wiped, the next

@@ -264,9 +264,13 @@ TEST_F(Depot, ExportWavDUnFichierDaiDirectement) {
     EXPECT_EQ(out.str(), "Exporté : le fichier jeu.dai → jeu.wav (513 octets, enregistrement de " +
                              std::to_string(secondes) + " s à 11025 Hz, 0," +
                              std::to_string(std::lround(taille / 1e5)) + " Mo)\n");
-    std::ostringstream o2, e2;
-    EXPECT_EQ(Exporter("absent.dai", "b.wav", wav, o2, e2), 1);
-    EXPECT_FALSE(std::filesystem::exists("b.wav"));
+    for (const char* refuse : {"absent.dai", "gros.dai"}) {
+        if (std::string(refuse) == "gros.dai") Ecrire(refuse, Octets(300000, '1'));  // larger than any DAI file
+        std::ostringstream o2, e2;
+        EXPECT_EQ(Exporter(refuse, "b.wav", wav, o2, e2), 1) << refuse;
+        EXPECT_NE(e2.str().find("Export impossible"), std::string::npos) << refuse << e2.str();
+        EXPECT_FALSE(std::filesystem::exists("b.wav")) << refuse;
+    }
 }
 
 }  // namespace
