@@ -3,6 +3,7 @@
 // or the clock; bring the machine up to now; give it what the PC wrote; carry out the commands;
 // let the cable do its own work; hand the DAI's bytes to the PC; publish what happened.
 #include <poll.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -182,6 +183,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     PrendreSignaux();
+    // The kernel would otherwise let each timed wait run 50 µs late, twice a byte.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 
     // 2. The cable: a pseudo-terminal, and the link that the PC is told to open.
     Cable cable;
