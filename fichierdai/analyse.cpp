@@ -49,7 +49,10 @@ std::string TexteDefaut(const Analyse& a) {
                    std::to_string(a.position + 1) + ")";
         default: break;
     }
-    return "bloc " + std::to_string(a.bloc) + (a.bloc == 1 ? " (bloc d'en-tête, octet " : " (octet ") +
+    // The position is where the block starts (its first length byte), whichever of its bytes is
+    // wrong: the message says so rather than point at a byte that may be right.
+    return "bloc " + std::to_string(a.bloc) +
+           (a.bloc == 1 ? " (bloc d'en-tête, qui commence à l'octet " : " (qui commence à l'octet ") +
            std::to_string(a.position + 1) + ") : " + TexteRaison(a.defaut);
 }
 

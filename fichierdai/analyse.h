@@ -27,7 +27,8 @@ struct Analyse {
 
 Analyse AnalyserFichierDAI(std::span<const uint8_t> octets);
 
-// What is wrong, in French, naming the block: "bloc 3 (octet 145) : checksum du bloc erroné".
+// What is wrong, in French, naming the block: "bloc 3 (qui commence à l'octet 145) :
+// checksum du bloc erroné".
 std::string TexteDefaut(const Analyse& a);
 
 }  // namespace fdai

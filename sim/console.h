@@ -16,4 +16,7 @@ struct Console {
 
 void Publier(Console& c, const Evenement& e);
 
+// The terminal's width on standard output, or 0 when it is not a terminal.
+int LargeurSortie();
+
 }  // namespace daisim

@@ -12,6 +12,12 @@ Ns ProchaineArrivee(const Ligne& l) {
     return std::max(l.cable.front().t, l.filLibre) + kDureeCaractere;
 }
 
+Ns ProchainEvenement(const Ligne& l) {
+    Ns t = ProchaineArrivee(l);
+    if (!l.emis.empty() && (t < 0 || l.emis.front().t < t)) t = l.emis.front().t;
+    return t;
+}
+
 void AvancerLigne(Ligne& l, Ns maintenant) {
     while (!l.cable.empty()) {
         const Ns arrivee = ProchaineArrivee(l);

@@ -50,6 +50,9 @@ void DeposerDuPc(Ligne& l, uint8_t octet, Ns t);
 void AvancerLigne(Ligne& l, Ns maintenant);
 // When the next byte will reach the register; -1 when none is on its way.
 Ns ProchaineArrivee(const Ligne& l);
+// The line's next event: a byte reaching the register, or one of the DAI's leaving the wire for
+// the PC; -1 when nothing is under way. A program that drives the machine in real time wakes then.
+Ns ProchainEvenement(const Ligne& l);
 
 uint8_t Etat(const Ligne& l, Ns maintenant);
 // The `n`-th byte to reach the register from now on is lost, as by an overrun: the register keeps

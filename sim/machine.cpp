@@ -12,7 +12,10 @@ uint8_t Machine::Lire(uint16_t adresse) {
     if (adresse == kRegRecu) {
         const bool plein = ligne.recuPlein;
         const uint8_t octet = PrendreRecu(ligne);
-        if (plein && appel.actif) appel.lus.push_back(octet);
+        if (plein && appel.actif) {
+            appel.lus.push_back(octet);
+            appel.limite += appel.parOctet;
+        }
         return octet;
     }
     return memoire[adresse];

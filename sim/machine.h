@@ -34,6 +34,10 @@ struct Parametres {
     // The DAI's keyboard and clock interrupts take the processor away from machine code for this
     // long every kPeriodeInterruption (daisim --interruptions); 0: not modelled.
     Ns interruption = 0;
+    // Without --delai a load is bounded by what it carries: each byte the loader reads moves its
+    // limit on by this much (the byte's turn of the dialogue, with room to spare), so that a large
+    // file is not cut off while a silent line still ends the load. 0: the fixed `delai` alone.
+    Ns parOctetCharge = 0;
 };
 inline constexpr Ns kPeriodeInterruption = Ms(16);
 
@@ -57,6 +61,7 @@ struct Appel {
     bool termine = false;
     bool delaiDepasse = false;
     Ns limite = 0;
+    Ns parOctet = 0;  // each byte read moves `limite` on by this much
     Registres sortie;
     std::vector<uint8_t> lus;   // bytes read from the receive register during the call
     std::vector<uint8_t> emis;  // bytes written to the transmit register during the call

@@ -3,6 +3,7 @@
 // or the clock; bring the machine up to now; give it what the PC wrote; carry out the commands;
 // let the cable do its own work; hand the DAI's bytes to the PC; publish what happened.
 #include <poll.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "sim/console.h"
 #include "sim/machine.h"
 #include "sim/options.h"
+#include "sim/resume.h"
 #include "sim/secondes.h"
 #include "version_kestran.h"
 
@@ -29,12 +31,13 @@ volatile std::sig_atomic_t signalRecu = 0;
 
 void NoterSignal(int signal) { signalRecu = signal; }
 
-// SIGINT, SIGTERM, SIGHUP end the run on its own path, so the link goes with it.
+// SIGINT, SIGTERM, SIGHUP end the run on its own path, so the link goes with it; so does
+// SIGPIPE, when whoever read the reports is gone.
 void PrendreSignaux() {
     struct sigaction a {};
     a.sa_handler = NoterSignal;
     sigemptyset(&a.sa_mask);
-    for (int s : {SIGINT, SIGTERM, SIGHUP})
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
         sigaction(s, &a, nullptr);
 }
 
@@ -69,17 +72,26 @@ struct Reveil {
     bool entree = false;
 };
 
-// Sleeps until a command, a byte from the PC or the cable's next due time; briefly while the
-// machine is busy.
+// Sleeps until a command, a byte from the PC, the cable's next due time or the line's next event
+// (a character of the PC's reaching the DAI's register, one of the DAI's leaving the wire); in
+// short steps while the processor runs. The wait is in nanoseconds: a whole millisecond at each
+// turn of a per-byte dialogue would add a third to its time on the line.
+constexpr Ns kPasOccupe = 100'000;  // ns of real time between two looks at a busy processor
+constexpr Ns kPasRepos = Ms(20);
+
 Reveil Attendre(Session& s) {
     Cable& c = s.cable;
     const short pc = c.versDai.size() < kTamponVersDai ? POLLIN : 0;
     pollfd fds[2] = {{s.entreeOuverte ? STDIN_FILENO : -1, POLLIN, 0}, {c.branche ? c.pty.maitre : -1, pc, 0}};
     if (c.branche && !c.sortie.empty()) fds[1].events |= POLLOUT;
-    int ms = Occupee(s.machine) || !c.sortie.empty() || !c.versDai.empty() ? 1 : 20;
-    const Ns echeance = ProchaineEcheance(c, Horloge(s));
-    if (echeance >= 0) ms = std::min<int>(ms, static_cast<int>(echeance / kNsParMs) + 1);
-    if (poll(fds, 2, ms) < 0 && errno == EINTR) return {};
+    const Ns maintenant = Horloge(s);
+    Ns dans = Occupee(s.machine) || !c.sortie.empty() || !c.versDai.empty() ? kPasOccupe : kPasRepos;
+    const Ns echeance = ProchaineEcheance(c, maintenant);
+    if (echeance >= 0) dans = std::min(dans, echeance);
+    if (const Ns t = ProchainEvenement(s.machine.ligne); t >= 0) dans = std::min(dans, t - maintenant);
+    dans = std::max<Ns>(dans, 0);
+    const timespec attente{static_cast<time_t>(dans / 1'000'000'000), static_cast<long>(dans % 1'000'000'000)};
+    if (ppoll(fds, 2, &attente, nullptr) < 0 && errno == EINTR) return {};
     return {(fds[0].revents & (POLLIN | POLLHUP)) != 0};
 }
 
@@ -171,6 +183,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     PrendreSignaux();
+    // The kernel would otherwise let each timed wait run 50 µs late, twice a byte.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 
     // 2. The cable: a pseudo-terminal, and the link that the PC is told to open.
     Cable cable;
@@ -201,9 +215,10 @@ int main(int argc, char** argv) {
         }
     }
     if (!console.json) {
-        std::printf("DAI simulé prêt. Côté PC : kestran --port %s\n",
-                    (options.lien.empty() ? cable.pty.chemin : options.lien).c_str());
-        std::printf("Commandes : %s\n", kListeCommandes);
+        const std::string accueil = "DAI simulé prêt. Côté PC : kestran --port " +
+                                    (options.lien.empty() ? cable.pty.chemin : options.lien) +
+                                    "\nCommandes : " + kListeCommandes;
+        std::printf("%s\n", Replier(accueil, LargeurSortie()).c_str());
         std::fflush(stdout);
     }
 

@@ -69,6 +69,7 @@ void Appeler(Machine& m, uint16_t vecteur, const Registres& entree) {
     f.entree = entree;
     f.appelLance = true;
     DemarrerAppel(m, LireMot(m, vecteur), entree, f.limite);
+    m.appel.parOctet = m.parametres.parOctetCharge;
 }
 
 void Lancer(Machine& m) {
@@ -109,6 +110,7 @@ void Recevoir(Machine& m) {
     Appel& a = m.appel;
     a.termine = false;
     f.appelLance = false;
+    f.limite = std::max(f.limite, a.limite);  // what the call's bytes earned holds for the rest of the load
     const Registres& s = a.sortie;
     switch (f.phase) {
         case Micrologiciel::Phase::Load: {

@@ -45,7 +45,10 @@ const std::vector<Option>& Table() {
         {"--cout-iteration", Genre::Nombre, 0, kSansFin,
          [](Options& o, const std::string&, double x) { o.parametres.coutIteration = Ms(x); }},
         {"--delai", Genre::Nombre, 0, kSansFin,
-         [](Options& o, const std::string&, double x) { o.parametres.delai = Ms(x * 1000); }},
+         [](Options& o, const std::string&, double x) {
+             o.parametres.delai = Ms(x * 1000);
+             o.delaiDonne = true;
+         }},
         {"--latence", Genre::Nombre, 0, kSansFin, [](Options& o, const std::string&, double x) { o.latence = Ms(x); }},
         {"--interruptions", Genre::Nombre, 0, kSansFin,
          [](Options& o, const std::string&, double x) { o.parametres.interruption = static_cast<Ns>(x * 1000); }},
@@ -98,6 +101,10 @@ std::string Lire(const std::vector<std::string>& arguments, Options& options) {
 LectureOptions LireOptions(const std::vector<std::string>& arguments) {
     LectureOptions r;
     r.erreur = Lire(arguments, r.options);
+    // No --delai: a load's limit grows with its bytes, each worth its two characters on the line
+    // (the PC's byte, the DAI's answer), the adapter's latency on each turn, and a millisecond.
+    if (!r.options.delaiDonne)
+        r.options.parametres.parOctetCharge = 2 * kDureeCaractere + 2 * r.options.latence + Ms(1);
     r.ok = r.erreur.empty();
     return r;
 }
@@ -111,7 +118,8 @@ std::string TexteAide() {
            "  --journal FICHIER      ajoute aussi chaque résultat en JSON à FICHIER\n"
            "  --cout-caractere MS    temps du BASIC par caractère tapé (défaut 20)\n"
            "  --cout-iteration MS    temps du BASIC par tour de boucle FOR (défaut 40)\n"
-           "  --delai SECONDES       limite de chaque commande et de chaque ligne (défaut 30)\n"
+           "  --delai SECONDES       limite de chaque commande et de chaque ligne (défaut 30 ; sans\n"
+           "                         --delai, un chargement a en plus 3 ms par octet reçu)\n"
            "  --interruptions US     le processeur est pris US microsecondes toutes les 16 ms,\n"
            "                         comme par les interruptions du clavier et de l'horloge (défaut 0)\n"
            "  --latence MS           minuterie de latence d'un adaptateur USB-série vers le PC\n"

@@ -14,6 +14,7 @@ struct Options {
     bool json = false;    // --json: JSON on standard output even on a terminal
     bool aide = false;
     bool sansCadence = false;  // --sans-cadence: the DAI's interface takes bytes as fast as they come
+    bool delaiDonne = false;   // --delai: a fixed bound on each load too
     Ns latence = 0;            // --latence MS: the adapter's latency timer towards the PC
     Parametres parametres;
 };

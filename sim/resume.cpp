@@ -1,5 +1,7 @@
 #include "sim/resume.h"
 
+#include <algorithm>
+
 #include "sim/hex.h"
 #include "sim/secondes.h"
 
@@ -77,9 +79,16 @@ struct Rendu {
         r += " : " + s.commande + " " + Nom(s.nom);
         if (!s.erreur.empty()) r += "\n  " + s.erreur;
         r += Echecs(s.controles);
+        // Block 0 is the name, written by WOPEN without a result of its own: the PC's results
+        // belong to the blocks after it, one each.
         for (size_t i = 0; i < s.blocs.size(); ++i) {
-            r += "\n  Bloc " + std::to_string(i) + " : " + Pluriel(s.blocs[i].size(), "octet") + ", résultat du PC " +
-                 (i < s.resultats.size() ? std::string(1, s.resultats[i]) : std::string("aucun"));
+            r += "\n  Bloc " + std::to_string(i) + " : " + Pluriel(s.blocs[i].size(), "octet");
+            if (i == 0) {
+                r += " (le nom)";
+                continue;
+            }
+            r += ", résultat du PC " +
+                 (i - 1 < s.resultats.size() ? std::string(1, s.resultats[i - 1]) : std::string("aucun"));
         }
         return r + "\n  Durée : " + Ms(s.dureeMs);
     }
@@ -89,5 +98,46 @@ struct Rendu {
 }  // namespace
 
 std::string EnFrancais(const Evenement& e) { return std::visit(Rendu{}, e); }
+
+namespace {
+size_t Caracteres(const std::string& s) {
+    size_t n = 0;
+    for (const char c : s)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+}  // namespace
+
+std::string Replier(const std::string& texte, int largeur) {
+    if (largeur <= 0) return texte;
+    const auto max = static_cast<size_t>(largeur);
+    std::string sortie;
+    size_t debut = 0;
+    while (true) {
+        const size_t fin = std::min(texte.find('\n', debut), texte.size());
+        std::string reste = texte.substr(debut, fin - debut);
+        // A continued line keeps the indent of the line it comes from.
+        const size_t retrait = std::min(reste.find_first_not_of(' '), reste.size());
+        while (Caracteres(reste) > max) {
+            // The last blank that leaves at most `max` characters before it, else the first one.
+            size_t coupe = std::string::npos, vus = 0;
+            for (size_t i = 0; i < reste.size() && vus <= max; ++i) {
+                if (reste[i] == ' ' && i > retrait) coupe = i;
+                vus += (static_cast<unsigned char>(reste[i]) & 0xC0) != 0x80;
+            }
+            if (coupe == std::string::npos) coupe = reste.find(' ', retrait);
+            if (coupe == std::string::npos) break;
+            const size_t suite = reste.find_first_not_of(' ', coupe);
+            if (suite == std::string::npos) break;
+            const size_t garde = reste.find_last_not_of(' ', coupe) + 1;
+            sortie += reste.substr(0, garde) + "\n";
+            reste = std::string(retrait, ' ') + reste.substr(suite);
+        }
+        sortie += reste;
+        if (fin == texte.size()) return sortie;
+        sortie += "\n";
+        debut = fin + 1;
+    }
+}
 
 }  // namespace daisim

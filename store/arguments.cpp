@@ -48,8 +48,10 @@ const std::vector<Option>& OptionsImport() {
         // The DAI's name block, and tombril's own answers, hold at most 255 characters.
         {"--name", Genre::Texte, 0, cat::kLongueurNomMax, "",
          [](Cmd&, Fic& f, const std::string& v, long) { return f.nom = v, true; }},
-        // The DAI has no negative type: verify takes one for damage.
-        {"--type", Genre::Nombre, 0, INT16_MAX, "un nombre entier de 0 à 32767",
+        // The DAI asks for a type as one digit (its type byte is '0' to '9'): a larger number
+        // would make an entry no LOAD can reach. No negative type either: verify takes one for
+        // damage.
+        {"--type", Genre::Nombre, 0, 9, "un chiffre de 0 à 9",
          [](Cmd&, Fic& f, const std::string&, long n) { return f.type = static_cast<int16_t>(n), true; }},
         {"--essai", Genre::Drapeau, 0, 0, "",
          [](Cmd& c, Fic&, const std::string&, long) { return c.import.essai = true; }},

@@ -49,6 +49,8 @@ std::string MentionGenre(const std::vector<uint8_t>& octets);
 
 // The data file as the recording a DAI loads from tape, in `sortie`, which must not exist:
 // 0 or the errno.
-int EcrireEnregistrement(const std::vector<uint8_t>& octets, const std::string& sortie, const OptionsExport& options);
+// `trames` receives the recording's length in samples.
+int EcrireEnregistrement(const std::vector<uint8_t>& octets, const std::string& sortie, const OptionsExport& options,
+                         int64_t& trames);
 
 }  // namespace depot

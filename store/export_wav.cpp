@@ -16,7 +16,9 @@ constexpr size_t kBloc = 8192;
 
 }  // namespace
 
-int EcrireEnregistrement(const std::vector<uint8_t>& octets, const std::string& sortie, const OptionsExport& options) {
+int EcrireEnregistrement(const std::vector<uint8_t>& octets, const std::string& sortie, const OptionsExport& options,
+                         int64_t& trames) {
+    trames = 0;
     plat::EcritureAudio w;
     plat::FormatSon format = plat::FormatSon::Wav;
     if (!plat::FormatPourNom(sortie, format)) return EINVAL;
@@ -27,6 +29,7 @@ int EcrireEnregistrement(const std::vector<uint8_t>& octets, const std::string& 
     auto vider = [&](size_t au_moins) {
         if (err || echantillons.size() < au_moins) return;
         err = plat::EcrireAudio(w, echantillons.data(), static_cast<long>(echantillons.size()));
+        trames += static_cast<int64_t>(echantillons.size());
         echantillons.clear();
     };
     cassette::EncoderSignal(octets, [&](cassette::Niveau n, double cycles) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "base/cp437.h"
+#include "base/nombres.h"
 #include "fichierdai/blocs.h"
 #include "platform/fichier.h"
 #include "store/depot.h"
@@ -35,6 +36,15 @@ const EntreeCatalogue* Trouver(const Catalogue& c, const std::string& designatio
     return nullptr;
 }
 
+// export --wav names a .dai file directly when it names a file that is there and looks like a
+// path or a .dai file (a catalogue's name would hardly end in ".dai" and hold no '/').
+bool FichierDirect(const std::string& designation) {
+    std::string fin = designation.size() >= 4 ? designation.substr(designation.size() - 4) : "";
+    std::transform(fin.begin(), fin.end(), fin.begin(), [](unsigned char c) { return std::tolower(c); });
+    return (fin == ".dai" || designation.find('/') != std::string::npos) && TailleFichier(designation) >= 0 &&
+           !plat::EstUnDossier(designation);
+}
+
 int Copier(const std::vector<uint8_t>& octets, const std::string& sortie) {
     plat::Fichier f;
     if (int err = plat::CreerExclusif(f, sortie)) return err;
@@ -45,6 +55,14 @@ int Copier(const std::vector<uint8_t>& octets, const std::string& sortie) {
     return err;
 }
 
+// "enregistrement de 189 s à 44100 Hz, 16,7 Mo": what the user will play, and what it takes.
+std::string Enregistrement(int64_t trames, int frequence, const std::string& sortie) {
+    const int64_t taille = TailleFichier(sortie);
+    return "enregistrement de " + plat::Decimal(static_cast<double>(trames) / frequence, 0) + " s à " +
+           std::to_string(frequence) + " Hz" +
+           (taille < 0 ? "" : ", " + plat::Decimal(static_cast<double>(taille) / 1e6, 1) + " Mo");
+}
+
 }  // namespace
 
 int Exporter(const std::string& designation, const std::string& sortie, std::ostream& out, std::ostream& err) {
@@ -53,26 +71,43 @@ int Exporter(const std::string& designation, const std::string& sortie, std::ost
 
 int Exporter(const std::string& designation, const std::string& sortie, const OptionsExport& options, std::ostream& out,
              std::ostream& err) {
-    const Catalogue c = LireCatalogue();
-    if (c.entrees.empty() && !c.erreur.empty()) {
-        err << "Export impossible : " << c.erreur << "\n";
-        return 1;
-    }
-    const EntreeCatalogue* e = Trouver(c, designation);
-    if (!e) {
-        err << "Export impossible : aucune entrée du catalogue ne correspond à « " << designation << " »\n";
-        return 1;
-    }
-    const std::string donnees = NomDonnees(e->enreg.Index);
-    const std::string entree = "l'enregistrement " + std::to_string(e->numero) + " (« " + NomAffichable(e->enreg) +
-                               " », type " + std::to_string(e->enreg.TypF) + ")";
+    std::string donnees, entree;
     std::vector<uint8_t> octets;
-    if (int er = LireFichierDAI(donnees, octets)) {
-        err << "Export impossible : fichier de données " << donnees << " de " << entree << " : "
-            << plat::TexteErreur(er) << "\n";
-        return 1;
+    const bool direct = options.wav && FichierDirect(designation);
+    if (direct) {
+        donnees = designation;
+        entree = "le fichier " + designation;
+        if (int er = LireFichierDAI(donnees, octets)) {
+            err << "Export impossible : " << designation << " : " << plat::TexteErreur(er) << "\n";
+            return 1;
+        }
+    } else {
+        const Catalogue c = LireCatalogue();
+        if (c.entrees.empty() && !c.erreur.empty()) {
+            err << "Export impossible : " << c.erreur << "\n";
+            return 1;
+        }
+        const EntreeCatalogue* e = Trouver(c, designation);
+        if (!e && c.endommage) {
+            // The entry may lie past the damage: say so rather than that it is not there.
+            err << "Export impossible : catalogue endommagé : " << c.erreur << " ; " << cat::kConseilReparation << "\n";
+            return 1;
+        }
+        if (!e) {
+            err << "Export impossible : aucune entrée du catalogue ne correspond à « " << designation << " »\n";
+            return 1;
+        }
+        donnees = NomDonnees(e->enreg.Index);
+        entree = "l'enregistrement " + std::to_string(e->numero) + " (« " + NomAffichable(e->enreg) + " », type " +
+                 std::to_string(e->enreg.TypF) + ")";
+        if (int er = LireFichierDAI(donnees, octets)) {
+            err << "Export impossible : fichier de données " << donnees << " de " << entree << " : "
+                << plat::TexteErreur(er) << "\n";
+            return 1;
+        }
     }
     const bool versSortie = sortie == "-";
+    int64_t trames = 0;
     if (versSortie) {
         out.flush();
         plat::SortieBinaire();
@@ -83,7 +118,7 @@ int Exporter(const std::string& designation, const std::string& sortie, const Op
             return 1;
         }
     } else if (int er = plat::EstUnDossier(sortie) ? EISDIR
-                        : options.wav              ? EcrireEnregistrement(octets, sortie, options)
+                        : options.wav              ? EcrireEnregistrement(octets, sortie, options, trames)
                                                    : Copier(octets, sortie)) {
         const std::string raison = er == ENOENT ? "le dossier de destination n'existe pas" : plat::TexteErreur(er);
         err << "Export impossible : " << sortie << " : " << raison << (er == EEXIST ? " ; rien n'est écrit" : "")
@@ -95,9 +130,11 @@ int Exporter(const std::string& designation, const std::string& sortie, const Op
     if (const std::string blocs = AvertissementBlocs(octets); options.wav && !blocs.empty())
         err << "Attention : " << donnees << " " << blocs << "\n";
     // On standard output the bytes stand alone: the report goes with the complaints.
-    (versSortie ? err : out) << "Exporté : " << entree << ", fichier " << donnees << " → "
+    const std::string fichier = direct ? "" : ", fichier " + donnees;
+    (versSortie ? err : out) << "Exporté : " << entree << fichier << " → "
                              << (versSortie ? "la sortie standard" : sortie) << " (" << octets.size() << " octets"
-                             << (options.wav ? ", enregistrement à " + std::to_string(options.frequence) + " Hz" : "")
+                             << (options.wav && !versSortie ? ", " + Enregistrement(trames, options.frequence, sortie)
+                                                            : "")
                              << ")\n";
     return 0;
 }

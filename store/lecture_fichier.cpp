@@ -27,4 +27,12 @@ int LireFichierDAI(const std::string& nom, std::vector<uint8_t>& octets) {
     return err;
 }
 
+int64_t TailleFichier(const std::string& nom) {
+    plat::Fichier f;
+    if (plat::OuvrirFichier(f, nom, plat::Acces::Lecture, false) != 0) return -1;
+    const int64_t taille = plat::TailleFichier(f);
+    plat::FermerFichier(f);
+    return taille;
+}
+
 }  // namespace depot

@@ -16,4 +16,7 @@ inline constexpr int64_t kTailleMaxDAI = 1 + 3 * (4 + 65535);
 // 0, or the errno, or plat::kPasRegulier / plat::kTropGrand (plat::TexteErreur says them all).
 int LireFichierDAI(const std::string& nom, std::vector<uint8_t>& octets);
 
+// The file's size, or -1 when it cannot be had (missing, unreadable).
+int64_t TailleFichier(const std::string& nom);
+
 }  // namespace depot

@@ -1,22 +1,15 @@
 // List: the catalogue without the menu, in list order, as lines for a script or as JSON.
 #include <cstdio>
 
+#include "base/cp437.h"
 #include "platform/fichier.h"
 #include "store/depot.h"
+#include "store/lecture_fichier.h"
 #include "store/lecture_toc.h"
 
 namespace depot {
 
 namespace {
-
-// The data file's size, or -1 when it cannot be had.
-int64_t Taille(const std::string& nom) {
-    plat::Fichier f;
-    if (plat::OuvrirFichier(f, nom, plat::Acces::Lecture, false) != 0) return -1;
-    const int64_t taille = plat::TailleFichier(f);
-    plat::FermerFichier(f);
-    return taille;
-}
 
 std::string Json(const std::string& texte) {
     std::string s = "\"";
@@ -37,7 +30,8 @@ std::string Json(const std::string& texte) {
 }
 
 // One line per entry: a control character in a name (a line end among them) is shown as an
-// escape, and so is the backslash that starts one, so that the line says the name exactly.
+// escape, and so is the backslash that starts one, so that the line says the name exactly. The
+// escapes are made on the stored code page 437 bytes, before code page 437's pictures for them.
 std::string Ligne(const std::string& texte) {
     std::string s;
     for (const char c : texte) {
@@ -57,6 +51,16 @@ std::string Ligne(const std::string& texte) {
         } else {
             s += c;
         }
+    }
+    return plat::Utf8De(s);
+}
+
+// The stored name in UTF-8 with its control characters as they are, for JSON to escape.
+std::string NomExact(const std::string& cp437) {
+    std::string s;
+    for (const char c : cp437) {
+        const auto u = static_cast<unsigned char>(c);
+        s += (u < 0x20 || u == 0x7F) ? std::string(1, c) : plat::Utf8De(std::string_view(&c, 1));
     }
     return s;
 }
@@ -79,11 +83,13 @@ int Lister(bool json, std::ostream& out, std::ostream& err) {
     bool premiere = true;
     for (const EntreeCatalogue& e : c.entrees) {
         const std::string donnees = NomDonnees(e.enreg.Index);
-        const int64_t taille = Taille(donnees);
-        const std::string nom = NomAffichable(e.enreg);
+        const int64_t taille = TailleFichier(donnees);
+        const std::string brut(e.enreg.NomFichier.data(), e.enreg.NomFichier.size());
+        const std::string nom = brut.substr(0, brut.find_last_not_of(' ') + 1);
         if (json) {
             out << (premiere ? "\n" : ",\n") << "  {\"enregistrement\": " << e.numero
-                << ", \"fichier\": " << Json(donnees) << ", \"type\": " << e.enreg.TypF << ", \"nom\": " << Json(nom)
+                << ", \"fichier\": " << Json(donnees) << ", \"type\": " << e.enreg.TypF
+                << ", \"nom\": " << Json(NomExact(nom))
                 << ", \"taille\": " << (taille < 0 ? std::string("null") : std::to_string(taille)) << "}";
         } else {
             out << e.numero << "\t" << donnees << "\t" << e.enreg.TypF << "\t" << Ligne(nom) << "\t"

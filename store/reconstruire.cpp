@@ -1,9 +1,12 @@
 // Rebuild: a new TOC from the numbered data files of the folder, in number order, each entry's
-// name and type taken from the file itself. The new catalogue is written whole to a hidden file
+// type taken from the file itself, its name too unless the earlier list has an entry for that
+// data file: that name may have been given with --name or typed at the menu, and the file's own
+// is only its name block. The new catalogue is written whole to a hidden file
 // and flushed; then, with TOC held, the old one is kept as TOC.bak and the new one renamed into
 // its place, so that a run cut off anywhere leaves the old catalogue or the new one. The other
 // program, waiting for the lock meanwhile, finds the new file (the catalogue's opens check it).
 #include <algorithm>
+#include <map>
 
 #include "base/cp437.h"
 #include "catalogue/acces_toc.h"
@@ -43,6 +46,20 @@ bool EntreeDe(int numero, cat::EnregTOC& e, std::string& raison) {
     e.NomFichier = cat::NomSur60(texte);
     e.LgNom = static_cast<int16_t>(std::min<size_t>(texte.size(), INT16_MAX));
     return true;
+}
+
+// The names of the earlier list by data file, as far as it can be walked (up to a damage).
+std::map<int, cat::EnregTOC> NomsAnciens(cat::FichierEnreg& toc) {
+    std::map<int, cat::EnregTOC> noms;
+    cat::EnteteTOC h;
+    if (!cat::LireEntete(toc, h).Bon()) return noms;
+    std::vector<cat::EntreeListe> liste;
+    cat::Parcourir(toc, h, liste);
+    for (const cat::EntreeListe& e : liste) {
+        const std::string nom(e.enreg.NomFichier.data(), e.enreg.NomFichier.size());
+        if (nom.find_first_not_of(' ') != std::string::npos) noms.emplace(e.enreg.Index, e.enreg);
+    }
+    return noms;
 }
 
 std::vector<uint8_t> Image(std::vector<cat::EnregTOC>& entrees) {
@@ -99,7 +116,9 @@ int Reconstruire(std::ostream& out, std::ostream& err) {
         err << "Reconstruction impossible : " << NomAffichable(r.texte) << "\n";
         return 1;
     }
+    const std::map<int, cat::EnregTOC> anciens = NomsAnciens(toc);
     std::vector<cat::EnregTOC> entrees;
+    std::vector<std::string> nommesParFichier;
     size_t ecartes = 0;
     for (int numero : plat::FichiersNumerotes()) {
         if (numero < 1 || numero > 32767) continue;
@@ -108,6 +127,12 @@ int Reconstruire(std::ostream& out, std::ostream& err) {
         if (static_cast<int>(entrees.size()) == cat::kDernierEnreg - 1) {
             raison = "le catalogue est plein";
         } else if (EntreeDe(numero, e, raison)) {
+            if (const auto a = anciens.find(numero); a != anciens.end()) {
+                e.NomFichier = a->second.NomFichier;
+                e.LgNom = a->second.LgNom;
+            } else {
+                nommesParFichier.push_back(NomDonnees(static_cast<int16_t>(numero)) + " « " + NomAffichable(e) + " »");
+            }
             entrees.push_back(e);
             continue;
         }
@@ -130,7 +155,14 @@ int Reconstruire(std::ostream& out, std::ostream& err) {
         err << "Reconstruction impossible : " << NomAffichable(r.texte) << "\n";
         return 1;
     }
+    // Without an earlier list every name is the file's own: one word says it.
+    if (!anciens.empty()) {
+        for (const std::string& n : nommesParFichier)
+            out << "Nom tiré du fichier : " << n << "\n";
+    }
     out << "TOC reconstruit : " << entrees.size() << " entrée(s)";
+    if (anciens.empty() && !entrees.empty()) out << ", noms tirés des fichiers";
+    if (!anciens.empty()) out << ", " << entrees.size() - nommesParFichier.size() << " nom(s) gardé(s) du catalogue";
     if (ecartes) out << ", " << ecartes << " fichier(s) de données écarté(s)";
     out << "\n";
     return ecartes ? 1 : 0;

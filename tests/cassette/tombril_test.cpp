@@ -238,7 +238,7 @@ TEST_F(Tombril, EntreesMauvaisesRefuseesSansRienEcrire) {
         {"tronque.wav", "Refusé : tronque.wav (fichier 1, à 0,5 s) : bloc 3 (octet "},
         {"type.wav", "Refusé : type.wav (fichier 1, à 0,5 s) : octet de type 0x33 inconnu"},
         {"vide_donnees.dai",
-         "Refusé : vide_donnees.dai : bloc 3 (octet 13) : bloc de données de longueur nulle, que le"
+         "Refusé : vide_donnees.dai : bloc 3 (qui commence à l'octet 13) : bloc de données de longueur nulle, que le"
          " chargeur du DAI prendrait pour 65536 octets"},
     };
     for (const Cas& k : cas) {

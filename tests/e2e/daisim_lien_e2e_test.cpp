@@ -64,12 +64,13 @@ TEST(DaisimLien, UnFichierQuiNEstPasUnLienDeDaisimEstRefuseEtLaisseTelQuel) {
     EXPECT_NE(Contenu(d.chemin / "err").find("n'est pas un lien de daisim"), std::string::npos);
 }
 
-// quit, the end of the commands and a signal all take the link away; a second daisim on the same
+// quit, the end of the commands, a signal and a reader gone (SIGPIPE on the next report) all take
+// the link away; a second daisim on the same
 // path while the first runs is refused and leaves the first's link as it was.
 TEST(DaisimLien, LeLienPartAChaqueFinEtUnDaisimVivantNEstPasRemplace) {
     Dossier d;
     const fs::path lien = d.chemin / "dai";
-    for (const std::string fin : {"quit", "eof", "signal"}) {
+    for (const std::string fin : {"quit", "eof", "signal", "lecteur parti"}) {
         Processus p;
         ASSERT_TRUE(Lancer(p, {DAISIM_BIN, "--link", lien.string(), "--json"}, (d.chemin / "err").string()));
         std::string chemin;
@@ -86,8 +87,13 @@ TEST(DaisimLien, LeLienPartAChaqueFinEtUnDaisimVivantNEstPasRemplace) {
             EXPECT_EQ(Fin(p, 10), 0);
         } else if (fin == "eof") {
             EXPECT_EQ(Arreter(p, 10), 0);
-        } else {
+        } else if (fin == "signal") {
             ::kill(p.pid, SIGTERM);
+            EXPECT_EQ(Fin(p, 10), 0);
+        } else {
+            ::close(p.sortie);
+            p.sortie = -1;
+            Ecrire(p, "reset\n");
             EXPECT_EQ(Fin(p, 10), 0);
         }
         EXPECT_FALSE(LienPresent(lien)) << "after " << fin;

@@ -38,7 +38,7 @@ std::vector<daisim::FichierDai> MagasinAvecGros() {
 const std::vector<std::string> kDelaiDai = {"--delai", "20"};
 
 void ChargerBonjour(Systeme& s) {
-    s.Commande("load 1 BONJOUR");
+    s.Commande("load 0 BONJOUR 2");
     const auto c = s.Attendre("chargement", 60);
     ASSERT_TRUE(c) << Ecran(s.tmux);
     EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s << "\n" << Ecran(s.tmux);
@@ -88,7 +88,7 @@ TEST(EchangeE2e, UnACKPerduLaPageDitCeQuiEstAttenduEtEchapAbandonneLEchangeSeul)
     ASSERT_EQ(s.ServirApresBoot(), "");
 
     s.Commande("drop 1");
-    s.Commande("load 1 BONJOUR");
+    s.Commande("load 0 BONJOUR 2");
     const std::string avis = "Attente du DAI : SO. Échap abandonne l'échange, le service continue.";
     ASSERT_TRUE(AttendreApres(s.tmux, "<-- ENQ", avis, 30)) << Ecran(s.tmux);
     s.Touche("Escape");

@@ -38,7 +38,7 @@ struct OperateurBanc : plat::SourceClavier {
                 return "g";
             case 3:
                 ++etape;
-                daisim::DemanderChargement(b.m, {"1", "DAMIER", 2});
+                daisim::DemanderChargement(b.m, {"0", "DAMIER", 2});
                 return std::nullopt;
             case 4:
                 if (b.De<daisim::RapportChargement>().empty()) return std::nullopt;

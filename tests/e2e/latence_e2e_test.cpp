@@ -15,7 +15,7 @@ TEST(LatenceE2e, UnBlocLentADixSeptMillisecondesLeDitLesAutresNon) {
         if (erreur == "tmux absent") GTEST_SKIP() << erreur;
         ASSERT_EQ(erreur, "") << latence;
         ASSERT_EQ(s.ServirApresBoot(), "") << latence;
-        s.Commande("load 1 DAMIER 2");  // its second block holds 300 bytes
+        s.Commande("load 0 DAMIER 2");  // its second block holds 300 bytes
         const auto c = s.Attendre("chargement", 60);
         ASSERT_TRUE(c) << latence << "\n" << Ecran(s.tmux);
         EXPECT_TRUE((*c)["reussi"].b) << latence << " " << (*c)["erreur"].s;

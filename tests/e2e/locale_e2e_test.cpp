@@ -35,7 +35,7 @@ TEST(LocaleE2e, SansUtf8LEcranResteCompletEtLeDitUneFois) {
     }
 
     ASSERT_EQ(s.ServirApresBoot(), "");
-    s.Commande("load 1 DAMIER");  // two blocks: the progress bar is drawn
+    s.Commande("load 0 DAMIER");  // two blocks: the progress bar is drawn
     const auto c = s.Attendre("chargement", 30);
     ASSERT_TRUE(c);
     ASSERT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;

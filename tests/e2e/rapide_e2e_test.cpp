@@ -54,7 +54,7 @@ TEST(RapideE2e, UnOctetPerduPuisLaRepriseDuChargement) {
     // ACK to SI; the second block's two ACKs and 3 length bytes; then data byte 150 of 300.
     s.Commande("drop " + std::to_string(2 + 33 + 2 + 3 + 150));
     ASSERT_TRUE(s.Attendre("commande", 5));
-    s.Commande("load 1 DAMIER 2");
+    s.Commande("load 0 DAMIER 2");
     auto c = s.Attendre("chargement", 30);
     ASSERT_TRUE(c);
     EXPECT_FALSE((*c)["reussi"].b);
@@ -64,7 +64,7 @@ TEST(RapideE2e, UnOctetPerduPuisLaRepriseDuChargement) {
     EXPECT_EQ((*c)["blocs"][1]["a"].s, "0x02");
     EXPECT_TRUE(AttendreTexte(s.tmux, "bloc rapide incomplet", 5)) << Ecran(s.tmux);
 
-    s.Commande("load 1 DAMIER 2");
+    s.Commande("load 0 DAMIER 2");
     c = s.Attendre("chargement", 30);
     ASSERT_TRUE(c);
     EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;

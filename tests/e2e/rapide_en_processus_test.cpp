@@ -132,7 +132,7 @@ TEST(RapideEnProcessus, ChaqueBuildRapideSInstalleEtSertUnFichierDeDeuxBlocs) {
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.lettre);
         Essai e(daisim::MagasinDemo());
-        e.Executer(true, c.lettre, {Charger({"1", "DAMIER", 2}), AttendreChargements(1)});
+        e.Executer(true, c.lettre, {Charger({"0", "DAMIER", 2}), AttendreChargements(1)});
         EXPECT_EQ(e.fin.code, 0) << e.fin.message;
         const auto boots = e.banc.De<daisim::RapportBoot>();
         ASSERT_EQ(boots.size(), 1u);
@@ -154,7 +154,7 @@ TEST(RapideEnProcessus, SansLOptionLeCode5EstServiAUnDaiBooteAvant) {
     Essai e(daisim::MagasinDemo());
     e.Executer(true, "B", {});
     ASSERT_EQ(e.fin.code, 0) << e.fin.message;
-    e.Executer(false, "", {Charger({"2", "", 1}), AttendreChargements(1)});
+    e.Executer(false, "", {Charger({"2", "", 2}), AttendreChargements(1)});
     EXPECT_EQ(e.fin.code, 0) << e.fin.message;
     const auto charges = e.banc.De<daisim::RapportChargement>();
     ASSERT_EQ(charges.size(), 1u);
@@ -218,8 +218,8 @@ TEST(RapideEnProcessus, UnOctetPerduEstCombleLeDaiEchoueEtLaRepriseReussit) {
     // 150 of 300 is lost.
     e.Executer(
         true, "b",
-        {Agir([](Banc& b) { daisim::InjecterPerte(b.m.ligne, 2 + 33 + 2 + 3 + 150); }), Charger({"1", "DAMIER", 2}),
-         AttendreChargements(1), Charger({"1", "DAMIER", 2}), AttendreChargements(2)});
+        {Agir([](Banc& b) { daisim::InjecterPerte(b.m.ligne, 2 + 33 + 2 + 3 + 150); }), Charger({"0", "DAMIER", 2}),
+         AttendreChargements(1), Charger({"0", "DAMIER", 2}), AttendreChargements(2)});
     EXPECT_EQ(e.fin.code, 0) << e.fin.message;
     const auto charges = e.banc.De<daisim::RapportChargement>();
     ASSERT_EQ(charges.size(), 2u);
@@ -241,7 +241,7 @@ TEST(RapideEnProcessus, UnOctetDeLongueurPerduFermeLeBlocTropTot) {
     // The second block's low length byte is lost: the DAI reads a wrong length checksum and
     // closes at once, while kestran still streams.
     e.Executer(true, "b",
-               {Agir([](Banc& b) { daisim::InjecterPerte(b.m.ligne, 2 + 33 + 2 + 2); }), Charger({"1", "DAMIER", 2}),
+               {Agir([](Banc& b) { daisim::InjecterPerte(b.m.ligne, 2 + 33 + 2 + 2); }), Charger({"0", "DAMIER", 2}),
                 AttendreChargements(1)});
     EXPECT_EQ(e.fin.code, 0) << e.fin.message;
     const auto charges = e.banc.De<daisim::RapportChargement>();
@@ -258,7 +258,7 @@ TEST(RapideEnProcessus, UnOctetDeLongueurPerduFermeLeBlocTropTot) {
 TEST(RapideEnProcessus, ApresUnBlocRefuseLeLoadSuivantEstServi) {
     Essai e(daisim::MagasinDemo());
     e.Executer(true, "b",
-               {Charger({"1", "DAMIER", 3}), AttendreChargements(1), Charger({"2", "", 1}), AttendreChargements(2)});
+               {Charger({"0", "DAMIER", 3}), AttendreChargements(1), Charger({"2", "", 2}), AttendreChargements(2)});
     EXPECT_EQ(e.fin.code, 0) << e.fin.message;
     const auto charges = e.banc.De<daisim::RapportChargement>();
     ASSERT_EQ(charges.size(), 2u);

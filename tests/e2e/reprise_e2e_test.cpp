@@ -39,7 +39,7 @@ TEST(RepriseE2e, KestranAttendLeCableRebrancheServitLaSuitePuisEchapTermine) {
     EXPECT_NE(Ecran(s.tmux).find("Liaison série perdue sur " + lien), std::string::npos) << Ecran(s.tmux);
     ASSERT_TRUE(AttendreApres(s.tmux, "", "Liaison série rétablie sur " + lien + ".", 30)) << Ecran(s.tmux);
 
-    s.Commande("load 1 BONJOUR");
+    s.Commande("load 0 BONJOUR 2");
     const auto c = s.Attendre("chargement", 30);
     ASSERT_TRUE(c);
     EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s << "\n" << Ecran(s.tmux);
@@ -77,7 +77,7 @@ TEST(RepriseE2e, F2PendantLAttenteLaLigneRevientPendantLeServiceEtLeChargementEs
     ASSERT_TRUE(AttendreApres(s.tmux, "GererFichiers", "Liaison série rétablie sur " + lien + ".", 20))
         << Ecran(s.tmux);
 
-    s.Commande("load 1 BONJOUR");
+    s.Commande("load 0 BONJOUR 2");
     const auto c = s.Attendre("chargement", 30);
     ASSERT_TRUE(c);
     EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s << "\n" << Ecran(s.tmux);

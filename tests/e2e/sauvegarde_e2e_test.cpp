@@ -228,7 +228,7 @@ void SauvegardeRefusee(Systeme& s, size_t taille, std::string& ecran) {
     EXPECT_EQ(Fichiers(s.dossier), avant);
 
     // kestran goes on serving.
-    s.Commande("load 1 BONJOUR");
+    s.Commande("load 0 BONJOUR 2");
     const auto c = s.Attendre("chargement", 30);
     ASSERT_TRUE(c);
     EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;

@@ -26,20 +26,20 @@ TEST(ServiceE2e, ChargementsParNomSuivantRefusEtChecksumFaux) {
 
     ASSERT_EQ(s.ServirApresBoot(), "");
 
-    // By name: the file's one block, and the cursor on the entry after it.
-    s.Commande("load 1 BONJOUR");
+    // By name: the file's two blocks, and the cursor on the entry after it.
+    s.Commande("load 0 BONJOUR 2");
     auto c = s.Attendre("chargement", 20);
     ASSERT_TRUE(c);
     EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;
     EXPECT_EQ(OctetsRecus(*c), BlocsDuFichier(s.dossier + "/00001"));
     EXPECT_EQ(ChampToc(s.Lire("TOC"), 1, kPtrCour), 3);
 
-    // The next file of type 1, in two blocks.
-    s.Commande("load 1 \"\" 2");
+    // The next file of type 0, in two blocks.
+    s.Commande("load 0 \"\" 2");
     c = s.Attendre("chargement", 20);
     ASSERT_TRUE(c);
     EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;
-    EXPECT_EQ((*c)["requete"].s, "050E0131000F");
+    EXPECT_EQ((*c)["requete"].s, "050E0130000F");
     EXPECT_EQ(OctetsRecus(*c), BlocsDuFichier(s.dossier + "/00002"));
     EXPECT_EQ(ChampToc(s.Lire("TOC"), 1, kPtrCour), 4);
 
@@ -56,7 +56,7 @@ TEST(ServiceE2e, ChargementsParNomSuivantRefusEtChecksumFaux) {
     EXPECT_FALSE(refus["checksum_longueur_ok"].b);
     EXPECT_EQ(ChampToc(s.Lire("TOC"), 1, kPtrCour), 4);
 
-    s.Commande("load 2 \"\"");
+    s.Commande("load 2 \"\" 2");
     c = s.Attendre("chargement", 20);
     ASSERT_TRUE(c);
     EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;
@@ -111,13 +111,13 @@ TEST(ServiceE2e, MagasinEnLectureSeuleServiAvecLeCurseurEnMemoire) {
         << Ecran(s.tmux);
     ASSERT_EQ(s.ServirApresBoot(), "");
 
-    // BONJOUR by name, then the next file of type 1 from the cursor in memory: DAMIER.
-    s.Commande("load 1 BONJOUR");
+    // BONJOUR by name, then the next file of type 0 from the cursor in memory: DAMIER.
+    s.Commande("load 0 BONJOUR 2");
     auto c = s.Attendre("chargement", 20);
     ASSERT_TRUE(c);
     EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;
     EXPECT_EQ(OctetsRecus(*c), BlocsDuFichier(s.dossier + "/00001"));
-    s.Commande("load 1 \"\" 2");
+    s.Commande("load 0 \"\" 2");
     c = s.Attendre("chargement", 20);
     ASSERT_TRUE(c);
     EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;

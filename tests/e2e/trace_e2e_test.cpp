@@ -38,7 +38,7 @@ TEST(TraceE2e, UnChargementLaisseChaqueOctetDansLOrdreAvecSonSens) {
     if (erreur == "tmux absent") GTEST_SKIP() << erreur;
     ASSERT_EQ(erreur, "");
     ASSERT_EQ(s.ServirApresBoot(), "");
-    s.Commande("load 1 BONJOUR");
+    s.Commande("load 0 BONJOUR");  // its first block, the program text
     const auto c = s.Attendre("chargement", 20);
     ASSERT_TRUE(c);
     ASSERT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;
@@ -49,7 +49,11 @@ TEST(TraceE2e, UnChargementLaisseChaqueOctetDansLOrdreAvecSonSens) {
 
     // The data block as it lies in the data file: after the type byte and the name block.
     const std::string donnees = s.Lire("00001");
-    const size_t tete = 1 + 3 + (static_cast<uint8_t>(donnees[1]) * 256u + static_cast<uint8_t>(donnees[2])) + 1;
+    auto longueur = [&](size_t p) {
+        return static_cast<uint8_t>(donnees[p]) * 256u + static_cast<uint8_t>(donnees[p + 1]);
+    };
+    const size_t tete = 1 + 3 + longueur(1) + 1;
+    const size_t finBloc = tete + 3 + longueur(tete) + 1;
     std::vector<OctetTrace> attendu;
     auto dai = [&](std::initializer_list<int> octets, const char* texte = "") {
         for (int o : octets)
@@ -70,14 +74,14 @@ TEST(TraceE2e, UnChargementLaisseChaqueOctetDansLOrdreAvecSonSens) {
         pc({6}, "ACK");
     };
     ouvrir(1, "LOAD");
-    dai({'1'}, "type");
+    dai({'0'}, "type");
     dai({7}, "longueur du nom");
     for (char n : std::string("BONJOUR"))
         dai({n}, "nom");
     fermer();
     ouvrir(2, "RBLK");
     pc({6}, "ACK");
-    for (size_t i = tete; i < donnees.size(); ++i) {
+    for (size_t i = tete; i < finBloc; ++i) {
         dai({6}, "ACK");
         pc({static_cast<uint8_t>(donnees[i])});
     }

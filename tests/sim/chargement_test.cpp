@@ -133,6 +133,45 @@ TEST_F(Booted, UnPcMuetEstBorneParLeDelai) {
     EXPECT_FALSE(m.appel.actif);
 }
 
+// A load's limit grows with what it carries: 1000 bytes at the dialogue's pace (two characters a
+// byte, 2.1 s) outlast a 1 s limit only with the per-byte allowance; a PC that goes silent in
+// the middle is still cut off, one limit after its last bytes' allowance.
+TEST_F(Booted, LaLimiteDUnChargementCroitAvecSesOctets) {
+    std::vector<uint8_t> mille(1000);
+    for (size_t i = 0; i < mille.size(); ++i)
+        mille[i] = static_cast<uint8_t>(i * 13);
+    m.parametres.delai = Ms(1000);
+    {
+        Service s;
+        s.blocs = {Bloc(mille)};
+        const RapportChargement c = Charger(s, {"1", "M", 1});
+        EXPECT_FALSE(c.reussi);
+        EXPECT_EQ(c.erreur, "délai dépassé dans RBLK (bloc 1)");
+    }
+    m.parametres.parOctetCharge = 2 * kDureeCaractere + Ms(1);
+    {
+        Service s;
+        s.blocs = {Bloc(mille)};
+        const RapportChargement c = Charger(s, {"1", "M", 1});
+        EXPECT_TRUE(c.reussi) << c.erreur;
+        // The dialogue's own time: the characters on the line, the loader's cycles a little more.
+        const double parOctet = c.dureeMs / static_cast<double>(mille.size());
+        EXPECT_GT(parOctet, 2 * EnMs(kDureeCaractere));
+        EXPECT_LT(parOctet, 2 * EnMs(kDureeCaractere) + 0.3);
+    }
+    {
+        Service s;
+        s.blocs = {Bloc(mille)};
+        s.muetApresBloc = true;  // silent once the block is out: its ACK never comes
+        DemanderChargement(m, {"1", "M", 1});
+        const auto cs = DeGenre<RapportChargement>(Servir(m, s, 20000));
+        ASSERT_EQ(cs.size(), 1u);
+        EXPECT_EQ(cs[0].erreur, "délai dépassé dans RBLK (bloc 1)");
+        EXPECT_GT(cs[0].dureeMs, 3000);
+        EXPECT_LT(cs[0].dureeMs, 1000 + 1010 * EnMs(m.parametres.parOctetCharge) + 100);
+    }
+}
+
 TEST(Chargement, SansChargeurInstalleRienNEstAppele) {
     Machine m;
     DemanderChargement(m, {"1", "ABC", 1});

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/resume.h"
+
 namespace daisim {
 namespace {
 
@@ -66,6 +68,42 @@ TEST(Commandes, ChampsDesCommandes) {
     EXPECT_EQ(a.fin, 0x30FF);
     EXPECT_EQ(a.genre, kTableauReels);
     EXPECT_EQ(LireCommande("savea chaine 3000 30FF T").sauvegarde.genre, kTableauChaines);
+}
+
+// The console's reports on a narrow terminal break at blanks, never inside a word; accented
+// letters count as one column; a continued line keeps its indent.
+TEST(Commandes, TexteReplieAuxBlancs) {
+    struct Cas {
+        const char* texte;
+        int largeur;
+        const char* attendu;
+    };
+    const Cas cas[] = {
+        {"chargement réussi du bloc", 12, "chargement\nréussi du\nbloc"},
+        {"éééé ééé", 8, "éééé ééé"},
+        {"éééé éééé", 8, "éééé\néééé"},
+        {"  bloc 1 : 300 octets", 11, "  bloc 1 :\n  300\n  octets"},
+        {"unmotbientroplong ici", 6, "unmotbientroplong\nici"},
+        {"a b\nc  d", 3, "a b\nc\nd"},
+        {"tel quel", 0, "tel quel"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(Replier(c.texte, c.largeur), c.attendu) << c.texte << " / " << c.largeur;
+}
+
+// Each block of a SAVE is shown with the PC's result for that block: the name block has none.
+TEST(Commandes, RapportDeSauvegardeAppaireBlocsEtResultats) {
+    RapportSauvegarde r;
+    r.commande = "save";
+    r.nom = "JEU";
+    r.blocs = {{'J', 'E', 'U'}, {1, 2}, {3, 4, 5, 6}};
+    r.resultats = "02";
+    const std::string t = EnFrancais(r);
+    for (const char* ligne : {"\n  Bloc 0 : 3 octets (le nom)\n", "\n  Bloc 1 : 2 octets, résultat du PC 0\n",
+                              "\n  Bloc 2 : 4 octets, résultat du PC 2\n"})
+        EXPECT_NE(t.find(ligne), std::string::npos) << ligne << "\n" << t;
+    r.resultats = "0";  // the last block's dialogue broke off before its result
+    EXPECT_NE(EnFrancais(r).find("Bloc 2 : 4 octets, résultat du PC aucun"), std::string::npos) << EnFrancais(r);
 }
 
 }  // namespace

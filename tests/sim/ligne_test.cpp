@@ -93,5 +93,23 @@ TEST(Ligne, SansCadenceChaqueOctetArriveDesQueLeRegistreEstLibre) {
     EXPECT_NE(Etat(l, 0) & kEtatEmetteurPret, 0);
 }
 
+// The line's next event, when a real-time driver must wake: the PC's byte reaching the register,
+// the DAI's byte off the wire, whichever comes first; nothing under way, none.
+TEST(Ligne, LeProchainEvenementEstLePremierDesDeuxSens) {
+    Ligne l;
+    EXPECT_EQ(ProchainEvenement(l), -1);
+    Emettre(l, 6, 100);
+    EXPECT_EQ(ProchainEvenement(l), 100 + kDureeCaractere);
+    DeposerDuPc(l, 'A', 0);
+    EXPECT_EQ(ProchainEvenement(l), kDureeCaractere);
+    AvancerLigne(l, kDureeCaractere);
+    EXPECT_EQ(ProchainEvenement(l), 100 + kDureeCaractere);
+    DeposerDuPc(l, 'B', 200);
+    PrendreRecu(l);
+    EXPECT_EQ(ProchainEvenement(l), 100 + kDureeCaractere);  // B arrives later, at 200 + a character
+    l.emis.clear();
+    EXPECT_EQ(ProchainEvenement(l), 2 * kDureeCaractere);
+}
+
 }  // namespace
 }  // namespace daisim

@@ -73,4 +73,45 @@ TEST(Magasin, LeProgrammeCreeLeDossierEtNEcraseJamaisUnDepot) {
     std::filesystem::remove_all(dossier.parent_path());
 }
 
+// The sample's files are what a DAI's LOAD asks for: the type byte BASIC's LOAD wants (0x30) on
+// the two programs, with the text and the symbol table after the name; the array (0x32) with its
+// one-byte kind (0x20: strings), as the tape format lays them out; the catalogue's type is the
+// type byte's digit. Read back from the program's own output, block by block.
+TEST(Magasin, LesTypesSontCeuxQueDemandeLeDai) {
+    const std::filesystem::path dossier = essai::CreerDossierTemporaire("magasin-types");
+    ASSERT_EQ(Executer((dossier / "d").string()).code, 0);
+    struct Cas {
+        const char* fichier;
+        const char* nom;
+        uint8_t type;
+        int premier;  // length of the first block after the name, -1: any
+    };
+    for (const Cas& c :
+         {Cas{"00001", "BONJOUR", 0x30, -1}, Cas{"00002", "DAMIER", 0x30, -1}, Cas{"00003", "SCORES", 0x32, 1}}) {
+        std::ifstream f(dossier / "d" / c.fichier, std::ios::binary);
+        const std::string o(std::istreambuf_iterator<char>(f), {});
+        ASSERT_FALSE(o.empty()) << c.fichier;
+        EXPECT_EQ(static_cast<uint8_t>(o[0]), c.type) << c.nom;
+        std::vector<std::string> blocs;
+        for (size_t p = 1; p + 3 <= o.size();) {
+            const size_t n = static_cast<size_t>(static_cast<uint8_t>(o[p]) << 8 | static_cast<uint8_t>(o[p + 1]));
+            blocs.push_back(o.substr(p + 3, n));
+            p += n + 4;
+        }
+        ASSERT_EQ(blocs.size(), 3u) << c.nom;
+        EXPECT_EQ(blocs[0], c.nom);
+        if (c.premier >= 0) {
+            EXPECT_EQ(blocs[1], std::string(1, '\x20')) << c.nom;
+        } else {
+            EXPECT_NE(blocs[1].find("10 "), std::string::npos) << c.nom << ": a BASIC text first";
+        }
+        EXPECT_FALSE(blocs[2].empty()) << c.nom;
+    }
+    std::ifstream toc(dossier / "d" / "TOC", std::ios::binary);
+    const std::string t(std::istreambuf_iterator<char>(toc), {});
+    ASSERT_EQ(t.size(), 4u * 70);
+    EXPECT_EQ(std::vector<int>({t[70 + 6], t[140 + 6], t[210 + 6]}), std::vector<int>({0, 0, 2}));
+    std::filesystem::remove_all(dossier);
+}
+
 }  // namespace

@@ -38,5 +38,24 @@ TEST(Options, ValeursDrapeauxEtErreurs) {
     }
 }
 
+// Without --delai a load's limit grows with its bytes, by the dialogue's turn and the adapter's
+// latency each way; with it, the limit given holds alone.
+TEST(Options, LaLimiteDesChargementsSuitLesOctetsSansDelai) {
+    struct Cas {
+        std::vector<std::string> arguments;
+        Ns parOctet;
+    } cas[] = {
+        {{}, 2 * kDureeCaractere + Ms(1)},
+        {{"--latence", "16"}, 2 * kDureeCaractere + Ms(33)},
+        {{"--delai", "60"}, 0},
+        {{"--delai=5", "--latence=16"}, 0},
+    };
+    for (const Cas& c : cas) {
+        const LectureOptions lu = LireOptions(c.arguments);
+        ASSERT_TRUE(lu.ok) << lu.erreur;
+        EXPECT_EQ(lu.options.parametres.parOctetCharge, c.parOctet) << ::testing::PrintToString(c.arguments);
+    }
+}
+
 }  // namespace
 }  // namespace daisim

@@ -78,9 +78,9 @@ TEST(AnalyseFichierDAI, FichiersMalFormes) {
 TEST(AnalyseFichierDAI, MessagesEnFrancais) {
     const Octets bon = FichierDAI('1', {"AB", "hello"});
     EXPECT_EQ(TexteDefaut(AnalyserFichierDAI(Modifie(bon, 15, bon[15] ^ 1))),
-              "bloc 2 (octet 8) : checksum du bloc erroné");
+              "bloc 2 (qui commence à l'octet 8) : checksum du bloc erroné");
     EXPECT_EQ(TexteDefaut(AnalyserFichierDAI(Modifie(bon, 3, 0))),
-              "bloc 1 (bloc d'en-tête, octet 2) : checksum de la longueur erroné");
+              "bloc 1 (bloc d'en-tête, qui commence à l'octet 2) : checksum de la longueur erroné");
     EXPECT_EQ(TexteDefaut(AnalyserFichierDAI(Plus(bon, {7}))), "octets en trop après le bloc 2 (octet 17)");
     EXPECT_EQ(TexteDefaut(AnalyserFichierDAI(Octets{})), "fichier vide");
 }

@@ -89,12 +89,13 @@ TEST_F(ImportTest, FichiersRefusesNeLaissentRien) {
         const char* message;
     };
     const Cas cas[] = {
-        {"longueur", modifie(9), "bloc 2 (octet 8) : checksum de la longueur erroné"},
-        {"bloc", modifie(12), "bloc 2 (octet 8) : checksum du bloc erroné"},
-        {"tronque", Octets(bon.begin(), bon.end() - 1), "bloc 3 (octet 17) : bloc tronqué"},
+        {"longueur", modifie(9), "bloc 2 (qui commence à l'octet 8) : checksum de la longueur erroné"},
+        {"bloc", modifie(12), "bloc 2 (qui commence à l'octet 8) : checksum du bloc erroné"},
+        {"tronque", Octets(bon.begin(), bon.end() - 1), "bloc 3 (qui commence à l'octet 17) : bloc tronqué"},
         {"garbage", garbage, "octets en trop après le bloc 3 (octet 22)"},
         {"nul", nul,
-         "bloc 4 (octet 22) : bloc de données de longueur nulle, que le chargeur du DAI prendrait pour 65536 octets"},
+         "bloc 4 (qui commence à l'octet 22) : bloc de données de longueur nulle, que le chargeur du DAI prendrait "
+         "pour 65536 octets"},
         {"type", lettre, "l'octet de type 0x42 n'est pas un chiffre"},
         {"vide", {}, "fichier vide"},
     };

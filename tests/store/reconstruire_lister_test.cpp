@@ -44,13 +44,46 @@ TEST_F(Magasin, RebuildSansTOCDonneUnCatalogueQueVerifyAccepte) {
     std::filesystem::remove("TOC");
     const Sortie r = Rebuild();
     EXPECT_EQ(r.code, 0) << r.out << r.err;
-    EXPECT_EQ(r.out, "TOC reconstruit : 3 entrée(s)\n");
+    EXPECT_EQ(r.out, "TOC reconstruit : 3 entrée(s), noms tirés des fichiers\n");
     EXPECT_FALSE(std::filesystem::exists("TOC.bak")) << "nothing to keep";
     Octets attendu = ancien;
     attendu[6] = 2;  // the cursor on the first entry
     EXPECT_EQ(*Lire("TOC"), attendu) << "the same catalogue as the imports made";
     const Sortie v = Verif();
     EXPECT_EQ(v.code, 0) << v.out;
+}
+
+// A name given at import (--name) survives a rebuild: the earlier list's name for that data file
+// is kept, as far as that list can be walked; the others come from the files, and are named.
+TEST_F(Magasin, RebuildGardeLesNomsDuCatalogue) {
+    Ecrire("f3", fichiers[0]);
+    std::ostringstream o, e;
+    ASSERT_EQ(Importer({F("f3", "Mon jeu")}, o, e), 0) << e.str();  // record 5, data file 00004
+    Ecrire("00009", FichierDAI('1', {"HORS", "h"}));                // no entry names it
+    Octets toc = *Lire("TOC");
+    toc[1 * 70 + 10] = 'Z';  // ALPHA's name in the catalogue: ZLPHA
+    toc[2 * 70 + 2] = 2;     // record 3's PtrSuiv back to record 2: the names past it are unread
+    Ecrire("TOC", toc);
+    const Sortie r = Rebuild();
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "L'ancien catalogue TOC est gardé dans TOC.bak\n"
+              "Nom tiré du fichier : 00003 « GAMMA »\n"
+              "Nom tiré du fichier : 00004 « ALPHA »\n"
+              "Nom tiré du fichier : 00009 « HORS »\n"
+              "TOC reconstruit : 5 entrée(s), 2 nom(s) gardé(s) du catalogue\n");
+    const Catalogue c = LireCatalogue();
+    ASSERT_EQ(c.entrees.size(), 5u) << c.erreur;
+    EXPECT_EQ(NomAffichable(c.entrees[0].enreg), "ZLPHA");
+    EXPECT_EQ(NomAffichable(c.entrees[1].enreg), "BETA");
+
+    // With the list whole, the name given with --name stays.
+    ASSERT_EQ(Importer({F("f3", "Mon jeu")}, o, e), 0) << e.str();
+    ASSERT_EQ(Rebuild().code, 0);
+    const Catalogue d = LireCatalogue();
+    ASSERT_EQ(d.entrees.size(), 6u) << d.erreur;
+    EXPECT_EQ(NomAffichable(d.entrees[4].enreg), "Mon jeu");
+    EXPECT_EQ(d.entrees[4].enreg.LgNom, 7);
 }
 
 TEST_F(Magasin, RebuildEcarteUnFichierAbimeEtGardeLAncienTOC) {
@@ -61,9 +94,13 @@ TEST_F(Magasin, RebuildEcarteUnFichierAbimeEtGardeLAncienTOC) {
     Ecrire("00007", FichierDAI('5', {std::string("\x01", 1), "x"}));  // a name block not printable
     const Sortie r = Rebuild();
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.out.find("Écarté : 00002 : bloc 2 (octet 10) : checksum du bloc erroné\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Écarté : 00002 : bloc 2 (qui commence à l'octet 10) : checksum du bloc erroné\n"),
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("L'ancien catalogue TOC est gardé dans TOC.bak\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("TOC reconstruit : 3 entrée(s), 1 fichier(s) de données écarté(s)"), std::string::npos);
+    EXPECT_NE(r.out.find("Nom tiré du fichier : 00007 « 00007 »\nTOC reconstruit : 3 entrée(s), 2 nom(s) gardé(s) du "
+                         "catalogue, 1 fichier(s) de données écarté(s)"),
+              std::string::npos);
     EXPECT_EQ(Lire("TOC.bak"), ancien);
     const Catalogue c = LireCatalogue();
     ASSERT_EQ(c.entrees.size(), 3u) << c.erreur;
@@ -102,12 +139,12 @@ TEST_F(Magasin, ListeEnLignesOuEnJSON) {
 // A name is given back exactly: escaped in the lines, so that one entry stays one line, and
 // in JSON.
 TEST_F(Magasin, NomsAvecCaracteresDeControleBarreEtGuillemet) {
-    const std::string nom = "A\\B\"C\nD\rE\tFG";
+    const std::string nom = "A\\B\"C\nD\rE\tF\x01\x1bG";
     Ecrire("bizarre", fichiers[0]);
     ASSERT_EQ(Lancer([&](auto& o, auto& e) { return Importer({F("bizarre", nom)}, o, e); }).code, 0);
     const Sortie l = Lancer([](auto& o, auto& e) { return Lister(false, o, e); });
     EXPECT_EQ(l.code, 0) << l.err;
-    EXPECT_NE(l.out.find("\t1\tA\\\\B\"C\\nD\\rE\\tFG\t18\n"), std::string::npos) << l.out;
+    EXPECT_NE(l.out.find("\t1\tA\\\\B\"C\\nD\\rE\\tF\\x01\\x1bG\t18\n"), std::string::npos) << l.out;
     EXPECT_EQ(std::count(l.out.begin(), l.out.end(), '\n'), 4) << l.out;
     const Sortie j = Lancer([](auto& o, auto& e) { return Lister(true, o, e); });
     e2e::Json v;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 
@@ -62,7 +63,8 @@ TEST_F(Depot, VerifySignaleFichierAbsentEtFichierAbimeSansRienChanger) {
     EXPECT_EQ(s.code, 1);
     EXPECT_EQ(s.out,
               "Problème : enregistrement 2 (« ALPHA », type 1) : fichier de données 00001 absent\n"
-              "Problème : enregistrement 3 (« BETA », type 2) : fichier de données 00002 : bloc 2 (octet 10) : "
+              "Problème : enregistrement 3 (« BETA », type 2) : fichier de données 00002 : bloc 2 (qui commence à "
+              "l'octet 10) : "
               "checksum du bloc erroné\n"
               "Vérification terminée : 3 entrée(s) lue(s), 1 correcte(s), 2 en défaut\n"
               "Pour réparer : tombril rebuild refait le catalogue à partir des fichiers de données (l'ancien est "
@@ -226,6 +228,45 @@ TEST_F(Depot, ExportRefuse) {
     std::filesystem::remove("00003");
     EXPECT_EQ(Export("GAMMA", "x").code, 1);
     EXPECT_FALSE(std::filesystem::exists("x"));
+}
+
+// A list that loops before the entry asked for: the damage is named, not a missing entry.
+TEST_F(Depot, ExportSurUneListeEnBoucleNommeLeDegat) {
+    Octets toc = *Lire("TOC");
+    toc[2 * 70 + 2] = 2;  // record 3's PtrSuiv back to record 2: GAMMA is never reached
+    Ecrire("TOC", toc);
+    const Sortie s = Export("GAMMA", "x");
+    EXPECT_EQ(s.code, 1);
+    for (const char* attendu : {"catalogue endommagé", "boucle", "tombril rebuild"})
+        EXPECT_NE(s.err.find(attendu), std::string::npos) << attendu << "\n" << s.err;
+    EXPECT_EQ(s.err.find("aucune entrée"), std::string::npos) << s.err;
+    EXPECT_FALSE(std::filesystem::exists("x"));
+    EXPECT_EQ(Export("ALPHA", "a").code, 0);  // an entry before the damage still goes out
+}
+
+// export --wav takes a .dai file as it is, with no catalogue, and says how long the recording
+// plays and what it weighs; the length is checked against the WAV's own size (16-bit mono).
+TEST_F(Depot, ExportWavDUnFichierDaiDirectement) {
+    std::filesystem::remove("TOC");
+    Ecrire("jeu.dai", fichiers[1]);
+    OptionsExport wav;
+    wav.wav = true;
+    wav.frequence = 11025;
+    std::ostringstream out, err;
+    ASSERT_EQ(Exporter("jeu.dai", "jeu.wav", wav, out, err), 0) << err.str();
+    const auto taille = static_cast<double>(std::filesystem::file_size("jeu.wav"));
+    const long secondes = std::lround((taille - 44) / 2 / 11025);
+    EXPECT_GT(secondes, 2);
+    EXPECT_EQ(out.str(), "Exporté : le fichier jeu.dai → jeu.wav (513 octets, enregistrement de " +
+                             std::to_string(secondes) + " s à 11025 Hz, 0," +
+                             std::to_string(std::lround(taille / 1e5)) + " Mo)\n");
+    for (const char* refuse : {"absent.dai", "gros.dai"}) {
+        if (std::string(refuse) == "gros.dai") Ecrire(refuse, Octets(300000, '1'));  // larger than any DAI file
+        std::ostringstream o2, e2;
+        EXPECT_EQ(Exporter(refuse, "b.wav", wav, o2, e2), 1) << refuse;
+        EXPECT_NE(e2.str().find("Export impossible"), std::string::npos) << refuse << e2.str();
+        EXPECT_FALSE(std::filesystem::exists("b.wav")) << refuse;
+    }
 }
 
 }  // namespace

@@ -58,13 +58,13 @@ TEST(KestranWindows, ChargementsParNomEtSuivantPuisCaptureEtEchap) {
     DEMARRER_SOUS_WINE(s, daisim::MagasinDemo());
     ASSERT_EQ(s.ServirApresBoot(), "");
 
-    s.Commande("load 1 BONJOUR");
+    s.Commande("load 0 BONJOUR 2");
     auto c = s.Attendre("chargement", 30);
     ASSERT_TRUE(c);
     EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;
     EXPECT_EQ(OctetsRecus(*c), BlocsDuFichier(s.dossier + "/00001"));
 
-    s.Commande("load 1 \"\" 2");
+    s.Commande("load 0 \"\" 2");
     c = s.Attendre("chargement", 30);
     ASSERT_TRUE(c);
     EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;
@@ -88,7 +88,7 @@ TEST(KestranWindows, ChargementRapide) {
     s.optionsKestran = {"--rapide"};
     DEMARRER_SOUS_WINE(s, daisim::MagasinDemo());
     ASSERT_EQ(s.ServirApresBoot("B"), "");
-    s.Commande("load 1 DAMIER 2");
+    s.Commande("load 0 DAMIER 2");
     const auto c = s.Attendre("chargement", 30);
     ASSERT_TRUE(c);
     EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;
