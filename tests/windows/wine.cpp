@@ -23,8 +23,9 @@ std::string WineIndisponible() {
 
 std::string SousWine(const std::string& programme) {
     // No display, no debugger dialog, no Gecko or Mono installer questions.
-    return "WINEPREFIX='" + Prefixe() + "' WINEDEBUG=-all DISPLAY= WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe=' " + WINE_BIN +
-           " '" + KESTRAN_WINDOWS + "/" + programme + "'";
+    return "WINEPREFIX='" + Prefixe() +
+           "' WINEDEBUG=-all DISPLAY= WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe=' " + WINE_BIN + " '" +
+           KESTRAN_WINDOWS + "/" + programme + "'";
 }
 
 std::string RelierCom(int numero, const std::string& cible) {
