@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 
 #include "cassette/decodeur.h"
 #include "cassette/reglages.h"
+#include "cassette/tranchage.h"
 
 namespace cassette {
 
@@ -73,7 +75,13 @@ FichierTrouve Juger(const std::vector<FichierTrouve>& lectures) {
                 choisie = j;
                 break;
             }
-        for (size_t a = 0; !choisie && a < justes.size(); ++a)
+        // Two doubtful readings that agree settle a part only when no other reading that passed
+        // gives it otherwise: the type byte has no checksum, and hiss can fool two readings the
+        // same way.
+        bool contredite = false;
+        for (size_t a = 1; a < justes.size(); ++a)
+            contredite = contredite || !Egales(OctetsPartie(*justes[0], i), OctetsPartie(*justes[a], i));
+        for (size_t a = 0; !choisie && !contredite && a < justes.size(); ++a)
             for (size_t b = a + 1; !choisie && b < justes.size(); ++b)
                 if (Egales(OctetsPartie(*justes[a], i), OctetsPartie(*justes[b], i))) choisie = justes[a];
         if (!choisie) {
@@ -115,15 +123,56 @@ FichierTrouve Juger(const std::vector<FichierTrouve>& lectures) {
 
 namespace {
 
+// Each block read with this many samples either side, filtered forward and backward, and only
+// its middle kept: the filters' transients die out well within the margin.
+constexpr int64_t kMargeFiltre = 4096;
+
+void FiltrerDeuxSens(std::span<float> x, Biquad b) {
+    if (!b.actif) return;
+    Biquad avant = b;
+    for (float& v : x)
+        v = avant.Filtrer(v);
+    for (float& v : std::views::reverse(x))
+        v = b.Filtrer(v);
+}
+
+// Samples from `pos` on, at most `voulu`, filtered without phase shift as `r` asks; how many, 0
+// at the end, -1 when reading failed.
+long LireSansDephasage(Source& source, double frequence, const Reglages& r, int64_t pos, size_t voulu,
+                       std::vector<float>& tampon, std::vector<float>& bloc) {
+    const int64_t depuis = std::max<int64_t>(0, pos - kMargeFiltre);
+    tampon.resize(static_cast<size_t>(pos - depuis) + voulu + static_cast<size_t>(kMargeFiltre));
+    size_t lus = 0;
+    while (lus < tampon.size()) {
+        const long n = source.Lire(depuis + static_cast<int64_t>(lus), {tampon.data() + lus, tampon.size() - lus});
+        if (n < 0) return -1;
+        if (n == 0) break;
+        lus += static_cast<size_t>(n);
+    }
+    const size_t avant = static_cast<size_t>(pos - depuis);
+    if (lus <= avant) return 0;
+    std::span<float> x(tampon.data(), lus);
+    for (float& v : x)
+        if (!std::isfinite(v)) v = 0;
+    FiltrerDeuxSens(x, Butterworth(frequence, r.passeHaut, true));
+    FiltrerDeuxSens(x, Butterworth(frequence, r.passeBas, false));
+    const size_t n = std::min(voulu, lus - avant);
+    std::copy_n(tampon.begin() + static_cast<std::ptrdiff_t>(avant), n, bloc.begin());
+    return static_cast<long>(n);
+}
+
 // The files that one reading with `r` finds between `debut` and `fin`, times from the recording's
 // start.
 bool LireTroncon(Source& source, double frequence, const Reglages& r, int64_t debut, int64_t fin,
                  std::vector<FichierTrouve>& trouves) {
-    std::vector<float> bloc(kBloc);
-    Decodeur d(frequence, r);
+    std::vector<float> bloc(kBloc), tampon;
+    Reglages tranchage = r;
+    if (r.sansDephasage) tranchage.passeHaut = tranchage.passeBas = 0;
+    Decodeur d(frequence, tranchage);
     for (int64_t pos = debut; pos < fin;) {
         const size_t voulu = static_cast<size_t>(std::min<int64_t>(kBloc, fin - pos));
-        const long n = source.Lire(pos, {bloc.data(), voulu});
+        const long n = r.sansDephasage ? LireSansDephasage(source, frequence, r, pos, voulu, tampon, bloc)
+                                       : source.Lire(pos, {bloc.data(), voulu});
         if (n < 0) return false;
         if (n == 0) break;
         d.Ajouter({bloc.data(), static_cast<size_t>(n)});

@@ -14,7 +14,9 @@ constexpr double kDureeCrete = 0.1;      // s, for the peak to fall to a third
 // a recording between files gives no edges at all.
 constexpr float kSeuilMinimal = 0.003f;
 
-Biquad Section(double frequence, double coupure, bool haut) {
+}  // namespace
+
+Biquad Butterworth(double frequence, double coupure, bool haut) {
     Biquad b;
     // A corner at or past the Nyquist frequency filters nothing.
     if (coupure <= 0 || coupure >= 0.45 * frequence) return b;
@@ -32,14 +34,12 @@ Biquad Section(double frequence, double coupure, bool haut) {
     return b;
 }
 
-}  // namespace
-
 Trancheur::Trancheur(double frequence, const Reglages& r)
     : coefMoyenne(static_cast<float>(1.0 / (kDureeMoyenne * frequence))),
       decroissance(static_cast<float>(std::exp(-1.0 / (kDureeCrete * frequence)))),
       hysteresis(r.hysteresis),
-      passeHaut(Section(frequence, r.passeHaut, true)),
-      passeBas(Section(frequence, r.passeBas, false)) {}
+      passeHaut(Butterworth(frequence, r.passeHaut, true)),
+      passeBas(Butterworth(frequence, r.passeBas, false)) {}
 
 void Trancher(Trancheur& t, std::span<const float> echantillons, std::vector<Front>& fronts) {
     float moyenne = t.moyenne, crete = t.crete, precedent = t.precedent;

@@ -32,6 +32,9 @@ struct Biquad {
     }
 };
 
+// A Butterworth section at `coupure` Hz, high- or low-pass; inactive at or past Nyquist.
+Biquad Butterworth(double frequence, double coupure, bool haut);
+
 struct Trancheur {
     Trancheur(double frequence, const Reglages& reglages);
 
