@@ -40,6 +40,18 @@ void Decaler(FichierTrouve& f, double secondes) {
     f.debut += secondes;
     f.fin += secondes;
     f.instant += secondes;
+    for (Partie& p : f.parties) {
+        p.instant += secondes;
+        p.instantFin += secondes;
+        p.instantDouteux += secondes;
+    }
+}
+
+// Where in the recording the byte at `offset` of part `p` was: bytes take the same time on tape.
+double InstantOctet(const Partie& p, size_t offset) {
+    if (p.taille < 2) return p.instant;
+    return p.instant +
+           (p.instantFin - p.instant) * static_cast<double>(offset - p.debut) / static_cast<double>(p.taille - 1);
 }
 
 }  // namespace
@@ -63,6 +75,7 @@ FichierTrouve Juger(const std::vector<FichierTrouve>& lectures) {
     std::array<Partie, kParties> parties{};
     std::vector<std::string> noms;
     std::vector<size_t> ecarts;
+    std::vector<double> instants;
     int douteux = 0;
     bool reglee = true;
     for (int i = 0; i < kParties; ++i) {
@@ -86,10 +99,18 @@ FichierTrouve Juger(const std::vector<FichierTrouve>& lectures) {
                 if (Egales(OctetsPartie(*justes[a], i), OctetsPartie(*justes[b], i))) choisie = justes[a];
         if (!choisie) {
             reglee = false;
-            if (justes.size() >= 2) {
-                const auto x = OctetsPartie(*justes[0], i), y = OctetsPartie(*justes[1], i);
+            // Against the first reading that gives the part otherwise.
+            size_t autre = 1;
+            while (autre < justes.size() && Egales(OctetsPartie(*justes[0], i), OctetsPartie(*justes[autre], i)))
+                ++autre;
+            if (autre < justes.size()) {
+                const auto x = OctetsPartie(*justes[0], i), y = OctetsPartie(*justes[autre], i);
+                const Partie& p = justes[0]->parties[static_cast<size_t>(i)];
                 for (size_t k = 0; k < std::min(x.size(), y.size()); ++k)
-                    if (x[k] != y[k]) ecarts.push_back(justes[0]->parties[static_cast<size_t>(i)].debut + k);
+                    if (x[k] != y[k]) {
+                        ecarts.push_back(p.debut + k);
+                        instants.push_back(InstantOctet(p, p.debut + k));
+                    }
             }
             continue;
         }
@@ -105,6 +126,7 @@ FichierTrouve Juger(const std::vector<FichierTrouve>& lectures) {
         if (r.Bon()) {
             r.defaut = Defaut::Douteux;
             r.ecarts = ecarts;
+            r.instantsEcarts = instants;
         }
         return r;
     }

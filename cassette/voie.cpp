@@ -225,6 +225,10 @@ void Voie::DeuxHauts(double premier, double second, double debut) {
         }
     }
     if (bits == 0) debutOctet = debut;
+    if (bits == 0 && partieNeuve) {
+        debutPartie = debut;
+        partieNeuve = false;
+    }
     octet = static_cast<uint8_t>((octet << 1) | (premier > second ? 1 : 0));
     if (++bits < 8) return;
     bits = 0;
@@ -245,6 +249,7 @@ void Voie::Octet(uint8_t b) {
         // The sync byte's unclear bits count with the type byte's, which no checksum covers.
         douteuxPartie = douteuxOctet;
         premierDouteux = -1;
+        partieNeuve = true;
         return;
     }
     courant.octets.push_back(b);
@@ -322,8 +327,13 @@ void Voie::FinPartie(bool juste) {
     p.juste = juste;
     p.taille = fin - p.debut;
     p.bitsDouteux = douteuxPartie;
+    p.instant = debutPartie / frequence;
+    p.instantFin = debutOctet / frequence;
+    p.octetDouteux = premierDouteux;
+    p.instantDouteux = instantDouteux / frequence;
     douteuxPartie = 0;
     premierDouteux = -1;
+    partieNeuve = true;
     if (i + 1 < kParties) courant.parties[static_cast<size_t>(i + 1)].debut = fin;
 }
 

@@ -99,6 +99,8 @@ private:
     int douteuxPartie = 0;
     long premierDouteux = -1;   // offset of the part's first byte with an unclear bit; -1: none
     double instantDouteux = 0;  // samples: where that bit began
+    bool partieNeuve = false;   // the next byte is a part's first
+    double debutPartie = 0;     // samples: where the part's first byte began
 };
 
 }  // namespace cassette

@@ -143,7 +143,8 @@ TEST(AutresOutils, LeDecodeurLitAuMoinsCeQueLitUnLecteurSimple) {
         for (const FichierTrouve& t : DecoderTout(e, c.frequence)) {
             if (!t.Bon()) continue;
             lus.push_back(t.octets);
-            EXPECT_NE(std::find(attendus.begin(), attendus.end(), t.octets), attendus.end()) << k.nom << " : octet faux";
+            EXPECT_NE(std::find(attendus.begin(), attendus.end(), t.octets), attendus.end())
+                << k.nom << " : octet faux";
         }
         for (const Octets& f : simples)
             EXPECT_NE(std::find(lus.begin(), lus.end(), f), lus.end())

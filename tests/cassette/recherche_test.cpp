@@ -125,6 +125,16 @@ TEST(Recherche, FautesSignaleesAvecLeurBlocEtLeurInstant) {
     EXPECT_EQ(t[0].octet, 10u);
     // The byte as the user counts it, from 1.
     EXPECT_NE(TexteDefaut(t[0]).find("bloc 2 (octet 11, à "), std::string::npos) << TexteDefaut(t[0]);
+
+    // A dropout in the middle of a long block is reported where it is, not at the block's end.
+    Conditions trou;
+    trou.trou = 0.002;
+    trou.rsb = 30;
+    e = Enregistrer({Basic()}, trou);
+    t = DecoderTout(e, kFrequence);
+    ASSERT_EQ(t.size(), 1u);
+    ASSERT_EQ(t[0].defaut, Defaut::ChecksumBloc) << TexteDefaut(t[0]);
+    EXPECT_NEAR(t[0].instant, static_cast<double>(e.size() / 2) / kFrequence, 0.05) << TexteDefaut(t[0]);
 }
 
 // The half-periods of a recording as the encoder writes them, to be spoilt one by one.
