@@ -19,8 +19,16 @@ int PrefixeLignes::overflow(int c) {
     return c;
 }
 
-// std::cerr syncs after every <<: a line is written whole once its end comes (or at the end).
-int PrefixeLignes::sync() { return suite_->pubsync(); }
+// std::cerr syncs after every <<: a line is written whole once its end comes (or at the end). A
+// line that starts with a carriage return is a status redrawn in place on a terminal (a level
+// meter): it goes out as it is at each flush, or it would show only at the next line's end.
+int PrefixeLignes::sync() {
+    if (!ligne_.empty() && ligne_.front() == '\r') {
+        suite_->sputn(ligne_.data(), static_cast<std::streamsize>(ligne_.size()));
+        ligne_.clear();
+    }
+    return suite_->pubsync();
+}
 
 void PrefixeLignes::Vider() {
     if (ligne_.empty()) return;
