@@ -53,8 +53,10 @@ void Trancher(Trancheur& t, std::span<const float> echantillons, std::vector<Fro
         if (t.passeBas.actif) x = t.passeBas.Filtrer(x);
         moyenne += coef * (x - moyenne);
         const float y = x - moyenne;
-        crete = std::fmax(std::fabs(y), crete * decroissance);
-        const float seuil = std::fmax(hysteresis * crete, kSeuilMinimal);
+        // std::max, not std::fmax: the samples are finite here, and fmax is a call into libm
+        // that costs a quarter of the decoding.
+        crete = std::max(std::fabs(y), crete * decroissance);
+        const float seuil = std::max(hysteresis * crete, kSeuilMinimal);
         if (haut ? y < -seuil : y > seuil) {
             const float niveau = haut ? -seuil : seuil;
             // y crossed `niveau` between the previous sample (n - 1) and this one (n).
