@@ -10,9 +10,6 @@ namespace {
 
 constexpr double kDureeMoyenne = 0.015;  // s
 constexpr double kDureeCrete = 0.1;      // s, for the peak to fall to a third
-// Below this level (about -50 dB of full scale) nothing is a signal: a quiet room or the hiss of
-// a recording between files gives no edges at all.
-constexpr float kSeuilMinimal = 0.003f;
 
 }  // namespace
 
@@ -42,7 +39,7 @@ Trancheur::Trancheur(double frequence, const Reglages& r)
       passeBas(Butterworth(frequence, r.passeBas, false)) {}
 
 void Trancher(Trancheur& t, std::span<const float> echantillons, std::vector<Front>& fronts) {
-    float moyenne = t.moyenne, crete = t.crete, precedent = t.precedent;
+    float moyenne = t.moyenne, crete = t.crete, precedent = t.precedent, creteMax = t.creteMax;
     bool haut = t.haut;
     const float coef = t.coefMoyenne, decroissance = t.decroissance, hysteresis = t.hysteresis;
     int64_t n = t.n;
@@ -56,7 +53,8 @@ void Trancher(Trancheur& t, std::span<const float> echantillons, std::vector<Fro
         // std::max, not std::fmax: the samples are finite here, and fmax is a call into libm
         // that costs a quarter of the decoding.
         crete = std::max(std::fabs(y), crete * decroissance);
-        const float seuil = std::max(hysteresis * crete, kSeuilMinimal);
+        creteMax = std::max(creteMax, crete);
+        const float seuil = std::max(hysteresis * crete, kNiveauMinimal);
         if (haut ? y < -seuil : y > seuil) {
             const float niveau = haut ? -seuil : seuil;
             // y crossed `niveau` between the previous sample (n - 1) and this one (n).
@@ -71,6 +69,7 @@ void Trancher(Trancheur& t, std::span<const float> echantillons, std::vector<Fro
     }
     t.moyenne = moyenne;
     t.crete = crete;
+    t.creteMax = creteMax;
     t.precedent = precedent;
     t.haut = haut;
     t.n = n;

@@ -7,6 +7,7 @@
 
 #include "cassette/decodeur.h"
 #include "cassette/relecture.h"
+#include "cassette/tranchage.h"
 #include "store/enregistrements.h"
 #include "store/lecture_toc.h"
 
@@ -20,9 +21,9 @@ constexpr double kGardeMax = 300.0;      // s: past this a file is not read agai
 constexpr double kPeriodeNiveau = 0.25;  // s between two updates of the meter
 constexpr float kTropFaible = 0.05f;     // peak, of full scale
 constexpr float kSature = 0.98f;
-// Below this peak over a second (about -50 dB) the decoder sees no edges at all; above the floor
-// (-80 dB) something is there that a louder input would make readable.
-constexpr float kIllisible = 0.003f, kPlancher = 0.0001f;
+// Below the decoder's least level it sees no edges at all; above this floor (-86 dB) something is
+// there that a louder input would make readable.
+constexpr float kPlancher = 0.00005f;
 constexpr double kPeriodeSilence = 1.0;  // s
 
 // The samples kept, by their position since the start of the capture.
@@ -96,7 +97,7 @@ public:
             crete = std::max(crete, std::fabs(x));
         vus += static_cast<int64_t>(e.size());
         if (vus < periode) return {};
-        const bool faible = crete >= kPlancher && crete < kIllisible;
+        const bool faible = crete >= kPlancher && crete < cassette::kNiveauMinimal;
         const long db = std::lround(20 * std::log10(std::max(crete, kPlancher)));
         crete = 0;
         vus = 0;

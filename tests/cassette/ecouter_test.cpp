@@ -128,11 +128,11 @@ TEST_F(Ecoute, EntreePerdueOuTropFaibleDiteEnMots) {
     // What came before the loss is kept.
     EXPECT_TRUE(fs::exists("00001"));
 
-    // -57 dB of full scale: below what the decoder reads, said once whether or not the meter shows.
-    c.amplitude = 0.0014f;
+    // -72 dB of full scale: below what the decoder reads, said once whether or not the meter shows.
+    c.amplitude = 0.00025f;
     Ecouter(Enregistrer({Tableau()}, c), c);
     const std::string e = err.str();
-    const size_t avis = e.find("l'entrée son est trop faible pour être lue (crête à -57 dB");
+    const size_t avis = e.find("l'entrée son est trop faible pour être lue (crête à -72 dB");
     EXPECT_NE(avis, std::string::npos) << e;
     EXPECT_EQ(e.find("trop faible pour être lue", avis + 60), std::string::npos) << e;
     // A line input with nothing on it, or a clean recording of a good level, is no cause.

@@ -84,6 +84,21 @@ TEST(Recherche, RienDansLeSilenceNiDansLaMusique) {
     EXPECT_TRUE(DecoderTout(ton, kFrequence).empty());
 }
 
+// A clean recording far too quiet, 16-bit: the files read, or none at all, never a phantom.
+TEST(Recherche, EnregistrementTresFaibleLuOuRienSansFantome) {
+    const std::vector<Octets> fichiers = {Binaire(), Tableau()};
+    for (float amplitude : {0.0022f, 0.0008f}) {
+        Conditions c;
+        c.amplitude = amplitude;
+        c.hautPositif = false;
+        for (const FichierTrouve& t : DecoderTout(Enregistrer(fichiers, c), kFrequence)) {
+            std::cout << amplitude << " " << TexteDefaut(t) << "\n";
+            EXPECT_TRUE(t.Bon()) << amplitude << " : " << TexteDefaut(t);
+            EXPECT_NE(std::find(fichiers.begin(), fichiers.end(), t.octets), fichiers.end()) << amplitude;
+        }
+    }
+}
+
 TEST(Recherche, FautesSignaleesAvecLeurBlocEtLeurInstant) {
     Conditions c;
     const Octets bon = Binaire();
