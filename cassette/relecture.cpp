@@ -225,14 +225,19 @@ bool Rechercher(std::vector<FichierTrouve>& trouves, Source& source, double freq
         if (a - de < kTrouMin) continue;
         const int64_t debut = std::max<int64_t>(0, std::llround(de * frequence));
         const int64_t fin = std::min<int64_t>(total, std::llround(a * frequence));
+        // Every filtering setting, each file kept from the first that finds it: one setting may
+        // find one file of the gap and another the rest.
+        const size_t avant = nouveaux.size();
         for (const Reglages& r : ReglagesPossibles()) {
             if (r.passeHaut <= 0 && r.passeBas <= 0) continue;
             std::vector<FichierTrouve> lus;
             if (!LireTroncon(source, frequence, r, debut, fin, lus)) return false;
-            if (lus.empty()) continue;
-            for (FichierTrouve& n : lus)
-                nouveaux.push_back(std::move(n));
-            break;
+            for (FichierTrouve& n : lus) {
+                const bool vu =
+                    std::any_of(nouveaux.begin() + static_cast<std::ptrdiff_t>(avant), nouveaux.end(),
+                                [&](const FichierTrouve& v) { return n.debut <= v.fin && v.debut <= n.fin; });
+                if (!vu) nouveaux.push_back(std::move(n));
+            }
         }
     }
     for (FichierTrouve& n : nouveaux)

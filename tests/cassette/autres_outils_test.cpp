@@ -111,8 +111,7 @@ TEST(AutresOutils, LeDecodeurLitAuMoinsCeQueLitUnLecteurSimple) {
          [](Conditions& c) {
              c.trou = 0.0005;
              c.rsb = 20;
-         },
-         false},
+         }},
         {"vitesse +10 %, passe-bas 2 kHz, 15 dB",
          [](Conditions& c) {
              c.vitesse = 1.1;
