@@ -1,6 +1,7 @@
 // Several files in one recording, a damaged one among them, and recordings that hold no file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -92,10 +93,31 @@ TEST(Recherche, EnregistrementTresFaibleLuOuRienSansFantome) {
         c.amplitude = amplitude;
         c.hautPositif = false;
         for (const FichierTrouve& t : DecoderTout(Enregistrer(fichiers, c), kFrequence)) {
-            std::cout << amplitude << " " << TexteDefaut(t) << "\n";
             EXPECT_TRUE(t.Bon()) << amplitude << " : " << TexteDefaut(t);
             EXPECT_NE(std::find(fichiers.begin(), fichiers.end(), t.octets), fichiers.end()) << amplitude;
         }
+    }
+}
+
+// Small faults the first reading must get over by itself: a recording that starts inside the
+// leader, on a high, and one-sample clicks inside the data's half-periods.
+TEST(Recherche, DebutSurUnFrontEtClicsIsolesLusDesLaPremiereLecture) {
+    Conditions c;
+    c.hautPositif = false;
+    std::vector<float> e = Enregistrer({Binaire()}, c);
+    const size_t debut = std::find_if(e.begin(), e.end(), [](float x) { return x < -0.1f; }) - e.begin();
+    e.erase(e.begin(), e.begin() + static_cast<long>(debut + 2000));  // well inside the leader
+    std::vector<float> clics = e;
+    // A sample turned over every 0.1 s from the leader's end on: a click across zero.
+    for (size_t i = static_cast<size_t>(2.5 * kFrequence); i + 1 < clics.size(); i += kFrequence / 10)
+        clics[i] = -clics[i];
+    for (const auto* k : {&e, &clics}) {
+        const std::vector<FichierTrouve> t = DecoderTout(*k, kFrequence);
+        ASSERT_EQ(t.size(), 1u);
+        EXPECT_TRUE(t[0].Bon()) << TexteDefaut(t[0]);
+        EXPECT_EQ(t[0].octets, Binaire());
+        EXPECT_EQ(t[0].lecture, ReglagesPossibles()[0].nom);
+        EXPECT_GE(t[0].debut, 0.0);
     }
 }
 
