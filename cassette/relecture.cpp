@@ -162,11 +162,17 @@ void FiltrerDeuxSens(std::span<float> x, Biquad b) {
 // at the end, -1 when reading failed.
 long LireSansDephasage(Source& source, double frequence, const Reglages& r, int64_t pos, size_t voulu,
                        std::vector<float>& tampon, std::vector<float>& bloc) {
-    const int64_t depuis = std::max<int64_t>(0, pos - kMargeFiltre);
+    int64_t depuis = std::max<int64_t>(0, pos - kMargeFiltre);
     tampon.resize(static_cast<size_t>(pos - depuis) + voulu + static_cast<size_t>(kMargeFiltre));
     size_t lus = 0;
     while (lus < tampon.size()) {
-        const long n = source.Lire(depuis + static_cast<int64_t>(lus), {tampon.data() + lus, tampon.size() - lus});
+        long n = source.Lire(depuis + static_cast<int64_t>(lus), {tampon.data() + lus, tampon.size() - lus});
+        // A live source keeps only so much before a file: without the margin, then.
+        if (n < 0 && lus == 0 && depuis < pos) {
+            depuis = pos;
+            tampon.resize(voulu + static_cast<size_t>(kMargeFiltre));
+            n = source.Lire(depuis, {tampon.data(), tampon.size()});
+        }
         if (n < 0) return -1;
         if (n == 0) break;
         lus += static_cast<size_t>(n);

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 
+#include "cassette/decodeur.h"
 #include "cassette/fichier_dai.h"
+#include "cassette/reglages.h"
 #include "signaux.h"
 
 namespace cassette::test {
@@ -83,6 +86,38 @@ TEST(Juger, ChaquePartieVientDUneLectureNetteOuDeDeuxQuiSAccordent) {
             EXPECT_EQ(j.octets, k.lectures.back().bitsDouteux == 0 ? k.lectures.back().octets : f) << k.nom;
         }
     }
+}
+
+}  // namespace
+}  // namespace cassette::test
+
+namespace cassette::test {
+namespace {
+
+// A live capture keeps only the samples from a little before the current file's leader.
+class SourceDepuis : public SourceMemoire {
+public:
+    SourceDepuis(std::span<const float> e, int64_t debut) : SourceMemoire(e), debut(debut) {}
+    long Lire(int64_t position, std::span<float> sortie) override {
+        return position < debut ? -1 : SourceMemoire::Lire(position, sortie);
+    }
+
+private:
+    int64_t debut;
+};
+
+TEST(Relire, UneSourceQuiNaPasCeQuiPrecedeLeFichierSuffit) {
+    Conditions c;
+    c.trou = 0.003;  // a file no setting reads: every one of them is tried
+    const std::vector<float> e = Enregistrer({Binaire()}, c);
+    std::vector<FichierTrouve> t = DecoderTout(e, c.frequence);
+    ASSERT_EQ(t.size(), 1u);
+    ASSERT_FALSE(t[0].Bon());
+    std::vector<FichierTrouve> premiers = {t[0]};
+    premiers[0].essais.clear();
+    SourceDepuis source(e, std::llround((t[0].debut - 0.2) * c.frequence));
+    EXPECT_TRUE(Relire(premiers, source, c.frequence, static_cast<int64_t>(e.size())));
+    EXPECT_EQ(premiers[0].essais.size(), ReglagesPossibles().size() - 1);
 }
 
 }  // namespace
