@@ -154,5 +154,25 @@ TEST(AutresOutils, LeDecodeurLitAuMoinsCeQueLitUnLecteurSimple) {
     }
 }
 
+// The sync bit's lengths say nothing of the data's: with a sync at 0.6 of the leader and data at
+// an eighth of it, every data bit is clear at the first reading, and the data's highs are measured
+// as written (what --essai shows as the speed).
+TEST(AutresOutils, LaDureeDesBitsVientDesDonneesPasDuSync) {
+    Conditions c;
+    c.profil = Amorce(8);
+    c.profil.bitsAmorce = 300;
+    c.profil.sync = {0.6 * c.profil.amorce.a, 300, 0.6 * c.profil.amorce.a, 300};
+    Decodeur d(c.frequence);
+    d.Ajouter(Enregistrer({Tableau()}, c));
+    d.Terminer();
+    const std::vector<FichierTrouve> t = d.Prendre();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_TRUE(t[0].Bon()) << TexteDefaut(t[0]);
+    EXPECT_EQ(t[0].bitsDouteux, 0);
+    const double parCycle = c.frequence / kCyclesParSeconde;
+    EXPECT_NEAR(t[0].profil.hautCourt, kBit0.a * parCycle, 0.1 * kBit0.a * parCycle);
+    EXPECT_NEAR(t[0].profil.hautLong, kBit0.c * parCycle, 0.1 * kBit0.c * parCycle);
+}
+
 }  // namespace
 }  // namespace cassette::test
