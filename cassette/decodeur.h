@@ -33,6 +33,8 @@ public:
     double DebutOccupe() const;
     // The name block of a file still being read, once it has passed its checks.
     bool NomEnCours(std::string& nom) const;
+    // The highest level of the signal so far (its mean taken away), of full scale.
+    float Crete() const { return trancheur.creteMax; }
     // Where (samples) long leaders began that led to no file, in the order seen.
     const std::vector<double>& AmorcesPerdues() const { return perdues; }
 

@@ -11,6 +11,16 @@ std::string TexteInstant(double secondes) {
     return plat::Decimal(static_cast<double>(std::lround(secondes * 10)) / 10, 1) + " s";
 }
 
+namespace {
+
+// "bloc 3, octet 812, à 45,6 s"; part 0 is the type byte.
+std::string Lieu(int partie, size_t octet, double instant) {
+    return (partie == 0 ? std::string("octet de type") : "bloc " + std::to_string(partie)) + ", octet " +
+           std::to_string(octet + 1) + ", à " + TexteInstant(instant);
+}
+
+}  // namespace
+
 std::string TexteDefaut(const FichierTrouve& f) {
     switch (f.defaut) {
         case Defaut::Aucun: return "lu sans erreur";
@@ -28,14 +38,29 @@ std::string TexteDefaut(const FichierTrouve& f) {
             break;
         case Defaut::Douteux: {
             std::string t = std::to_string(f.bitsDouteux) + " bit(s) peu nets, checksums justes, ";
-            if (f.ecarts.empty()) return t + "mais aucune seconde lecture ne donne le fichier";
-            t += "mais une seconde lecture donne d'autres octets (octet";
-            t += f.ecarts.size() > 1 ? "s " : " ";
+            if (f.ecarts.empty()) {
+                t += "mais aucune seconde lecture ne donne le fichier";
+                for (int i = 0; i < kParties; ++i) {
+                    const Partie& p = f.parties[static_cast<size_t>(i)];
+                    if (p.octetDouteux < 0) continue;
+                    return t +
+                           " (premier bit peu net : " + Lieu(i, static_cast<size_t>(p.octetDouteux), p.instantDouteux) +
+                           ")";
+                }
+                return t;
+            }
+            t += "mais les lectures diffèrent en ";
             constexpr size_t kMontres = 8;
-            for (size_t i = 0; i < f.ecarts.size() && i < kMontres; ++i)
-                t += (i ? ", " : "") + std::to_string(f.ecarts[i] + 1);
-            if (f.ecarts.size() > kMontres) t += "...";
-            return t + ")";
+            for (size_t i = 0; i < f.ecarts.size() && i < kMontres; ++i) {
+                int bloc = 0;
+                for (int j = 1; j < kParties; ++j)
+                    if (f.ecarts[i] >= f.parties[static_cast<size_t>(j)].debut && f.parties[static_cast<size_t>(j)].lue)
+                        bloc = j;
+                const double instant = i < f.instantsEcarts.size() ? f.instantsEcarts[i] : f.instant;
+                t += (i ? " ; " : "") + Lieu(bloc, f.ecarts[i], instant);
+            }
+            if (f.ecarts.size() > kMontres) t += " ; et " + std::to_string(f.ecarts.size() - kMontres) + " autre(s)";
+            return t;
         }
         default: break;
     }

@@ -17,11 +17,14 @@ using fdai::Defaut;
 
 // One checked part of a file as read: the type byte, or a block with its length and checksums.
 struct Partie {
-    bool lue = false;     // read to its end
-    bool juste = false;   // its checks pass (the type's range, the block's two checksums)
-    size_t debut = 0;     // offset in the file of its first byte
-    size_t taille = 0;    // 1 for the type byte; a block's 2 + 1 + length + 1
-    int bitsDouteux = 0;  // within it
+    bool lue = false;                    // read to its end
+    bool juste = false;                  // its checks pass (the type's range, the block's two checksums)
+    size_t debut = 0;                    // offset in the file of its first byte
+    size_t taille = 0;                   // 1 for the type byte; a block's 2 + 1 + length + 1
+    int bitsDouteux = 0;                 // within it
+    double instant = 0, instantFin = 0;  // s: where its first and its last byte begin
+    long octetDouteux = -1;              // offset of its first byte with an unclear bit; -1: none
+    double instantDouteux = 0;           // s: where that bit begins
 };
 constexpr int kParties = 4;  // the type byte and the three blocks
 
@@ -44,9 +47,10 @@ struct FichierTrouve {
     int bitsDouteux = 0;  // bits whose two highs were close in length
     std::array<Partie, kParties> parties{};
     ProfilLu profil;
-    std::string lecture;              // the settings of the reading kept (French)
-    std::vector<std::string> essais;  // the other settings tried on it, in order
-    std::vector<size_t> ecarts;       // Douteux: offsets where two readings differ
+    std::string lecture;                 // the settings of the reading kept (French)
+    std::vector<std::string> essais;     // the other settings tried on it, in order
+    std::vector<size_t> ecarts;          // Douteux: offsets where two readings differ
+    std::vector<double> instantsEcarts;  // s: where in the recording each of them is
     // ChecksumLongueur: the signal seems to end after this many good blocks (what follows reads
     // as a trailer, not as bits), 0 otherwise.
     int blocsAvantFin = 0;

@@ -13,6 +13,9 @@ struct Reglages {
     double bruit;      // half-periods shorter than this part of the running short high are noise
     double passeHaut;  // Hz, 0 for none: against hum
     double passeBas;   // Hz, 0 for none: against hiss
+    // The filters run forward then backward over the stretch read: no phase shift, so a dull
+    // deck's rounded edges keep their place; only for the passes that read a stretch again.
+    bool sansDephasage = false;
 };
 
 // The default first, then the others in the order they are tried.

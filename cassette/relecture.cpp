@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 
 #include "cassette/decodeur.h"
 #include "cassette/reglages.h"
+#include "cassette/tranchage.h"
 
 namespace cassette {
 
@@ -38,6 +40,18 @@ void Decaler(FichierTrouve& f, double secondes) {
     f.debut += secondes;
     f.fin += secondes;
     f.instant += secondes;
+    for (Partie& p : f.parties) {
+        p.instant += secondes;
+        p.instantFin += secondes;
+        p.instantDouteux += secondes;
+    }
+}
+
+// Where in the recording the byte at `offset` of part `p` was: bytes take the same time on tape.
+double InstantOctet(const Partie& p, size_t offset) {
+    if (p.taille < 2) return p.instant;
+    return p.instant +
+           (p.instantFin - p.instant) * static_cast<double>(offset - p.debut) / static_cast<double>(p.taille - 1);
 }
 
 }  // namespace
@@ -61,6 +75,7 @@ FichierTrouve Juger(const std::vector<FichierTrouve>& lectures) {
     std::array<Partie, kParties> parties{};
     std::vector<std::string> noms;
     std::vector<size_t> ecarts;
+    std::vector<double> instants;
     int douteux = 0;
     bool reglee = true;
     for (int i = 0; i < kParties; ++i) {
@@ -73,15 +88,29 @@ FichierTrouve Juger(const std::vector<FichierTrouve>& lectures) {
                 choisie = j;
                 break;
             }
-        for (size_t a = 0; !choisie && a < justes.size(); ++a)
+        // Two doubtful readings that agree settle a part only when no other reading that passed
+        // gives it otherwise: the type byte has no checksum, and hiss can fool two readings the
+        // same way.
+        bool contredite = false;
+        for (size_t a = 1; a < justes.size(); ++a)
+            contredite = contredite || !Egales(OctetsPartie(*justes[0], i), OctetsPartie(*justes[a], i));
+        for (size_t a = 0; !choisie && !contredite && a < justes.size(); ++a)
             for (size_t b = a + 1; !choisie && b < justes.size(); ++b)
                 if (Egales(OctetsPartie(*justes[a], i), OctetsPartie(*justes[b], i))) choisie = justes[a];
         if (!choisie) {
             reglee = false;
-            if (justes.size() >= 2) {
-                const auto x = OctetsPartie(*justes[0], i), y = OctetsPartie(*justes[1], i);
+            // Against the first reading that gives the part otherwise.
+            size_t autre = 1;
+            while (autre < justes.size() && Egales(OctetsPartie(*justes[0], i), OctetsPartie(*justes[autre], i)))
+                ++autre;
+            if (autre < justes.size()) {
+                const auto x = OctetsPartie(*justes[0], i), y = OctetsPartie(*justes[autre], i);
+                const Partie& p = justes[0]->parties[static_cast<size_t>(i)];
                 for (size_t k = 0; k < std::min(x.size(), y.size()); ++k)
-                    if (x[k] != y[k]) ecarts.push_back(justes[0]->parties[static_cast<size_t>(i)].debut + k);
+                    if (x[k] != y[k]) {
+                        ecarts.push_back(p.debut + k);
+                        instants.push_back(InstantOctet(p, p.debut + k));
+                    }
             }
             continue;
         }
@@ -97,6 +126,7 @@ FichierTrouve Juger(const std::vector<FichierTrouve>& lectures) {
         if (r.Bon()) {
             r.defaut = Defaut::Douteux;
             r.ecarts = ecarts;
+            r.instantsEcarts = instants;
         }
         return r;
     }
@@ -115,15 +145,62 @@ FichierTrouve Juger(const std::vector<FichierTrouve>& lectures) {
 
 namespace {
 
+// Each block read with this many samples either side, filtered forward and backward, and only
+// its middle kept: the filters' transients die out well within the margin.
+constexpr int64_t kMargeFiltre = 4096;
+
+void FiltrerDeuxSens(std::span<float> x, Biquad b) {
+    if (!b.actif) return;
+    Biquad avant = b;
+    for (float& v : x)
+        v = avant.Filtrer(v);
+    for (float& v : std::views::reverse(x))
+        v = b.Filtrer(v);
+}
+
+// Samples from `pos` on, at most `voulu`, filtered without phase shift as `r` asks; how many, 0
+// at the end, -1 when reading failed.
+long LireSansDephasage(Source& source, double frequence, const Reglages& r, int64_t pos, size_t voulu,
+                       std::vector<float>& tampon, std::vector<float>& bloc) {
+    int64_t depuis = std::max<int64_t>(0, pos - kMargeFiltre);
+    tampon.resize(static_cast<size_t>(pos - depuis) + voulu + static_cast<size_t>(kMargeFiltre));
+    size_t lus = 0;
+    while (lus < tampon.size()) {
+        long n = source.Lire(depuis + static_cast<int64_t>(lus), {tampon.data() + lus, tampon.size() - lus});
+        // A live source keeps only so much before a file: without the margin, then.
+        if (n < 0 && lus == 0 && depuis < pos) {
+            depuis = pos;
+            tampon.resize(voulu + static_cast<size_t>(kMargeFiltre));
+            n = source.Lire(depuis, {tampon.data(), tampon.size()});
+        }
+        if (n < 0) return -1;
+        if (n == 0) break;
+        lus += static_cast<size_t>(n);
+    }
+    const size_t avant = static_cast<size_t>(pos - depuis);
+    if (lus <= avant) return 0;
+    std::span<float> x(tampon.data(), lus);
+    for (float& v : x)
+        if (!std::isfinite(v)) v = 0;
+    FiltrerDeuxSens(x, Butterworth(frequence, r.passeHaut, true));
+    FiltrerDeuxSens(x, Butterworth(frequence, r.passeBas, false));
+    const size_t n = std::min(voulu, lus - avant);
+    std::copy_n(tampon.begin() + static_cast<std::ptrdiff_t>(avant), n, bloc.begin());
+    return static_cast<long>(n);
+}
+
 // The files that one reading with `r` finds between `debut` and `fin`, times from the recording's
 // start.
 bool LireTroncon(Source& source, double frequence, const Reglages& r, int64_t debut, int64_t fin,
                  std::vector<FichierTrouve>& trouves) {
-    std::vector<float> bloc(kBloc);
-    Decodeur d(frequence, r);
+    std::vector<float> bloc(kBloc), tampon;
+    Reglages tranchage = r;
+    if (r.sansDephasage) tranchage.passeHaut = tranchage.passeBas = 0;
+    Decodeur d(frequence, tranchage);
     for (int64_t pos = debut; pos < fin;) {
         const size_t voulu = static_cast<size_t>(std::min<int64_t>(kBloc, fin - pos));
-        const long n = source.Lire(pos, {bloc.data(), voulu});
+        const long n = r.sansDephasage ? LireSansDephasage(source, frequence, r, pos, voulu, tampon, bloc)
+                                       : source.Lire(pos, {bloc.data(), voulu});
         if (n < 0) return false;
         if (n == 0) break;
         d.Ajouter({bloc.data(), static_cast<size_t>(n)});
@@ -154,14 +231,19 @@ bool Rechercher(std::vector<FichierTrouve>& trouves, Source& source, double freq
         if (a - de < kTrouMin) continue;
         const int64_t debut = std::max<int64_t>(0, std::llround(de * frequence));
         const int64_t fin = std::min<int64_t>(total, std::llround(a * frequence));
+        // Every filtering setting, each file kept from the first that finds it: one setting may
+        // find one file of the gap and another the rest.
+        const size_t avant = nouveaux.size();
         for (const Reglages& r : ReglagesPossibles()) {
             if (r.passeHaut <= 0 && r.passeBas <= 0) continue;
             std::vector<FichierTrouve> lus;
             if (!LireTroncon(source, frequence, r, debut, fin, lus)) return false;
-            if (lus.empty()) continue;
-            for (FichierTrouve& n : lus)
-                nouveaux.push_back(std::move(n));
-            break;
+            for (FichierTrouve& n : lus) {
+                const bool vu =
+                    std::any_of(nouveaux.begin() + static_cast<std::ptrdiff_t>(avant), nouveaux.end(),
+                                [&](const FichierTrouve& v) { return n.debut <= v.fin && v.debut <= n.fin; });
+                if (!vu) nouveaux.push_back(std::move(n));
+            }
         }
     }
     for (FichierTrouve& n : nouveaux)

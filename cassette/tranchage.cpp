@@ -10,11 +10,10 @@ namespace {
 
 constexpr double kDureeMoyenne = 0.015;  // s
 constexpr double kDureeCrete = 0.1;      // s, for the peak to fall to a third
-// Below this level (about -50 dB of full scale) nothing is a signal: a quiet room or the hiss of
-// a recording between files gives no edges at all.
-constexpr float kSeuilMinimal = 0.003f;
 
-Biquad Section(double frequence, double coupure, bool haut) {
+}  // namespace
+
+Biquad Butterworth(double frequence, double coupure, bool haut) {
     Biquad b;
     // A corner at or past the Nyquist frequency filters nothing.
     if (coupure <= 0 || coupure >= 0.45 * frequence) return b;
@@ -32,17 +31,15 @@ Biquad Section(double frequence, double coupure, bool haut) {
     return b;
 }
 
-}  // namespace
-
 Trancheur::Trancheur(double frequence, const Reglages& r)
     : coefMoyenne(static_cast<float>(1.0 / (kDureeMoyenne * frequence))),
       decroissance(static_cast<float>(std::exp(-1.0 / (kDureeCrete * frequence)))),
       hysteresis(r.hysteresis),
-      passeHaut(Section(frequence, r.passeHaut, true)),
-      passeBas(Section(frequence, r.passeBas, false)) {}
+      passeHaut(Butterworth(frequence, r.passeHaut, true)),
+      passeBas(Butterworth(frequence, r.passeBas, false)) {}
 
 void Trancher(Trancheur& t, std::span<const float> echantillons, std::vector<Front>& fronts) {
-    float moyenne = t.moyenne, crete = t.crete, precedent = t.precedent;
+    float moyenne = t.moyenne, crete = t.crete, precedent = t.precedent, creteMax = t.creteMax;
     bool haut = t.haut;
     const float coef = t.coefMoyenne, decroissance = t.decroissance, hysteresis = t.hysteresis;
     int64_t n = t.n;
@@ -53,8 +50,11 @@ void Trancher(Trancheur& t, std::span<const float> echantillons, std::vector<Fro
         if (t.passeBas.actif) x = t.passeBas.Filtrer(x);
         moyenne += coef * (x - moyenne);
         const float y = x - moyenne;
-        crete = std::fmax(std::fabs(y), crete * decroissance);
-        const float seuil = std::fmax(hysteresis * crete, kSeuilMinimal);
+        // std::max, not std::fmax: the samples are finite here, and fmax is a call into libm
+        // that costs a quarter of the decoding.
+        crete = std::max(std::fabs(y), crete * decroissance);
+        creteMax = std::max(creteMax, crete);
+        const float seuil = std::max(hysteresis * crete, kNiveauMinimal);
         if (haut ? y < -seuil : y > seuil) {
             const float niveau = haut ? -seuil : seuil;
             // y crossed `niveau` between the previous sample (n - 1) and this one (n).
@@ -69,6 +69,7 @@ void Trancher(Trancheur& t, std::span<const float> echantillons, std::vector<Fro
     }
     t.moyenne = moyenne;
     t.crete = crete;
+    t.creteMax = creteMax;
     t.precedent = precedent;
     t.haut = haut;
     t.n = n;

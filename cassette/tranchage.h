@@ -12,6 +12,11 @@
 
 namespace cassette {
 
+// Below this level (about -66 dB of full scale) nothing is a signal: the hiss of a quiet room or
+// of a recording between files gives no edges at all, while a clean recording made far too quiet
+// (-60 dB) still reads.
+constexpr float kNiveauMinimal = 0.0005f;
+
 struct Front {
     double t;      // in samples from the start of the recording
     bool montant;  // low to high
@@ -32,6 +37,9 @@ struct Biquad {
     }
 };
 
+// A Butterworth section at `coupure` Hz, high- or low-pass; inactive at or past Nyquist.
+Biquad Butterworth(double frequence, double coupure, bool haut);
+
 struct Trancheur {
     Trancheur(double frequence, const Reglages& reglages);
 
@@ -41,6 +49,7 @@ struct Trancheur {
     Biquad passeHaut, passeBas;
     float moyenne = 0;
     float crete = 0;
+    float creteMax = 0;   // the highest peak so far
     float precedent = 0;  // the last sample, mean taken away
     bool haut = false;
     int64_t n = 0;  // samples seen

@@ -1,6 +1,7 @@
 #include "cassette/voie.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "cassette/fichier_dai.h"
@@ -17,6 +18,10 @@ constexpr double kMarge = 0.12;
 // The ROM locks after 20 equal highs. A real leader has hundreds at the least; asking for more
 // keeps a stretch of noise or music from passing for one.
 constexpr int kHautsAmorce = 64;
+// Once a run of highs has this many, a high near their mean continues it too: in hiss two highs
+// in a row may each stray by a sample, in opposite ways. Within this many samples of the mean.
+constexpr int kHautsMoyenne = 8;
+constexpr double kEcartMoyenne = 1.0;
 // A leader this long that leads to no file is worth reading again: the shortest other tools
 // write has some 460 highs; music and noise seldom hold a pitch that long.
 constexpr int kHautsAmorcePerdue = 200;
@@ -29,8 +34,17 @@ constexpr double kPerte = 6.0;
 constexpr double kSuivi = 1.0 / 16;
 // Of the 24 bits of a block's length bytes and checksum.
 constexpr int kBitsFinProbable = 16;
+// Clear bits in a row outside the running scale that make a new one.
+constexpr int kBitsNouvelleEchelle = 4;
 
-bool Proche(double duree, double avant) { return std::fabs(duree - avant) <= std::max(kMarge * avant, 1.0); }
+bool Proche(double duree, double avant, double marge = kMarge, double echantillons = 1.0) {
+    return std::fabs(duree - avant) <= std::max(marge * avant, echantillons);
+}
+
+double Mediane(std::array<double, 8> v) {
+    std::nth_element(v.begin(), v.begin() + 4, v.end());
+    return v[4];
+}
 
 }  // namespace
 
@@ -111,11 +125,12 @@ void Voie::Traiter(bool haut, double debut, double duree) {
     }
     if (!haut) return;
     if (phase == Phase::Sync) {
-        // The sync bit is a 1: its two highs give the data's first scale.
-        court = std::min(hautSync, duree);
-        longue = std::max({hautSync, duree, 1.3 * court});
+        // The sync bit's second high, skipped like its first: the ROM ignores their lengths, and
+        // other tools write them at any scale. The data's own scale comes from its first bit.
+        court = longue = 0;
         sommeCourts = sommeLongs = 0;
         bitsNets = 0;
+        horsEchelle = 0;
         phase = Phase::Octets;
         attendPremier = true;
         bits = 0;
@@ -138,7 +153,8 @@ void Voie::Amorce(bool haut, double debut, double duree) {
     }
     // Against the high before, or the one before that: a dull deck lengthens the highs after
     // the leader's longer low a little, and the leader's highs then alternate.
-    if (hauts > 0 && (Proche(duree, precedent) || (hauts > 1 && Proche(duree, avantPrecedent)))) {
+    if (hauts > 0 && (Proche(duree, precedent) || (hauts > 1 && Proche(duree, avantPrecedent)) ||
+                      (hauts >= kHautsMoyenne && Proche(duree, somme / hauts, kMarge, kEcartMoyenne)))) {
         ++hauts;
         somme += duree;
     } else if (hauts >= kHautsAmorce && duree < kPerte * somme / hauts) {
@@ -165,20 +181,54 @@ void Voie::Amorce(bool haut, double debut, double duree) {
 
 void Voie::DeuxHauts(double premier, double second, double debut) {
     const double grand = std::max(premier, second), petit = std::min(premier, second);
-    // Doubtful: the two highs are closer than half the data's own ratio, or both fall on the same
-    // side of the middle between its running short and long highs.
-    const double milieu = (court + longue) / 2;
-    const double seuil = 1 + (longue / court - 1) / 2;
-    if (grand < seuil * petit || grand < milieu || petit > milieu) {
-        ++douteuxOctet;
+    if (!synchronise) {
+        // The sync byte: its bits give the data's scale once it has passed, each its short and
+        // its long high; until then only the ratio within a bit tells a doubtful one.
+        petitsSync[bits] = petit;
+        grandsSync[bits] = grand;
+        if (grand < 1.3 * petit) ++douteuxOctet;
     } else {
-        court += kSuivi * (petit - court);
-        longue += kSuivi * (grand - longue);
-        sommeCourts += petit;
-        sommeLongs += grand;
-        ++bitsNets;
+        // Doubtful: the two highs are closer than half the data's own ratio, or both fall on the
+        // same side of the middle between its running short and long highs.
+        const double milieu = (court + longue) / 2;
+        const double seuil = 1 + (longue / court - 1) / 2;
+        const bool net = grand >= seuil * petit;
+        if (!net || grand < milieu || petit > milieu) {
+            ++douteuxOctet;
+            if (premierDouteux < 0) {
+                premierDouteux = static_cast<long>(courant.octets.size());
+                instantDouteux = debut;
+            }
+            // Clear bits that all fall beside the scale, alike: the tape changed speed, or the
+            // writer its timing (some tools write the header slower than the rest). A few in a
+            // row give the new scale.
+            if (net && horsEchelle > 0 && !Proche(petit, petitsHors / horsEchelle, 0.3)) horsEchelle = 0;
+            if (net && horsEchelle == 0) petitsHors = grandsHors = 0;
+            if (net) {
+                petitsHors += petit;
+                grandsHors += grand;
+                if (++horsEchelle >= kBitsNouvelleEchelle) {
+                    court = petitsHors / horsEchelle;
+                    longue = std::max(grandsHors / horsEchelle, 1.3 * court);
+                    horsEchelle = 0;
+                }
+            } else {
+                horsEchelle = 0;
+            }
+        } else {
+            horsEchelle = 0;
+            court += kSuivi * (petit - court);
+            longue += kSuivi * (grand - longue);
+            sommeCourts += petit;
+            sommeLongs += grand;
+            ++bitsNets;
+        }
     }
     if (bits == 0) debutOctet = debut;
+    if (bits == 0 && partieNeuve) {
+        debutPartie = debut;
+        partieNeuve = false;
+    }
     octet = static_cast<uint8_t>((octet << 1) | (premier > second ? 1 : 0));
     if (++bits < 8) return;
     bits = 0;
@@ -194,7 +244,12 @@ void Voie::Octet(uint8_t b) {
             return Recommencer();
         }
         synchronise = true;
-        douteuxPartie = 0;
+        court = Mediane(petitsSync);
+        longue = std::max(Mediane(grandsSync), 1.3 * court);
+        // The sync byte's unclear bits count with the type byte's, which no checksum covers.
+        douteuxPartie = douteuxOctet;
+        premierDouteux = -1;
+        partieNeuve = true;
         return;
     }
     courant.octets.push_back(b);
@@ -202,9 +257,11 @@ void Voie::Octet(uint8_t b) {
     douteuxPartie += douteuxOctet;
     const size_t pos = courant.octets.size() - 1;
     if (pos == 0) {
-        const bool juste = b >= kTypeBasic && b <= kTypeTableau;
-        FinPartie(juste);
-        if (!juste) Echouer(Defaut::TypeInconnu, debutOctet, true);
+        // An unknown type is a file's only if a block's length and its checksum follow: a
+        // leader, a sync and 0x55 happen by chance in a trailer or in hiss.
+        typeInconnu = b < kTypeBasic || b > kTypeTableau;
+        debutType = debutOctet;
+        FinPartie(!typeInconnu);
         return;
     }
     switch (champ) {
@@ -217,13 +274,25 @@ void Voie::Octet(uint8_t b) {
             champ = 2;
             return;
         case 2:
+            if (typeInconnu) {
+                if (ChecksumDAI({courant.octets.data() + pos - 2, 2}) != b) {
+                    Perdre(hautsAuSync);
+                    courant = {};
+                    return Recommencer();
+                }
+                courant.octets.resize(1);
+                return Echouer(Defaut::TypeInconnu, debutType, true);
+            }
             if (ChecksumDAI({courant.octets.data() + pos - 2, 2}) != b) {
                 // After good blocks, length bytes read almost wholly from unclear bits are the
                 // trailer: the file had fewer blocks, not a damaged length.
                 bool justes = courant.defaut == Defaut::Aucun;
                 for (int i = 0; i <= bloc; ++i)
                     justes = justes && courant.parties[static_cast<size_t>(i)].juste;
-                if (bloc > 0 && justes && douteuxPartie >= kBitsFinProbable) courant.blocsAvantFin = bloc;
+                // The DAI's trailer reads as 0 bits.
+                const bool nuls = b == 0 && courant.octets[pos - 1] == 0 && courant.octets[pos - 2] == 0;
+                if (bloc > 0 && justes && (nuls || douteuxPartie >= kBitsFinProbable)) courant.blocsAvantFin = bloc;
+                NoterBloc(Defaut::ChecksumLongueur, debutOctet);
                 return Echouer(Defaut::ChecksumLongueur, debutOctet, true);
             }
             restant = longueur;
@@ -238,7 +307,7 @@ void Voie::Octet(uint8_t b) {
             // A wrong block still has its length: the next block can be read, and another
             // reading may supply this one.
             const bool juste = sommeDonnees == b;
-            if (!juste) Noter(Defaut::ChecksumBloc, debutOctet, true);
+            if (!juste) NoterBloc(Defaut::ChecksumBloc, debutOctet);
             FinPartie(juste);
             champ = 0;
             if (++bloc < kBlocsParFichier) return;
@@ -258,7 +327,13 @@ void Voie::FinPartie(bool juste) {
     p.juste = juste;
     p.taille = fin - p.debut;
     p.bitsDouteux = douteuxPartie;
+    p.instant = debutPartie / frequence;
+    p.instantFin = debutOctet / frequence;
+    p.octetDouteux = premierDouteux;
+    p.instantDouteux = instantDouteux / frequence;
     douteuxPartie = 0;
+    premierDouteux = -1;
+    partieNeuve = true;
     if (i + 1 < kParties) courant.parties[static_cast<size_t>(i + 1)].debut = fin;
 }
 
@@ -271,6 +346,17 @@ void Voie::Noter(Defaut d, double instant, bool apresOctet) {
     courant.bloc = (apresOctet ? n <= 1 : n == 0) ? 0 : bloc + 1;
     courant.octet = apresOctet ? (n ? n - 1 : 0) : n;
     courant.instant = instant / frequence;
+}
+
+// A block that fails its checksum went wrong where its first unclear bit was, if it had one: a
+// dropout or a burst spoils the bits there, and the checksum only tells at the block's end.
+void Voie::NoterBloc(Defaut d, double instant) {
+    if (premierDouteux < 0) return Noter(d, instant, true);
+    if (courant.defaut != Defaut::Aucun) return;
+    courant.defaut = d;
+    courant.bloc = bloc + 1;
+    courant.octet = static_cast<size_t>(premierDouteux);
+    courant.instant = instantDouteux / frequence;
 }
 
 void Voie::Echouer(Defaut d, double instant, bool apresOctet) {

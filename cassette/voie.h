@@ -6,6 +6,7 @@
 // running short and long highs. The decoder runs two of these, one for each polarity.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ private:
     void Octet(uint8_t octet);
     void FinPartie(bool juste);
     void Noter(Defaut d, double instant, bool apresOctet);
+    void NoterBloc(Defaut d, double instant);
     void Echouer(Defaut d, double instant, bool apresOctet);
     void Rendre();
     void Recommencer();
@@ -73,6 +75,9 @@ private:
     double court = 0, longue = 0;  // running means of the data's short and long highs
     double sommeCourts = 0, sommeLongs = 0;
     int bitsNets = 0;
+    int horsEchelle = 0;                               // clear bits in a row outside the running scale, alike
+    double petitsHors = 0, grandsHors = 0;             // the sums of their highs
+    std::array<double, 8> petitsSync{}, grandsSync{};  // the sync byte's highs, each bit's
 
     bool attendPremier = true;
     double premierHaut = 0;
@@ -82,6 +87,8 @@ private:
     double debutOctet = 0;
     int douteuxOctet = 0;  // within the byte being read
 
+    bool typeInconnu = false;  // the type byte is none of the three: a file only if a block follows
+    double debutType = 0;
     bool synchronise = false;  // 0x55 read: from here on, a failure is reported
     FichierTrouve courant;
     int bloc = 0;
@@ -90,6 +97,10 @@ private:
     uint16_t restant = 0;
     uint8_t sommeDonnees = 0;
     int douteuxPartie = 0;
+    long premierDouteux = -1;   // offset of the part's first byte with an unclear bit; -1: none
+    double instantDouteux = 0;  // samples: where that bit began
+    bool partieNeuve = false;   // the next byte is a part's first
+    double debutPartie = 0;     // samples: where the part's first byte began
 };
 
 }  // namespace cassette

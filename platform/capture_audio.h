@@ -19,6 +19,9 @@ public:
     // Up to `sortie.size()` samples; waits at most about 50 ms for them: how many (0: none came
     // yet), -1 at the end of a file or when the device failed.
     virtual long Lire(std::span<float> sortie) = 0;
+    // Once Lire has given -1: the device went away (unplugged, taken by another program), not
+    // the end of a file.
+    virtual bool Perdue() const { return false; }
     virtual void Fermer() = 0;
 };
 

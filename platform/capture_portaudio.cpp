@@ -72,6 +72,8 @@ public:
     }
 
     int Frequence() const override { return frequence; }
+    // A live input has no end: -1 is always a failure.
+    bool Perdue() const override { return true; }
 
     long Lire(std::span<float> sortie) override {
         if (!flux) return -1;

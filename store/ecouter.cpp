@@ -7,6 +7,7 @@
 
 #include "cassette/decodeur.h"
 #include "cassette/relecture.h"
+#include "cassette/tranchage.h"
 #include "store/enregistrements.h"
 #include "store/lecture_toc.h"
 
@@ -20,6 +21,10 @@ constexpr double kGardeMax = 300.0;      // s: past this a file is not read agai
 constexpr double kPeriodeNiveau = 0.25;  // s between two updates of the meter
 constexpr float kTropFaible = 0.05f;     // peak, of full scale
 constexpr float kSature = 0.98f;
+// Below the decoder's least level it sees no edges at all; above this floor (-86 dB) something is
+// there that a louder input would make readable.
+constexpr float kPlancher = 0.00005f;
+constexpr double kPeriodeSilence = 1.0;  // s
 
 // The samples kept, by their position since the start of the capture.
 class Garde : public cassette::Source {
@@ -82,6 +87,33 @@ private:
     bool affiche = false;
 };
 
+// Says once, in words, that the input is too quiet to be read, whether or not the meter shows.
+class Faiblesse {
+public:
+    explicit Faiblesse(double frequence) : periode(static_cast<int64_t>(kPeriodeSilence * frequence)) {}
+    // The warning's line when it is due, else empty.
+    std::string Ajouter(std::span<const float> e) {
+        for (float x : e)
+            crete = std::max(crete, std::fabs(x));
+        vus += static_cast<int64_t>(e.size());
+        if (vus < periode) return {};
+        const bool faible = crete >= kPlancher && crete < cassette::kNiveauMinimal;
+        const long db = std::lround(20 * std::log10(std::max(crete, kPlancher)));
+        crete = 0;
+        vus = 0;
+        if (!faible || dit) return {};
+        dit = true;
+        return "Attention : l'entrée son est trop faible pour être lue (crête à " + std::to_string(db) +
+               " dB de la pleine échelle) : montez le volume de la sortie du DAI ou de l'entrée du PC\n";
+    }
+
+private:
+    int64_t periode;
+    int64_t vus = 0;
+    float crete = 0;
+    bool dit = false;
+};
+
 }  // namespace
 
 int Ecouter(plat::CaptureAudio& capture, const OptionsEcoute& options, const std::function<bool()>& arreter,
@@ -97,6 +129,7 @@ int Ecouter(plat::CaptureAudio& capture, const OptionsEcoute& options, const std
     cassette::Decodeur decodeur(frequence);
     Garde garde;
     Niveau mesure(niveau, err, frequence);
+    Faiblesse faiblesse(frequence);
     std::vector<float> bloc(kBloc);
     size_t numero = 0, importes = 0;
     int resultat = 0;
@@ -128,10 +161,22 @@ int Ecouter(plat::CaptureAudio& capture, const OptionsEcoute& options, const std
     bool continuer = true;
     while (continuer && !arreter()) {
         const long n = capture.Lire(bloc);
-        if (n < 0) break;
+        if (n < 0) {
+            if (capture.Perdue()) {
+                mesure.Effacer();
+                err << "Écoute interrompue : l'entrée son ne répond plus (débranchée, ou prise par un autre "
+                       "programme)\n";
+                resultat = 1;
+            }
+            break;
+        }
         if (n == 0) continue;
         const std::span<const float> e(bloc.data(), static_cast<size_t>(n));
         garde.Ajouter(e);
+        if (const std::string avis = faiblesse.Ajouter(e); !avis.empty()) {
+            mesure.Effacer();
+            err << avis << std::flush;
+        }
         mesure.Ajouter(e);
         decodeur.Ajouter(e);
         std::string nom;

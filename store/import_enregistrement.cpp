@@ -75,6 +75,7 @@ struct Lecture {
     std::string analyse;  // --analyse: the histogram
     double frequence = 0;
     std::string erreur;  // French; the recording could not be read
+    float crete = 0;     // the signal's highest level, of full scale
 };
 
 // The recording's chosen channel by position, for reading a file's stretch again.
@@ -147,6 +148,7 @@ Lecture Decoder(const FichierAImporter& f, const OptionsCommandeImport& options)
         barre.Montrer(lues, decodeur.Trouves());
     }
     barre.Effacer();
+    r.crete = decodeur.Crete();
     if (n >= 0 && !options.analyse) {
         decodeur.Terminer();
         for (auto& t : decodeur.Prendre())
@@ -228,6 +230,15 @@ Issue ImporterEnregistrement(const FichierAImporter& f, const OptionsCommandeImp
         return Issue::Importe;
     }
     if (lecture.trouves.empty()) {
+        // Something is there, but below what a sound card records of a line output: too quiet to
+        // tell a leader from its hiss, or to be read at all.
+        constexpr float kPlancher = 0.00005f, kFaible = 0.001f;
+        if (lecture.crete >= kPlancher && lecture.crete < kFaible) {
+            err << "Refusé : " << f.chemin << " : aucun fichier DAI trouvé dans l'enregistrement : le signal est trop "
+                << "faible (crête à " << std::lround(20 * std::log10(lecture.crete))
+                << " dB de la pleine échelle) ; enregistrez-le plus fort\n";
+            return Issue::Refuse;
+        }
         err << "Refusé : " << f.chemin
             << " : aucun fichier DAI trouvé dans l'enregistrement (pas d'amorce de cassette reconnue)\n";
         return Issue::Refuse;

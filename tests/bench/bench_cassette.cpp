@@ -1,5 +1,6 @@
 // Decoding a 30-minute recording (44.1 kHz, 16-bit mono, files one after another), against a
-// bare loop that reads the same samples from the same file and sums them, in the same run.
+// bare loop that reads the same samples from the same file as floats, 64 K frames at a time,
+// and keeps a running sum of them, in the same run.
 // Goal: the decoder within 3 times the bare loop, and memory that does not grow with the
 // recording (the decoder is fed blocks as they are read). Plain program: run it by hand.
 #include <sys/resource.h>
@@ -22,7 +23,8 @@ namespace {
 
 constexpr int kFrequence = 44100;
 constexpr double kDuree = 30 * 60;  // s
-constexpr long kBloc = 8192;
+// Frames read at a time, by the bare loop and by the decoding alike.
+constexpr long kBloc = 65536;
 
 std::vector<uint8_t> Fichier(unsigned graine) {
     std::mt19937 g(graine);
@@ -79,9 +81,12 @@ double LectureNue(const std::string& chemin, double& somme) {
     const auto debut = Horloge::now();
     somme = 0;
     long n = 0;
+    // Four sums side by side, so that the sum costs what the additions cost, not their latency.
+    double s[4] = {};
     while ((n = plat::LireAudio(l, tampon.data(), kBloc)) > 0)
         for (long i = 0; i < n; ++i)
-            somme += tampon[static_cast<size_t>(i)];
+            s[i & 3] += tampon[static_cast<size_t>(i)];
+    somme = s[0] + s[1] + s[2] + s[3];
     const double t = Secondes(debut);
     plat::FermerAudio(l);
     return t;
@@ -107,6 +112,50 @@ double Decodage(const std::string& chemin, size_t& bons, size_t& abimes) {
     d.Terminer();
     compter();
     const double t = Secondes(debut);
+    plat::FermerAudio(l);
+    return t;
+}
+
+// The recording's samples by position, as import reads them again.
+class SourceFichier : public cassette::Source {
+public:
+    explicit SourceFichier(plat::LectureAudio& l) : l(l) {}
+    long Lire(int64_t debut, std::span<float> sortie) override {
+        if (!plat::PositionnerAudio(l, debut)) return -1;
+        return plat::LireAudio(l, sortie.data(), static_cast<long>(sortie.size()));
+    }
+
+private:
+    plat::LectureAudio& l;
+};
+
+// All that import does to find the files: the first pass, then the long leaders without a file,
+// the gaps between files (silences) read with the filtering settings, and the doubtful files.
+double DecodageComplet(const std::string& chemin, size_t& bons) {
+    plat::LectureAudio l;
+    int systeme = 0;
+    plat::OuvrirLectureAudio(l, chemin, systeme);
+    std::vector<float> tampon(kBloc);
+    const auto debut = Horloge::now();
+    cassette::Decodeur d(l.frequence);
+    std::vector<cassette::FichierTrouve> trouves;
+    long n = 0;
+    int64_t lues = 0;
+    while ((n = plat::LireAudio(l, tampon.data(), kBloc)) > 0) {
+        d.Ajouter({tampon.data(), static_cast<size_t>(n)});
+        lues += n;
+        for (auto& f : d.Prendre())
+            trouves.push_back(std::move(f));
+    }
+    d.Terminer();
+    for (auto& f : d.Prendre())
+        trouves.push_back(std::move(f));
+    SourceFichier source(l);
+    cassette::Reprendre(trouves, d.AmorcesPerdues(), source, l.frequence, lues);
+    cassette::Rechercher(trouves, source, l.frequence, lues);
+    cassette::Relire(trouves, source, l.frequence, lues);
+    const double t = Secondes(debut);
+    bons = static_cast<size_t>(std::count_if(trouves.begin(), trouves.end(), [](const auto& f) { return f.Bon(); }));
     plat::FermerAudio(l);
     return t;
 }
@@ -159,20 +208,23 @@ int main() {
         return 1;
     }
     const long memoireApresEcriture = MemoireMaxKo();
-    double nue = 1e9, decodage = 1e9, somme = 0;
-    size_t bons = 0, abimes = 0;
+    double nue = 1e9, decodage = 1e9, complet = 1e9, somme = 0;
+    size_t bons = 0, abimes = 0, bonsComplet = 0;
     // Best of three of each, alternated, so that both find the file in the page cache.
     for (int essai = 0; essai < 3; ++essai) {
         nue = std::min(nue, LectureNue(chemin, somme));
         decodage = std::min(decodage, Decodage(chemin, bons, abimes));
+        complet = std::min(complet, DecodageComplet(chemin, bonsComplet));
     }
     ::unlink(chemin.c_str());
     std::printf("enregistrement : %.0f min à %d Hz, 16 bits mono, %d fichiers\n", kDuree / 60, kFrequence, fichiers);
     std::printf("lecture et somme : %.3f s (somme %.1f)\n", nue, somme);
     std::printf("lecture et décodage : %.3f s, %zu fichiers bons, %zu abîmés\n", decodage, bons, abimes);
     std::printf("rapport : %.2f (but : au plus 3)\n", decodage / nue);
+    std::printf("avec les passes suivantes, comme import : %.3f s, %zu fichiers bons ; rapport %.2f\n", complet,
+                bonsComplet, complet / nue);
     std::printf("mémoire maximale : %ld Kio après l'écriture, %ld Kio à la fin\n", memoireApresEcriture,
                 MemoireMaxKo());
     CoutDesRelectures();
-    return decodage <= 3 * nue && bons == static_cast<size_t>(fichiers) && abimes == 0 ? 0 : 1;
+    return complet <= 3 * nue && bons == static_cast<size_t>(fichiers) && abimes == 0 ? 0 : 1;
 }

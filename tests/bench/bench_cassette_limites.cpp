@@ -1,13 +1,17 @@
 // How far each degradation of a recording can go with every file still read byte for byte: three
 // files (BASIC, binary, array) at 44.1 kHz, 16-bit, in a real DAI's polarity, each degradation
 // swept alone from mild to severe. Prints, for each, the last level that read everything and the
-// goal. Plain program: run it by hand (a minute or so); the README's table comes from it.
+// goal. Then degradations together, as a worn tape has them, each read by the decoder and by a
+// plain reader (lecteur_simple.h): how many of the three files each reads byte for byte. Plain
+// program: run it by hand (a few minutes); the README's tables come from it.
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "cassette/decodeur.h"
+#include "tests/cassette/lecteur_simple.h"
 #include "tests/cassette/signaux.h"
 
 namespace {
@@ -127,6 +131,44 @@ int main() {
             tenu = t;
         }
         std::printf("%-24s %-22s %-14s %-8s %s\n", b.nom, tenu.c_str(), echec.c_str(), b.but, pourquoi.c_str());
+        std::fflush(stdout);
+    }
+    struct Ensemble {
+        const char* nom;
+        std::function<void(Conditions&)> appliquer;
+    };
+    const std::vector<Ensemble> ensembles = {
+        {"passe-bas 3 kHz + 15 dB", [](Conditions& c) { c.passeBas = 3000, c.rsb = 15; }},
+        {"passe-bas 2 kHz + 12 dB", [](Conditions& c) { c.passeBas = 2000, c.rsb = 12; }},
+        {"passe-bas 1,5 kHz + 15 dB", [](Conditions& c) { c.passeBas = 1500, c.rsb = 15; }},
+        {"passe-bas 1,5 kHz + 10 dB (but)", [](Conditions& c) { c.passeBas = 1500, c.rsb = 10; }},
+        {"ronflement 100 % + 15 dB", [](Conditions& c) { c.ronflement50 = 1, c.rsb = 15; }},
+        {"ronflement 100 % + 10 dB (but)", [](Conditions& c) { c.ronflement50 = 1, c.rsb = 10; }},
+        {"pleurage 5 % + passe-bas 2 kHz", [](Conditions& c) { c.pleurage = 0.05, c.passeBas = 2000; }},
+        {"trou 0,5 ms + 20 dB", [](Conditions& c) { c.trou = 0.0005, c.rsb = 20; }},
+        {"trou 1 ms + 20 dB (but)", [](Conditions& c) { c.trou = 0.001, c.rsb = 20; }},
+        {"passe-bas 2 kHz + 15 dB, vitesse +10 %",
+         [](Conditions& c) { c.passeBas = 2000, c.rsb = 15, c.vitesse = 1.1; }},
+        {"passe-bas 2 kHz + 15 dB, vitesse -10 %",
+         [](Conditions& c) { c.passeBas = 2000, c.rsb = 15, c.vitesse = 0.9; }},
+    };
+    std::printf("\n%-40s %-10s %s\n", "ensemble", "décodeur", "lecteur simple");
+    for (const Ensemble& k : ensembles) {
+        Conditions c;
+        c.hautPositif = false;
+        c.silenceEntre = 0.5;
+        k.appliquer(c);
+        const std::vector<float> e = cassette::test::Enregistrer(fichiers, c);
+        int nous = 0, simple = 0, faux = 0;
+        for (const cassette::FichierTrouve& t : cassette::DecoderTout(e, c.frequence)) {
+            if (!t.Bon()) continue;
+            const bool juste = std::find(fichiers.begin(), fichiers.end(), t.octets) != fichiers.end();
+            nous += juste;
+            faux += !juste;
+        }
+        for (const Octets& f : cassette::test::LireSimplement(e, c.frequence))
+            simple += std::find(fichiers.begin(), fichiers.end(), f) != fichiers.end();
+        std::printf("%-40s %d/3%-6s %d/3\n", k.nom, nous, faux ? " FAUX" : "", simple);
         std::fflush(stdout);
     }
     return 0;

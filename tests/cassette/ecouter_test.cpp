@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "base/prefixe_lignes.h"
 #include "platform/audio.h"
 #include "platform/capture_audio.h"
 #include "signaux.h"
@@ -93,6 +94,64 @@ TEST_F(Ecoute, LeNiveauEnMots) {
         c.amplitude = k.amplitude;
         Ecouter(Enregistrer({Tableau()}, c), c, 0, true);
         EXPECT_NE(err.str().find(k.avis), std::string::npos) << k.amplitude << " : " << err.str();
+    }
+}
+
+// A live input that gives its samples, then goes away as an unplugged card does.
+class CaptureQuiSePerd : public plat::CaptureAudio {
+public:
+    explicit CaptureQuiSePerd(std::vector<float> e) : e(std::move(e)) {}
+    std::string Ouvrir() override { return {}; }
+    int Frequence() const override { return 44100; }
+    long Lire(std::span<float> sortie) override {
+        if (pos >= e.size()) return -1;
+        const size_t n = std::min(sortie.size(), e.size() - pos);
+        std::copy_n(e.begin() + static_cast<long>(pos), n, sortie.begin());
+        pos += n;
+        return static_cast<long>(n);
+    }
+    bool Perdue() const override { return true; }
+    void Fermer() override {}
+
+private:
+    std::vector<float> e;
+    size_t pos = 0;
+};
+
+TEST_F(Ecoute, EntreePerdueOuTropFaibleDiteEnMots) {
+    Conditions c;
+    CaptureQuiSePerd perdue(Enregistrer({Tableau()}, c));
+    const int code = depot::Ecouter(
+        perdue, {}, [] { return false; }, false, out, err);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.str().find("Écoute interrompue : l'entrée son ne répond plus"), std::string::npos) << err.str();
+    // What came before the loss is kept.
+    EXPECT_TRUE(fs::exists("00001"));
+
+    // -72 dB of full scale: below what the decoder reads, said once whether or not the meter shows.
+    c.amplitude = 0.00025f;
+    Ecouter(Enregistrer({Tableau()}, c), c);
+    const std::string e = err.str();
+    const size_t avis = e.find("l'entrée son est trop faible pour être lue (crête à -72 dB");
+    EXPECT_NE(avis, std::string::npos) << e;
+    EXPECT_EQ(e.find("trop faible pour être lue", avis + 60), std::string::npos) << e;
+    // A line input with nothing on it, or a clean recording of a good level, is no cause.
+    c.amplitude = 0.5f;
+    Ecouter(Enregistrer({Tableau()}, c), c);
+    EXPECT_EQ(err.str().find("trop faible"), std::string::npos) << err.str();
+}
+
+// The meter is redrawn in place on the terminal as it changes, though standard error waits for a
+// line's end to put the program's name in front of it.
+TEST_F(Ecoute, LeNiveauSAfficheAuFurEtAMesure) {
+    std::ostringstream vers;
+    std::ostream flux(vers.rdbuf());
+    {
+        const plat::PrefixeLignes prefixe(flux, "tombril");
+        flux << "\r\033[KNiveau [####] bon" << std::flush;
+        EXPECT_EQ(vers.str(), "\r\033[KNiveau [####] bon");
+        flux << "\r\033[K" << std::flush << "Refusé : x\n";
+        EXPECT_EQ(vers.str(), "\r\033[KNiveau [####] bon\r\033[Ktombril : Refusé : x\n");
     }
 }
 

@@ -1,6 +1,7 @@
 // Several files in one recording, a damaged one among them, and recordings that hold no file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -84,6 +85,42 @@ TEST(Recherche, RienDansLeSilenceNiDansLaMusique) {
     EXPECT_TRUE(DecoderTout(ton, kFrequence).empty());
 }
 
+// A clean recording far too quiet, 16-bit: the files read, or none at all, never a phantom.
+TEST(Recherche, EnregistrementTresFaibleLuOuRienSansFantome) {
+    const std::vector<Octets> fichiers = {Binaire(), Tableau()};
+    for (float amplitude : {0.0022f, 0.0008f}) {
+        Conditions c;
+        c.amplitude = amplitude;
+        c.hautPositif = false;
+        for (const FichierTrouve& t : DecoderTout(Enregistrer(fichiers, c), kFrequence)) {
+            EXPECT_TRUE(t.Bon()) << amplitude << " : " << TexteDefaut(t);
+            EXPECT_NE(std::find(fichiers.begin(), fichiers.end(), t.octets), fichiers.end()) << amplitude;
+        }
+    }
+}
+
+// Small faults the first reading must get over by itself: a recording that starts inside the
+// leader, on a high, and one-sample clicks inside the data's half-periods.
+TEST(Recherche, DebutSurUnFrontEtClicsIsolesLusDesLaPremiereLecture) {
+    Conditions c;
+    c.hautPositif = false;
+    std::vector<float> e = Enregistrer({Binaire()}, c);
+    const size_t debut = std::find_if(e.begin(), e.end(), [](float x) { return x < -0.1f; }) - e.begin();
+    e.erase(e.begin(), e.begin() + static_cast<long>(debut + 2000));  // well inside the leader
+    std::vector<float> clics = e;
+    // A sample turned over every 0.1 s from the leader's end on: a click across zero.
+    for (size_t i = static_cast<size_t>(2.5 * kFrequence); i + 1 < clics.size(); i += kFrequence / 10)
+        clics[i] = -clics[i];
+    for (const auto* k : {&e, &clics}) {
+        const std::vector<FichierTrouve> t = DecoderTout(*k, kFrequence);
+        ASSERT_EQ(t.size(), 1u);
+        EXPECT_TRUE(t[0].Bon()) << TexteDefaut(t[0]);
+        EXPECT_EQ(t[0].octets, Binaire());
+        EXPECT_EQ(t[0].lecture, ReglagesPossibles()[0].nom);
+        EXPECT_GE(t[0].debut, 0.0);
+    }
+}
+
 TEST(Recherche, FautesSignaleesAvecLeurBlocEtLeurInstant) {
     Conditions c;
     const Octets bon = Binaire();
@@ -125,6 +162,16 @@ TEST(Recherche, FautesSignaleesAvecLeurBlocEtLeurInstant) {
     EXPECT_EQ(t[0].octet, 10u);
     // The byte as the user counts it, from 1.
     EXPECT_NE(TexteDefaut(t[0]).find("bloc 2 (octet 11, à "), std::string::npos) << TexteDefaut(t[0]);
+
+    // A dropout in the middle of a long block is reported where it is, not at the block's end.
+    Conditions trou;
+    trou.trou = 0.002;
+    trou.rsb = 30;
+    e = Enregistrer({Basic()}, trou);
+    t = DecoderTout(e, kFrequence);
+    ASSERT_EQ(t.size(), 1u);
+    ASSERT_EQ(t[0].defaut, Defaut::ChecksumBloc) << TexteDefaut(t[0]);
+    EXPECT_NEAR(t[0].instant, static_cast<double>(e.size() / 2) / kFrequence, 0.05) << TexteDefaut(t[0]);
 }
 
 // The half-periods of a recording as the encoder writes them, to be spoilt one by one.

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
+#include "cassette/decodeur.h"
 #include "cassette/fichier_dai.h"
+#include "cassette/reglages.h"
 #include "signaux.h"
 
 namespace cassette::test {
@@ -12,11 +17,11 @@ namespace {
 
 // A reading of `f` with its parts as `etat` says, from "J" (passed, clear), "D" (passed with
 // doubtful bits), "F" (failed), "-" (not reached); `change` alters one byte first.
-FichierTrouve Lecture(const Octets& f, const std::string& etat, size_t change = 0) {
+FichierTrouve Lecture(const Octets& f, const std::string& etat, size_t change = SIZE_MAX) {
     const BlocsDAI b = LireBlocs(f);
     FichierTrouve t;
     t.octets = f;
-    if (change) t.octets[change] ^= 0x01;
+    if (change != SIZE_MAX) t.octets[change] ^= 0x01;
     t.lecture = etat;
     for (int i = 0; i < kParties; ++i) {
         Partie& p = t.parties[static_cast<size_t>(i)];
@@ -25,6 +30,8 @@ FichierTrouve Lecture(const Octets& f, const std::string& etat, size_t change = 
         p.lue = etat[static_cast<size_t>(i)] != '-';
         p.juste = etat[static_cast<size_t>(i)] == 'J' || etat[static_cast<size_t>(i)] == 'D';
         p.bitsDouteux = etat[static_cast<size_t>(i)] == 'D' ? 2 : 0;
+        p.instant = 10.0 * i;  // s: each part 5 s long, 10 s after the one before
+        p.instantFin = p.instant + 5;
         t.bitsDouteux += p.bitsDouteux;
         if (!p.juste && t.defaut == Defaut::Aucun) t.defaut = Defaut::ChecksumBloc;
     }
@@ -59,16 +66,58 @@ TEST(Juger, ChaquePartieVientDUneLectureNetteOuDeDeuxQuiSAccordent) {
          {}},
         {"un bloc qu'aucune lecture ne passe", {Lecture(f, "JFJJ"), Lecture(f, "JFJF")}, Defaut::ChecksumBloc, {}},
         {"une lecture coupée et une peu nette", {Lecture(f, "JJ--"), Lecture(f, "JJJD")}, Defaut::Douteux, {}},
+        // The type byte has no checksum: two readings fooled alike by hiss must not outvote a third.
+        {"deux lectures peu nettes d'accord, une troisième autre",
+         {Lecture(f, "DJJJ", 0), Lecture(f, "DJJJ", 0), Lecture(f, "DJJJ")},
+         Defaut::Douteux,
+         {0}},
     };
     for (const Cas& k : cas) {
         const FichierTrouve j = Juger(k.lectures);
         EXPECT_EQ(j.defaut, k.attendu) << k.nom << " : " << TexteDefaut(j);
         EXPECT_EQ(j.ecarts, k.ecarts) << k.nom;
+        if (k.ecarts == std::vector<size_t>{donnee}) {
+            // Where the readings differ, by block, byte and time: block 3 spans 30 to 35 s.
+            const std::string ou = "bloc 3, octet " + std::to_string(donnee + 1) + ", à 30,1 s";
+            EXPECT_NE(TexteDefaut(j).find(ou), std::string::npos) << TexteDefaut(j);
+        }
         // A clear reading stands on its own, even against an unclear one.
         if (j.Bon()) {
             EXPECT_EQ(j.octets, k.lectures.back().bitsDouteux == 0 ? k.lectures.back().octets : f) << k.nom;
         }
     }
+}
+
+}  // namespace
+}  // namespace cassette::test
+
+namespace cassette::test {
+namespace {
+
+// A live capture keeps only the samples from a little before the current file's leader.
+class SourceDepuis : public SourceMemoire {
+public:
+    SourceDepuis(std::span<const float> e, int64_t debut) : SourceMemoire(e), debut(debut) {}
+    long Lire(int64_t position, std::span<float> sortie) override {
+        return position < debut ? -1 : SourceMemoire::Lire(position, sortie);
+    }
+
+private:
+    int64_t debut;
+};
+
+TEST(Relire, UneSourceQuiNaPasCeQuiPrecedeLeFichierSuffit) {
+    Conditions c;
+    c.trou = 0.003;  // a file no setting reads: every one of them is tried
+    const std::vector<float> e = Enregistrer({Binaire()}, c);
+    std::vector<FichierTrouve> t = DecoderTout(e, c.frequence);
+    ASSERT_EQ(t.size(), 1u);
+    ASSERT_FALSE(t[0].Bon());
+    std::vector<FichierTrouve> premiers = {t[0]};
+    premiers[0].essais.clear();
+    SourceDepuis source(e, std::llround((t[0].debut - 0.2) * c.frequence));
+    EXPECT_TRUE(Relire(premiers, source, c.frequence, static_cast<int64_t>(e.size())));
+    EXPECT_EQ(premiers[0].essais.size(), ReglagesPossibles().size() - 1);
 }
 
 }  // namespace

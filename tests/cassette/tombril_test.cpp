@@ -224,6 +224,10 @@ TEST_F(Tombril, EntreesMauvaisesRefuseesSansRienEcrire) {
     EcrireWav(dossier / "tronque.wav", tronque, c);
     EcrireWav(dossier / "type.wav", Enregistrer({type33}, c), c);
     EcrireOctets(dossier / "vide_donnees.dai", FichierCassette(0x31, "X", {0x00, 0x04}, {}));
+    Conditions faible;  // -72 dB, as floats: below the decoder's least level
+    faible.amplitude = 0.00025f;
+    faible.bits = 0;
+    EcrireWav(dossier / "faible.wav", Enregistrer({Binaire()}, faible), faible);
 
     struct Cas {
         const char* fichier;
@@ -233,7 +237,10 @@ TEST_F(Tombril, EntreesMauvaisesRefuseesSansRienEcrire) {
         {"vide.wav", "Refusé : vide.wav : fichier vide"},
         {"texte.wav", "Refusé : texte.wav : format audio non reconnu"},
         {"absent.wav", "Refusé : absent.wav : lecture impossible : fichier ou dossier introuvable"},
-        {"silence.wav", "Refusé : silence.wav : aucun fichier DAI trouvé"},
+        {"silence.wav", "Refusé : silence.wav : aucun fichier DAI trouvé dans l'enregistrement (pas d'amorce"},
+        {"faible.wav",
+         "Refusé : faible.wav : aucun fichier DAI trouvé dans l'enregistrement : le signal est trop faible (crête à "
+         "-71 dB de la pleine échelle) ; enregistrez-le plus fort"},
         {"musique.flac.wav", "Refusé : musique.flac.wav : aucun fichier DAI trouvé"},
         {"tronque.wav", "Refusé : tronque.wav (fichier 1, à 0,5 s) : bloc 3 (octet "},
         {"type.wav", "Refusé : type.wav (fichier 1, à 0,5 s) : octet de type 0x33 inconnu"},
