@@ -36,6 +36,7 @@ struct Requete {
     bool perdreACK = false;           // the PC's ACK to this ENQ is lost on the way in
     int longueurDite = -1;            // LOAD: this name length is sent in place of the true one
     bool siFaux = false;              // the SI that closes it arrives garbled (inverted)
+    int resultatDit = 0;              // streamed: this result byte whatever the block became
     std::vector<uint8_t> bruitAvant;  // sent before the ENQ
 };
 
@@ -245,6 +246,7 @@ private:
         const bool longueur = lus_ == 3;
         b.resultat = perdu_ ? '3' : longueur ? '1' : b.reussi ? '0' : '2';
         if (perdu_) b.reussi = false;
+        if (r.resultatDit) b.resultat = r.resultatDit;
         if (r.sansResultat) return {Si(r)};
         return {static_cast<uint8_t>(b.resultat), Si(r)};
     }
