@@ -211,6 +211,8 @@ TEST(FautesDeLigne, UnLoadSansEOTAvantLuiFermeLeFichierEtEstServi) {
 // quiet after its ENQ, is.
 TEST_P(Dialogues, AuDemarrageLes05DUnFluxNeSontPasDesENQ) {
     PreparerJeu();
+    PairDAI avant({Load(1, "ZZZ")});  // a run of the service that ended as usual comes first
+    ASSERT_FALSE(banc.Servir(avant));
     Requete load = Load(1, "JEU");
     for (int i = 0; i < 40; ++i)
         load.bruitAvant.insert(load.bruitAvant.end(), {0x05, 0x0E, 0x1B, 0x05, 0x01, 0x31});
