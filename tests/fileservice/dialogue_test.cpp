@@ -117,7 +117,10 @@ TEST_P(Dialogues, EOTFermeEtUnSecondLoadRepartDuDebut) {
 
 TEST_P(Dialogues, OctetInattenduApresACK) {
     PreparerJeu();
-    PairDAI dai({De(Requete::AutreQueSO, 0x33), Load(1, "ZZZ")});
+    // The rest of what the DAI sends after the stray byte holds 05h: it is no ENQ to answer.
+    Requete load = Load(1, "ZZZ");
+    load.bruitAvant = {0x05, 0x41};
+    PairDAI dai({De(Requete::AutreQueSO, 0x33), load});
     ASSERT_FALSE(banc.Servir(dai));
     EXPECT_EQ(banc.Compter("FONCTION DebDial% CAS NON PREVU"), 1);
     // Nothing answers the stray byte: the next ACK is the one for the next ENQ.

@@ -18,10 +18,10 @@ struct BilanFautes {
     std::string erreur;  // the campaign could not run, or stopped (the reason)
     int chargements = 0;
     int servis = 0;
-    int echoues = 0;       // the DAI saw its load fail (a report within its time limit)
+    int echoues = 0;         // the DAI saw its load fail (a report within its time limit)
     int propresEchoues = 0;  // loads without a fault of their own that failed
-    int sansRapport = 0;   // no report in the DAI's limit and a margin: kestran or daisim hung
-    int finsKestran = 0;   // kestran ended
+    int sansRapport = 0;     // no report in the DAI's limit and a margin: kestran or daisim hung
+    int finsKestran = 0;     // kestran ended
     double secondes = 0;
 };
 
