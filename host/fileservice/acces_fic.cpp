@@ -66,9 +66,11 @@ int16_t OuvrirPourLoad(int16_t type, const std::string& nom) {
     EtatTransfert& t = Etat();
     t.apresRefus = false;
     if (t.FicOuvert == 1) {
-        if (!t.blocRefuse) Arreter(plat::Cp437("LOAD alors que le fichier " + t.fichier.nom + " est encore ouvert"));
-        plat::AfficherLigne(
-            plat::Cp437("Fichier " + t.fichier.nom + " fermé : son chargement a pris fin sur un bloc refusé"));
+        // The DAI has started a new load: the one before ended without EOT (a refused block, or
+        // a dialogue that a line fault broke off), and the DAI is no longer in it.
+        const std::string pourquoi = t.blocRefuse ? "son chargement a pris fin sur un bloc refusé"
+                                                  : "LOAD alors qu'il était encore ouvert, sans EOT";
+        plat::AfficherLigne(plat::Cp437("Fichier " + t.fichier.nom + " fermé : " + pourquoi));
         Fermer();
     }
     t.NumEnr = nom.empty() ? cat::RechercherSansNom(type) : cat::RechercherEnreg(type, nom);

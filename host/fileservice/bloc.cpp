@@ -80,7 +80,10 @@ IssueBloc Abandon(bool dansBarre, unsigned reprises) {
     }
     const bool perdue = dai::ReprisesLigne() != reprises;
     dai::FinirEchange(!perdue);
-    dai::AnnoncerFinEchange(perdue ? plat::Cp437("Liaison perdue : bloc abandonné") : "Touche ESCAPE !");
+    // Not lost: Escape, or the DAI that left the block, as the exchange says.
+    dai::AnnoncerFinEchange(perdue               ? plat::Cp437("Liaison perdue : bloc abandonné")
+                            : dai::EchangeFini() ? ""
+                                                 : "Touche ESCAPE !");
     return IssueBloc::Abandonne;
 }
 

@@ -9,6 +9,7 @@
 #include "host/fileservice/dialogue.h"
 #include "host/fileservice/protocole.h"
 #include "host/link/primitives.h"
+#include "host/link/primitives_echange.h"
 #include "platform/runtime.h"
 
 namespace fic {
@@ -61,6 +62,11 @@ IssueRapide AttendreResultat(const FluxBloc& f, unsigned reprises) {
                 plat::AfficherLigne(plat::Cp437("bloc rapide sans résultat du DAI"));
                 ConclureDial();
                 return IssueRapide::Abandonne;
+            }
+            // A DAI that gave the block up opens its next dialogue: no result will come.
+            if (octet == kENQ) {
+                dai::NoterENQ();
+                return Abandon(plat::Cp437("ENQ du DAI au lieu du résultat : bloc abandonné"));
             }
             if (octet < kResultatPasse || octet > kResultatDebordement) continue;  // noise
             TraceEchange(kRecu, kRequete, plat::Cp437("Résultat (") + static_cast<char>(octet) + ")");

@@ -46,12 +46,13 @@ void TraceEchange(int16_t direction, int16_t phase, const std::string& texte) {
 }
 
 int16_t DebDial() {
-    if (dai::AttendreOctet(kENQ) == kEchap) return kEchap;
+    if (dai::AttendreENQ() == kEchap) return kEchap;
     dai::OuvrirEchange();
     TraceEchange(kRecu, kOuverture, "ENQ");
     dai::EnvoyerOctet(kACK);
     TraceEchange(kEnvoye, kOuverture, "ACK");
-    const int16_t octet = dai::RecevoirDansEchange("SO");
+    // No time limit: a DAI that lost the ACK opens its next dialogue, and its ENQ comes here.
+    const int16_t octet = dai::RecevoirDansEchange("SO", 0);
     if (octet == kSO) {
         TraceEchange(kRecu, kOuverture, "SO");
     } else if (octet == kFinEchange) {
@@ -60,6 +61,12 @@ int16_t DebDial() {
         plat::AfficherLigne("Touche ESCAPE !");
     } else {
         con::AfficherCouleur("FONCTION DebDial% CAS NON PREVU", plat::kRougeClair, 1);
+        // The rest of what the DAI sends is no dialogue to answer; an ENQ here is the DAI's next.
+        if (octet == kENQ) {
+            dai::NoterENQ();
+        } else {
+            dai::ExigerCalme();
+        }
     }
     return octet;
 }

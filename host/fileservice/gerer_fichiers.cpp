@@ -89,8 +89,11 @@ void ServirRequete(int16_t code) {
         case plat::kWBLK: ServirWblk(); return;
         case plat::kWCLOSE: ServirWclose(); return;
         default:
+            // A garbled code is a line fault, not the end of the service: the DAI is left to give
+            // this dialogue up and open its next.
             con::AfficherCouleur(plat::Cp437("Cas non prévu"), plat::kRougeClair, 1);
-            plat::Terminer(1, plat::Cp437("Cas non prévu : requête " + std::to_string(code) + " du DAI"));
+            dai::FinirEchangeParDAI(plat::Cp437("Requête " + std::to_string(code) + " inconnue : échange abandonné"),
+                                    false);
     }
 }
 
@@ -98,7 +101,8 @@ void ServirRequete(int16_t code) {
 // is closed, and its next LOAD starts afresh.
 void QuitterEchange() {
     dai::AnnoncerFinEchange();
-    if (Transfert().FicOuvert == 1) AccesFic(6, 0, "");
+    // Its EOT, should one still come, finds nothing to close and is answered quietly.
+    if (Transfert().FicOuvert == 1) FermerApresRefus();
     plat::AfficherLigne(plat::Cp437("Échange abandonné : le service reste à l'écoute du DAI"));
 }
 
@@ -107,6 +111,8 @@ void QuitterEchange() {
 void GererFichiers() {
     bool fini = false;
     con::AfficherCouleur(plat::Cp437("Début GererFichiers"), plat::kCyanClair, 1);
+    // What the DAI was doing before the service listened is unknown (a SAVE may be streaming).
+    dai::ExigerCalme();
     while (!fini) {
         const dai::PorteeEchange echange;
         const int16_t r = DebDial();

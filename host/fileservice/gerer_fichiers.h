@@ -5,8 +5,8 @@
 
 namespace fic {
 
-// Runs until Escape while waiting for a dialogue; a request code it does not know ends the
-// program.
+// Runs until Escape while waiting for a dialogue; a request code it does not know gives its
+// exchange up, and the service waits for the DAI's next dialogue.
 void GererFichiers();
 
 }  // namespace fic

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/cp437.h"
+#include "base/protocole_dai.h"
 #include "host/console/ecrans.h"
 #include "host/link/primitives.h"
 #include "platform/runtime.h"
@@ -12,6 +13,17 @@ namespace dai {
 namespace {
 
 EtatEchange gEchange;
+
+// Between dialogues, and so outside the exchanges that PorteeEchange keeps apart: the line's own.
+struct Resynchro {
+    bool calme = true;  // the next ENQ waits for a quiet line
+    bool enq = false;   // an ENQ was read already, and is the last byte the line brought
+};
+Resynchro gResynchro;
+
+// A sleep up to a deadline is never shorter than this: a remainder lost to rounding would keep
+// the clock where it is.
+constexpr double kPasMinimal = 0.001;
 
 double Maintenant() { return plat::P().horloge ? plat::P().horloge->Monotone() : 0.0; }
 
@@ -47,6 +59,7 @@ std::string AvisEchange(const std::string& quoi) {
 
 IssueAttente AttendreDAI(const Attente& a) {
     const double debut = Maintenant();
+    double dernier = debut;  // when the last byte came, for `silence`
     con::AvisPose avis;
     IssueAttente issue{FinAttente::Octet, 0};
     for (;;) {
@@ -68,9 +81,14 @@ IssueAttente AttendreDAI(const Attente& a) {
                 issue.fin = FinAttente::LignePerdue;
                 break;
             }
+            dernier = Maintenant();
             // The awaited byte is read first and wins over an Escape of the same pass.
             if (a.attendu < 0 || recu == a.attendu) {
                 issue.octet = recu;
+                break;
+            }
+            if (a.finSurENQ && recu == plat::kENQ) {
+                issue.fin = FinAttente::ENQ;
                 break;
             }
         }
@@ -78,8 +96,14 @@ IssueAttente AttendreDAI(const Attente& a) {
             issue.fin = FinAttente::Echap;
             break;
         }
-        if (!avis.pose && !a.avis.empty() && Maintenant() - debut >= kDelaiAvisAttente) avis = con::PoserAvis(a.avis);
-        if (!octet && !touches.autre) plat::Veiller();
+        const double t = Maintenant();
+        if (!octet && a.silence > 0 && t - dernier >= a.silence) {
+            issue.fin = FinAttente::Silence;
+            break;
+        }
+        if (!avis.pose && !a.avis.empty() && t - debut >= kDelaiAvisAttente) avis = con::PoserAvis(a.avis);
+        if (!octet && !touches.autre)
+            plat::Veiller(a.silence > 0 ? std::clamp(a.silence - (t - dernier), kPasMinimal, 0.1) : 0.1);
     }
     con::RetirerAvis(avis);
     return issue;
@@ -101,9 +125,19 @@ void FinirEchange(bool echap, bool annonce) {
     gEchange.fini = true;
     gEchange.echap = echap;
     gEchange.annonce = annonce;
+    // Whatever the DAI was sending when the exchange broke off may still be coming.
+    ExigerCalme();
+}
+
+void FinirEchangeParDAI(const std::string& raison, bool enq) {
+    if (!gEchange.ouvert || gEchange.fini) return;
+    FinirEchange(false);
+    gEchange.parDAI = raison;
+    if (enq) NoterENQ();
 }
 
 std::string RaisonFinEchange() {
+    if (!gEchange.parDAI.empty()) return gEchange.parDAI;
     return gEchange.echap ? "Touche ESCAPE !" : plat::Cp437("Liaison perdue : échange abandonné");
 }
 
@@ -116,20 +150,78 @@ bool AnnoncerFinEchange(const std::string& texte) {
     return true;
 }
 
-int16_t RecevoirDansEchange(const std::string& quoi) {
+namespace {
+
+// The end of a wait that did not get its byte, for the exchange.
+void FinirSelon(FinAttente fin, const std::string& quoi) {
+    if (fin == FinAttente::ENQ) {
+        FinirEchangeParDAI(plat::Cp437("ENQ du DAI au lieu de " + quoi + " : échange abandonné"), true);
+    } else if (fin == FinAttente::Silence) {
+        FinirEchangeParDAI(plat::Cp437("Le DAI s'est tu (" + quoi + " attendu) : échange abandonné"), false);
+    } else {
+        FinirEchange(fin == FinAttente::Echap);
+    }
+}
+
+}  // namespace
+
+int16_t RecevoirDansEchange(const std::string& quoi, double silence) {
     if (EchangeFini()) return kFinEchange;
-    const IssueAttente issue = AttendreDAI({AvisEchange(quoi), -1, Reprises(), false});
+    Attente a{AvisEchange(quoi), -1, Reprises(), false};
+    a.silence = silence;
+    const IssueAttente issue = AttendreDAI(a);
     if (issue.fin == FinAttente::Octet) return issue.octet;
-    FinirEchange(issue.fin == FinAttente::Echap);
+    FinirSelon(issue.fin, quoi);
     return kFinEchange;
 }
 
 bool AttendreDansEchange(int16_t attendu, const std::string& quoi, bool garderTouches) {
     if (EchangeFini()) return false;
-    const IssueAttente issue = AttendreDAI({AvisEchange(quoi), attendu, Reprises(), garderTouches});
+    Attente a{AvisEchange(quoi), attendu, Reprises(), garderTouches};
+    a.finSurENQ = attendu != plat::kENQ;
+    const IssueAttente issue = AttendreDAI(a);
     if (issue.fin == FinAttente::Octet) return true;
-    FinirEchange(issue.fin == FinAttente::Echap);
+    FinirSelon(issue.fin, quoi);
     return false;
+}
+
+void ExigerCalme() { gResynchro.calme = true; }
+
+void NoterENQ() {
+    gResynchro.calme = true;
+    gResynchro.enq = true;
+}
+
+int16_t AttendreENQ() {
+    bool candidat = gResynchro.enq;  // the last byte read is an ENQ not yet answered
+    double dernier = Maintenant();
+    unsigned reprises = ReprisesLigne();
+    for (;;) {
+        const bool octet = (Inp(PortLSR) & plat::kLsrOctetRecu) != 0;
+        const std::string touche = plat::LireToucheSansAttendre();
+        bool enq = false;
+        if (octet) {
+            enq = Inp(PortRBR) == plat::kENQ;
+            if (enq && !gResynchro.calme) break;
+            candidat = enq;
+            dernier = Maintenant();
+        }
+        // The ENQ is read first and wins over an Escape of the same pass.
+        if (touche == plat::kToucheEchap && !enq) {
+            gResynchro.enq = false;
+            return plat::kEchap;
+        }
+        // A line taken back brings a DAI that has not sent this ENQ.
+        if (ReprisesLigne() != reprises) {
+            reprises = ReprisesLigne();
+            candidat = false;
+        }
+        const double calme = Maintenant() - dernier;
+        if (candidat && calme >= kCalmeAvantENQ) break;
+        if (!octet && touche.empty()) plat::Veiller(candidat ? std::max(kPasMinimal, kCalmeAvantENQ - calme) : 0.1);
+    }
+    gResynchro = Resynchro{false, false};
+    return plat::kENQ;
 }
 
 }  // namespace dai

@@ -78,6 +78,34 @@ TEST(RapideE2e, UnOctetPerduPuisLaRepriseDuChargement) {
     EXPECT_EQ(*fin, 0) << s.Lire("kestran.err");
 }
 
+// A block refused by kestran (no file open: the length 0 0 and a checksum that cannot match):
+// the DAI fails it at its length and waits for the line to fall quiet before its SI, so that no
+// byte of the refusal is taken for the ACK of that SI, also behind an adapter that hands the
+// PC's bytes over 16 ms late. The next load is served.
+TEST(RapideE2e, ApresUnBlocRefuseLeChargementSuivantEstServiAussiDerriereUnAdaptateur) {
+    for (const char* latence : {"0", "16"}) {
+        SCOPED_TRACE(std::string("latence ") + latence);
+        Systeme s;
+        s.optionsKestran = {"--rapide"};
+        s.optionsDaisim = {"--latence", latence};
+        const std::string erreur = s.Demarrer(daisim::MagasinDemo());
+        if (erreur == "tmux absent") GTEST_SKIP() << erreur;
+        ASSERT_EQ(erreur, "");
+        ASSERT_EQ(s.ServirApresBoot("b"), "");
+        s.Commande("load 1 ABSENT");
+        auto c = s.Attendre("chargement", 30);
+        ASSERT_TRUE(c) << Ecran(s.tmux);
+        EXPECT_FALSE((*c)["reussi"].b);
+        EXPECT_TRUE(AttendreTexte(s.tmux, "Aucun fichier ouvert : bloc refusé au DAI", 5)) << Ecran(s.tmux);
+        s.Commande("load 1 BONJOUR");
+        c = s.Attendre("chargement", 30);
+        ASSERT_TRUE(c) << Ecran(s.tmux);
+        EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s << "\n" << Ecran(s.tmux);
+        EXPECT_EQ(Ecran(s.tmux).find("CAS NON PREVU"), std::string::npos) << Ecran(s.tmux);
+        s.Touche("Escape");
+    }
+}
+
 // The DAI fails a block almost at its start while kestran has written all of it: the rest must
 // not reach the line. Behind it, the next load would get about 10 KB of stale data before its
 // own ACKs, and BASIC after a reset would take them as typed lines and spoil the boot.

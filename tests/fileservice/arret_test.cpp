@@ -1,6 +1,8 @@
 // The cases where the file service ends the whole program with a stop notice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/cp437.h"
 #include "host/console/kestran.h"
 #include "tests/fileservice/banc_service.h"
@@ -45,17 +47,6 @@ TEST(ArretDuProgramme, AvisSTOPEtFinEnEchec) {
          {Load(1, "JEU"), Rblk()},
          erreur,
          bloc},
-        {"LOAD alors qu'un fichier est ouvert",
-         Fichier({Bloc(kTete), Bloc(kJeu)}),
-         {Load(1, "JEU"), Load(1, "JEU")},
-         "<-- NomFic (JEU)",
-         "STOP : LOAD alors que le fichier 00042 est encore ouvert"},
-        // Only a block the service itself refused lets the next LOAD close the file.
-        {"LOAD après un bloc servi sans EOT",
-         Fichier({Bloc(kTete), Bloc(kJeu)}),
-         {Load(1, "JEU"), Rblk(), Load(1, "JEU")},
-         "<-- NomFic (JEU)",
-         "STOP : LOAD alors que le fichier 00042 est encore ouvert"},
         {"EOT sans fichier ouvert", Fichier({Bloc(kTete)}), {Eot()}, "<-- EOT", "STOP : EOT sans fichier ouvert"},
     };
     for (const CasArret& c : cas) {
@@ -92,20 +83,23 @@ TEST(ArretDuProgramme, LeChecksumErronePartAvantLArret) {
     EXPECT_FALSE(dai.blocs[0].reussi);
 }
 
-TEST(ArretDuProgramme, CodeDeRequeteInconnu) {
+// An unknown request code (a garbled byte) gives its exchange up; the program goes on.
+TEST(ArretDuProgramme, CodeDeRequeteInconnuNArretePasLeProgramme) {
     for (int code : {0, 3, 9, 27}) {  // 5 is the fast loader's block, 6 to 8 its write calls
         SCOPED_TRACE(code);
         DossierTemporaire ici;
         Banc banc{Transport::Memoire};
+        banc.limiteDAI = 12;  // the DAI, unanswered, gives up: the service then waits for its ENQ
         PairDAI dai({De(Requete::Code, code)});
-        const auto fin = banc.Servir(dai);
-        ASSERT_TRUE(fin);
-        EXPECT_NE(fin->code, 0);
+        ASSERT_FALSE(banc.Servir(dai));
+        EXPECT_EQ(dai.abandons, 1);
         const std::vector<std::string> lignes = banc.Lignes();
-        ASSERT_FALSE(lignes.empty());
-        EXPECT_EQ(lignes.back(), plat::Cp437("Cas non prévu"));
+        const auto l = std::find(lignes.begin(), lignes.end(), plat::Cp437("Cas non prévu"));
+        ASSERT_NE(l, lignes.end()) << banc.Page();
         const plat::Page& page = plat::P().ecran.pages[1];
-        EXPECT_EQ(plat::CelluleDe(page, static_cast<int>(lignes.size()), 1).avant, 12);
+        EXPECT_EQ(plat::CelluleDe(page, static_cast<int>(l - lignes.begin()) + 1, 1).avant, 12);
+        EXPECT_EQ(*(l + 1), plat::Cp437("Requête " + std::to_string(code) + " inconnue : échange abandonné"));
+        EXPECT_EQ(dai.recus, Octets{6}) << "nothing answers the request";
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -33,6 +34,9 @@ struct Banc {
     Transport transport;
     plat::Doubles* doubles = nullptr;
     std::unique_ptr<BancPty> pty;
+    // In memory: the seconds after which a DAI that has sent nothing gives its request up and
+    // opens the next dialogue (its loader's time limit); 0: it waits for ever.
+    double limiteDAI = 0;
 
     explicit Banc(Transport t) : transport(t) {
         if (t == Transport::Memoire) {
@@ -58,6 +62,25 @@ struct Banc {
             };
             for (uint8_t r : pair.Demarrer())
                 doubles->uart.arrivee.push_back(r);
+            if (limiteDAI > 0) {
+                // The DAI's time limit, in the clock the service sleeps on: counted from the last
+                // byte the DAI sent.
+                double dernier = doubles->horloge.t;
+                size_t avant = doubles->uart.arrivee.size();
+                doubles->uart.surEtat = [this, &pair, dernier, avant](plat::FakeUart& u, long) mutable {
+                    NoterLignes();
+                    if (u.arrivee.size() != avant || !u.arrivee.empty()) {
+                        avant = u.arrivee.size();
+                        dernier = doubles->horloge.t;
+                        return;
+                    }
+                    if (doubles->horloge.t - dernier < limiteDAI) return;
+                    for (uint8_t r : pair.Abandonner())
+                        u.arrivee.push_back(r);
+                    avant = u.arrivee.size();
+                    dernier = doubles->horloge.t;
+                };
+            }
         } else {
             pty->Lancer(pair);
         }
@@ -72,6 +95,7 @@ struct Banc {
             EXPECT_FALSE(pty->horsDelai.load()) << "the service did not end by itself";
         } else {
             doubles->uart.surEnvoi = nullptr;
+            if (limiteDAI > 0) doubles->uart.surEtat = nullptr;
         }
         return fin;
     }
@@ -87,6 +111,14 @@ struct Banc {
         return lignes;
     }
     std::string Page() const { return plat::VersTexte(plat::P().ecran, 2); }
+
+    // With `limiteDAI`: every row the work page showed while the service ran, in the order they
+    // first appeared (the page scrolls them away).
+    std::vector<std::string> vues;
+    void NoterLignes() {
+        for (const std::string& l : Lignes())
+            if (std::find(vues.begin(), vues.end(), l) == vues.end()) vues.push_back(l);
+    }
     int Compter(const std::string& morceau) const {
         int n = 0;
         for (const std::string& l : Lignes())

@@ -119,7 +119,10 @@ TEST_P(Dialogues, EOTFermeEtUnSecondLoadRepartDuDebut) {
 
 TEST_P(Dialogues, OctetInattenduApresACK) {
     PreparerJeu();
-    PairDAI dai({De(Requete::AutreQueSO, 0x33), Load(1, "ZZZ")});
+    // The rest of what the DAI sends after the stray byte holds 05h: it is no ENQ to answer.
+    Requete load = Load(1, "ZZZ");
+    load.bruitAvant = {0x05, 0x41};
+    PairDAI dai({De(Requete::AutreQueSO, 0x33), load});
     ASSERT_FALSE(banc.Servir(dai));
     EXPECT_EQ(banc.Compter("FONCTION DebDial% CAS NON PREVU"), 1);
     // Nothing answers the stray byte: the next ACK is the one for the next ENQ.
@@ -132,6 +135,99 @@ TEST_P(Dialogues, OctetInattenduApresACK) {
         EXPECT_EQ(plat::CelluleDe(page, static_cast<int>(l) + 1, 1).avant, 12);
         EXPECT_EQ(plat::CelluleDe(page, static_cast<int>(l) + 1, 1).fond, 0);
     }
+}
+
+// A line fault in any wait of any dialogue, with a DAI that gives its request up after its time
+// limit and opens its next dialogue: the service takes that dialogue, the file the broken load
+// left open is closed, and the load after it is served.
+TEST(FautesDeLigne, LeServiceReprendSurLeDialogueSuivantDuDAI) {
+    struct Cas {
+        const char* nom;
+        Requete faute;
+        std::vector<std::string> lignes;  // on the page, in this order
+        bool abandon = true;              // an exchange given up, and said so
+    };
+    Requete ackBloc = Rblk();
+    ackBloc.arretApres = 5;
+    ackBloc.echaps = 0;
+    Requete rapide = RblkRapide();
+    rapide.arretApres = 5;
+    rapide.echaps = 0;
+    Requete siFaux = Load(1, "JEU");
+    siFaux.siFaux = true;
+    Requete ackPerdu = Load(1, "JEU");
+    ackPerdu.perdreACK = true;
+    Requete longueur = Load(1, "JEU");
+    longueur.longueurDite = 200;
+    Requete load = Load(1, "JEU");
+    const Cas cas[] = {
+        {"ACK du bloc", ackBloc, {"ENQ du DAI au lieu de ACK du bloc : échange abandonné"}},
+        {"résultat du bloc rapide", rapide, {"ENQ du DAI au lieu du résultat : bloc abandonné"}},
+        {"SI", siFaux, {"<-- NomFic (JEU)", "ENQ du DAI au lieu de SI : échange abandonné"}},
+        {"SO", ackPerdu, {"FONCTION DebDial% CAS NON PREVU"}, false},
+        {"champ de LOAD", longueur, {"Le DAI s'est tu (champ de LOAD attendu) : échange abandonné"}},
+        {"code de requête", De(Requete::Code, 0xFD), {"Cas non prévu", "Requête 253 inconnue : échange abandonné"}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        DossierTemporaire ici;
+        Banc banc{Transport::Memoire};
+        banc.limiteDAI = 12;
+        PreparerJeu();
+        std::vector<Requete> script = {c.faute, Load(1, "JEU"), Rblk(), Eot()};
+        if (c.faute.genre == Requete::Rblk || c.faute.genre == Requete::RblkRapide) script.insert(script.begin(), load);
+        PairDAI dai(script);
+        ASSERT_FALSE(banc.Servir(dai)) << banc.Page();
+        EXPECT_EQ(dai.abandons, 1);
+        ASSERT_FALSE(dai.blocs.empty());
+        EXPECT_EQ(dai.blocs.back().octets, Bloc(kJeu)) << banc.Page();
+        EXPECT_TRUE(dai.blocs.back().reussi);
+        EXPECT_EQ(fic::Transfert().FicOuvert, 0);
+        banc.NoterLignes();
+        auto l = banc.vues.begin();
+        for (const std::string& attendue : c.lignes) {
+            l = std::find(l, banc.vues.end(), plat::Cp437(attendue));
+            ASSERT_NE(l, banc.vues.end()) << attendue << "\n" << banc.Page();
+        }
+        const std::string abandon = plat::Cp437("Échange abandonné : le service reste à l'écoute du DAI");
+        EXPECT_EQ(std::count(banc.vues.begin(), banc.vues.end(), abandon), c.abandon ? 1 : 0);
+    }
+}
+
+// A LOAD that finds the previous load's file still open (its EOT never came): that file is closed
+// and the new LOAD served from its first block.
+TEST(FautesDeLigne, UnLoadSansEOTAvantLuiFermeLeFichierEtEstServi) {
+    DossierTemporaire ici;
+    Banc banc{Transport::Memoire};
+    banc.limiteDAI = 12;  // for the rows seen
+    PreparerJeu();
+    PairDAI dai({Load(1, "JEU"), Rblk(), Load(1, "JEU"), Rblk(), Eot()});
+    ASSERT_FALSE(banc.Servir(dai));
+    const std::string ferme = plat::Cp437("Fichier 00042 fermé : LOAD alors qu'il était encore ouvert, sans EOT");
+    EXPECT_EQ(std::count(banc.vues.begin(), banc.vues.end(), ferme), 1) << banc.Page();
+    ASSERT_EQ(dai.blocs.size(), 2u);
+    EXPECT_EQ(dai.blocs[1].octets, Bloc(kJeu));
+    EXPECT_EQ(dai.dialoguesFermes, 5);
+    EXPECT_EQ(fic::Transfert().FicOuvert, 0);
+}
+
+// The service started while the DAI streams a SAVE: the 05h and 0Eh bytes of its data, with more
+// data right behind them, are not an ENQ and an SO. Its next dialogue, once the line has been
+// quiet after its ENQ, is.
+TEST_P(Dialogues, AuDemarrageLes05DUnFluxNeSontPasDesENQ) {
+    PreparerJeu();
+    PairDAI avant({Load(1, "ZZZ")});  // a run of the service that ended as usual comes first
+    ASSERT_FALSE(banc.Servir(avant));
+    Requete load = Load(1, "JEU");
+    for (int i = 0; i < 40; ++i)
+        load.bruitAvant.insert(load.bruitAvant.end(), {0x05, 0x0E, 0x1B, 0x05, 0x01, 0x31});
+    PairDAI dai({load, Rblk(), Eot()});
+    ASSERT_FALSE(banc.Servir(dai));
+    // The three dialogues' ACKs and the block's bytes: nothing answered the stream.
+    EXPECT_EQ(dai.recus.size(), 2u + (3u + kJeu.size() + 4) + 2u) << banc.Page();
+    EXPECT_EQ(dai.dialoguesFermes, 3);
+    ASSERT_EQ(dai.blocs.size(), 1u);
+    EXPECT_TRUE(dai.blocs[0].reussi);
 }
 
 TEST_P(Dialogues, EchapEnAttendantENQNeDitRien) {
@@ -169,7 +265,7 @@ TEST_P(Dialogues, EchapPendantLAttenteDUnACKAbandonneLeBloc) {
     PreparerJeu();
     Requete bloque = Rblk();
     bloque.arretApres = 5;
-    bloque.echaps = 3;  // the block, the wait for SI, the wait for ENQ
+    bloque.echaps = 2;  // the block, then the wait for ENQ (no SI is awaited once it is given up)
     PairDAI dai({Load(1, "JEU"), bloque});
     ASSERT_FALSE(banc.Servir(dai));
     EXPECT_EQ(banc.Compter("Touche ESCAPE !"), 1);
@@ -182,7 +278,7 @@ TEST_P(Dialogues, EchapPendantLAttenteDUnACKAbandonneLeBloc) {
     // The load was given up like an EOT: the next LOAD does not stop the program.
     PairDAI suite({Load(1, "JEU"), Rblk(), Eot()});
     ASSERT_FALSE(banc.Servir(suite));
-    ASSERT_EQ(suite.blocs.size(), 1u);
+    ASSERT_EQ(suite.blocs.size(), 1u) << banc.Page();
     EXPECT_EQ(suite.blocs[0].octets, Bloc(kJeu));
 }
 

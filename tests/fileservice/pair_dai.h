@@ -33,6 +33,10 @@ struct Requete {
     int perteA = 0;
     bool sansResultat = false;
     int echaps = 1;                   // Escape presses when the peer stops asking
+    bool perdreACK = false;           // the PC's ACK to this ENQ is lost on the way in
+    int longueurDite = -1;            // LOAD: this name length is sent in place of the true one
+    bool siFaux = false;              // the SI that closes it arrives garbled (inverted)
+    int resultatDit = 0;              // streamed: this result byte whatever the block became
     std::vector<uint8_t> bruitAvant;  // sent before the ENQ
 };
 
@@ -84,12 +88,27 @@ public:
     int dialoguesFermes = 0;     // ACKs to SI
 
     std::vector<uint8_t> Demarrer() { return Ouvrir(); }
+    // The DAI's time limit: it gives the request in progress up (the load fails) and opens the
+    // dialogue of the next one.
+    std::vector<uint8_t> Abandonner() {
+        if (etat_ == Etat::Fini) return {};
+        ++abandons;
+        ++suivante_;
+        ackPerdu_ = false;
+        return Ouvrir();
+    }
+    int abandons = 0;
     bool Fini() const { return etat_ == Etat::Fini; }
 
     std::vector<uint8_t> Recevoir(uint8_t octet) {
         recus.push_back(octet);
         switch (etat_) {
-            case Etat::AckOuverture: return octet == 6 ? Requeter() : std::vector<uint8_t>{};
+            case Etat::AckOuverture:
+                if (octet == 6 && requetes_[suivante_].perdreACK && !ackPerdu_) {
+                    ackPerdu_ = true;
+                    return {};
+                }
+                return octet == 6 ? Requeter() : std::vector<uint8_t>{};
             case Etat::AckCode:
                 if (octet != 6) return {};
                 blocs.emplace_back();
@@ -138,17 +157,17 @@ private:
         const Requete& r = requetes_[suivante_];
         switch (r.genre) {
             case Requete::Load: {
-                std::vector<uint8_t> s = {14, 1, static_cast<uint8_t>('0' + r.type),
-                                          static_cast<uint8_t>(r.nom.size())};
+                const int longueur = r.longueurDite >= 0 ? r.longueurDite : static_cast<int>(r.nom.size());
+                std::vector<uint8_t> s = {14, 1, static_cast<uint8_t>('0' + r.type), static_cast<uint8_t>(longueur)};
                 s.insert(s.end(), r.nom.begin(), r.nom.end());
-                s.push_back(15);
+                s.push_back(Si(r));
                 etat_ = Etat::AckFermeture;
                 return s;
             }
             case Requete::Rblk: etat_ = Etat::AckCode; return {14, 2};
             case Requete::RblkRapide: etat_ = Etat::AckCode; return {14, 5};
-            case Requete::Eot: etat_ = Etat::AckFermeture; return {14, 4, 15};
-            case Requete::Code: etat_ = Etat::AckFermeture; return {14, static_cast<uint8_t>(r.code), 15};
+            case Requete::Eot: etat_ = Etat::AckFermeture; return {14, 4, Si(r)};
+            case Requete::Code: etat_ = Etat::AckFermeture; return {14, static_cast<uint8_t>(r.code), Si(r)};
             case Requete::AutreQueSO: {
                 // The PC waits for a new ENQ: the next request follows at once.
                 ++suivante_;
@@ -178,10 +197,12 @@ private:
         return {6};
     }
 
+    static uint8_t Si(const Requete& r) { return r.siFaux ? 0xF0 : 15; }
+
     std::vector<uint8_t> Fermer(bool reussi) {
         blocs.back().reussi = reussi;
         etat_ = Etat::AckFermeture;
-        return {15};
+        return {Si(requetes_[suivante_])};
     }
 
     // The loader's steps: two length bytes, the length checksum, the data (a length of 0 counts
@@ -225,13 +246,15 @@ private:
         const bool longueur = lus_ == 3;
         b.resultat = perdu_ ? '3' : longueur ? '1' : b.reussi ? '0' : '2';
         if (perdu_) b.reussi = false;
-        if (r.sansResultat) return {15};
-        return {static_cast<uint8_t>(b.resultat), 15};
+        if (r.resultatDit) b.resultat = r.resultatDit;
+        if (r.sansResultat) return {Si(r)};
+        return {static_cast<uint8_t>(b.resultat), Si(r)};
     }
 
     std::vector<Requete> requetes_;
     size_t suivante_ = 0;
     bool perdu_ = false;
+    bool ackPerdu_ = false;
     int arrivees_ = 0;
     Etat etat_ = Etat::AckOuverture;
     int somme_ = 0x56;

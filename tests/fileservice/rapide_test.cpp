@@ -66,6 +66,21 @@ TEST(BlocRapide, LeResultatDuDaiDecide) {
     }
 }
 
+// A DAI that says '0' once kestran has had to make up its count with filler has not got the
+// block: the load is failed as for a lost byte.
+TEST(BlocRapide, UnZeroApresLeRemplissageNEstPasUnSucces) {
+    DossierTemporaire ici;
+    Banc banc{Transport::Memoire};
+    PreparerJeu();
+    Requete bloc = Perte(8);
+    bloc.resultatDit = '0';
+    PairDAI dai({Load(1, "JEU"), bloc, Eot()});
+    ASSERT_FALSE(banc.Servir(dai)) << banc.Page();
+    EXPECT_EQ(banc.Compter(plat::Cp437("bloc rapide incomplet côté DAI")), 1) << banc.Page();
+    EXPECT_EQ(banc.Compter(plat::Cp437("EOT après un bloc refusé")), 1) << banc.Page();
+    EXPECT_EQ(banc.doubles->uart.sortiesVidees, 1);
+}
+
 // The line is lost, or the operator presses Escape, while kestran waits for the DAI's result:
 // the block is given up, nothing more goes out, the file is closed and the next LOAD is served
 // from its start.

@@ -4,6 +4,8 @@
 
 #include "host/console/commandes.h"
 #include "host/fileservice/attente_ack.h"
+#include "host/fileservice/dialogue.h"
+#include "host/link/primitives_echange.h"
 #include "tests/fileservice/banc_service.h"
 
 namespace essai {
@@ -61,6 +63,51 @@ TEST(AttenteACK, SeuleEchapEnSort) {
     d.uart.Recevoir({6});
     EXPECT_FALSE(fic::AttendreACKouEchap(avant));
     EXPECT_TRUE(fic::AttendreACKouEchap(dai::ReprisesLigne()));
+}
+
+// The awaited byte and Escape in the same pass: the byte wins, in every wait of the service, and
+// the ENQ of a service that first waits for a quiet line wins too.
+TEST(AttenteDuDAI, LOctetAttenduGagneSurEchapDeLaMemePasse) {
+    plat::Doubles& d = plat::InstallerDoubles();
+    dai::InitialiserPorts();
+    auto ensemble = [&d](uint8_t octet) {
+        d.uart.Recevoir({octet});
+        d.clavier.touches.push_back(plat::kToucheEchap);
+    };
+    ensemble(6);
+    EXPECT_TRUE(fic::AttendreACKouEchap(dai::ReprisesLigne()));
+    d.clavier.touches.clear();
+    plat::P().touches.tampon.clear();
+    for (const bool calme : {false, true}) {
+        SCOPED_TRACE(calme ? "ligne calme attendue" : "ENQ attendu");
+        if (calme) dai::ExigerCalme();
+        ensemble(5);
+        EXPECT_EQ(dai::AttendreENQ(), 5);
+    }
+    {
+        const dai::PorteeEchange echange;
+        dai::OuvrirEchange();
+        ensemble(15);
+        EXPECT_EQ(fic::FinDial(), 15);
+        EXPECT_FALSE(dai::EchangeFini());
+    }
+}
+
+// The line lost and taken back between two waits of one dialogue: the DAI behind it is not in
+// that dialogue, whose next wait ends at once, before any byte.
+TEST(AttenteDuDAI, UneLigneRepriseEntreDeuxAttentesFinitLeDialogue) {
+    plat::Doubles& d = plat::InstallerDoubles();
+    dai::InitialiserPorts();
+    const dai::PorteeEchange echange;
+    dai::OuvrirEchange();
+    d.uart.Recevoir({14});
+    EXPECT_EQ(dai::RecevoirDansEchange("SO"), 14);
+    ++d.uart.reprises;
+    d.uart.Recevoir({1, 15});
+    EXPECT_EQ(dai::RecevoirDansEchange("requête"), dai::kFinEchange);
+    EXPECT_TRUE(dai::EchangeFini());
+    EXPECT_FALSE(dai::AttendreDansEchange(15, "SI"));
+    EXPECT_EQ(d.uart.arrivee.size(), 2u) << "nothing more is read from the line taken back";
 }
 
 }  // namespace
