@@ -8,6 +8,7 @@
 #include "store/controle_liste.h"
 #include "store/depot.h"
 #include "store/format_dai.h"
+#include "store/homonymes.h"
 #include "store/lecture_fichier.h"
 #include "store/lecture_toc.h"
 
@@ -37,6 +38,11 @@ std::string ProblemeDonnees(const EntreeCatalogue& e) {
 // check reports.
 const char* const kReparation =
     "tombril rebuild refait le catalogue à partir des fichiers de données (l'ancien est gardé dans TOC.bak)";
+
+// The older entry of a pair made distinct again, by the name a SAVE would have given it.
+const char* const kDoublons =
+    "tombril export N ancien.dai (N : l'enregistrement le plus ancien), puis le supprimer (menu de tombril, s) et "
+    "tombril import --name \"N~NOM\" ancien.dai ; ou refaire le SAVE de ce nom depuis le DAI, qui renomme les anciens";
 
 }  // namespace
 
@@ -73,6 +79,19 @@ int Verifier(std::ostream& out, std::ostream& err) {
         ++enDefaut;
         out << "Problème : " << Designation(e) << " : " << probleme << "\n";
     }
+    // Two entries of one name and type: the LOAD of that name serves one or the other as the
+    // cursor stands. The rebuild would keep both; the DAI's next SAVE of the name, or a rename by
+    // hand, keeps the older apart.
+    size_t homonymes = 0;
+    for (size_t i = 0; i < c.entrees.size(); ++i) {
+        for (size_t j = i + 1; j < c.entrees.size(); ++j) {
+            if (!MemeEntree(c.entrees[i].enreg, c.entrees[j].enreg)) continue;
+            ++homonymes;
+            out << "Problème : " << Designation(c.entrees[i]) << " et enregistrement " << c.entrees[j].numero
+                << " ont le même nom et le même type : un LOAD de ce nom sert l'un ou l'autre selon le curseur\n";
+            break;
+        }
+    }
     size_t orphelins = 0;
     for (int n : plat::FichiersNumerotes()) {
         if (n < 1 || n > 32767 || nommes.count(n)) continue;
@@ -81,7 +100,7 @@ int Verifier(std::ostream& out, std::ostream& err) {
             << " orphelin : aucune entrée de la liste ne le nomme\n";
     }
     const size_t total = c.entrees.size();
-    if (enDefaut == 0 && c.problemes.empty() && orphelins == 0) {
+    if (enDefaut == 0 && c.problemes.empty() && orphelins == 0 && homonymes == 0) {
         out << "Vérification terminée : " << total << " entrée(s), toutes correctes\n";
         return 0;
     }
@@ -89,8 +108,10 @@ int Verifier(std::ostream& out, std::ostream& err) {
         << enDefaut << " en défaut";
     if (!c.problemes.empty()) out << ", " << c.problemes.size() << " problème(s) dans la liste du catalogue";
     if (orphelins) out << ", " << orphelins << " fichier(s) orphelin(s)";
-    out << "\n"
-        << "Pour réparer : " << kReparation << "\n";
+    if (homonymes) out << ", " << homonymes << " nom(s) en double";
+    out << "\n";
+    if (enDefaut || !c.problemes.empty() || orphelins) out << "Pour réparer : " << kReparation << "\n";
+    if (homonymes) out << "Pour un nom en double : " << kDoublons << "\n";
     return 1;
 }
 
