@@ -171,11 +171,13 @@ TEST_F(Ecriture, UnOctetPerduOuFausseNeBloquePasEtLaSauvegardeSuivantePasse) {
         {"longueur du nom trop grande",
          {Wopen("GARBLE", 9), Wblk(kAdresses), Wblk(kDonnees), Wclose()},
          {"BIS"},
-         "longueur du nom (9) autre que les 6 octets", 0},
+         "longueur du nom (9) autre que les 6 octets",
+         0},
         {"longueur du nom trop petite",
          {Wopen("GARBLE", 3), Wblk(kAdresses), Wblk(kDonnees), Wclose()},
          {"BIS"},
-         "longueur du nom (3) autre que les 6 octets", 0},
+         "longueur du nom (3) autre que les 6 octets",
+         0},
         {"SI de WOPEN perdu",
          {Wopen("GARBLE", -1, false), Wblk(kAdresses), Wblk(kDonnees), Wclose()},
          {"BIS"},
@@ -184,17 +186,39 @@ TEST_F(Ecriture, UnOctetPerduOuFausseNeBloquePasEtLaSauvegardeSuivantePasse) {
         {"ACK de WBLK perdu",
          {Wopen("GARBLE"), Wblk(kAdresses, true, {1}), Wblk(kDonnees), Wclose()},
          {"BIS"},
-         plat::Cp437("bloc 1 non reçu"), 1},
+         plat::Cp437("bloc 1 non reçu"),
+         1},
         {"octet de longueur faussé",
          {Wopen("GARBLE"), Wblk(longueurFaussee), Wblk(kDonnees), Wclose()},
          {"BIS"},
-         plat::Cp437("checksum de longueur erroné au bloc 1"), 0},
-        {"SI de WBLK perdu", {Wopen("GARBLE"), Wblk(kAdresses, false), Wblk(kDonnees), Wclose()}, {"GARBLE", "BIS"}, siPerdu, 1},
-        {"SI de WCLOSE perdu", Puis({Wopen("GARBLE"), Wblk(kAdresses), Wblk(kDonnees)}, {Wclose(false)}), {"GARBLE", "BIS"}, siPerdu, 1},
+         plat::Cp437("checksum de longueur erroné au bloc 1"),
+         0},
+        {"SI de WBLK perdu",
+         {Wopen("GARBLE"), Wblk(kAdresses, false), Wblk(kDonnees), Wclose()},
+         {"GARBLE", "BIS"},
+         siPerdu,
+         1},
+        {"SI de WCLOSE perdu",
+         Puis({Wopen("GARBLE"), Wblk(kAdresses), Wblk(kDonnees)}, {Wclose(false)}),
+         {"GARBLE", "BIS"},
+         siPerdu,
+         1},
+        {"trois blocs",
+         {Wopen("GARBLE"), Wblk(kAdresses), Wblk(kDonnees), Wblk(kDonnees), Wclose()},
+         {"BIS"},
+         "3 bloc(s) au lieu de 2",
+         0},
+        {"type inconnu",
+         {Wopen("GARBLE", -1, true, 'Z'), Wblk(kAdresses), Wblk(kDonnees), Wclose()},
+         {"BIS"},
+         "type 0x5A inconnu",
+         0},
+        {"second WCLOSE", Puis(Sauvegarde("GARBLE"), {Wclose()}), {"GARBLE", "BIS"}, "WCLOSE sans fichier ouvert", 0},
         {"ACK final de WCLOSE perdu",
          {Wopen("GARBLE"), Wblk(kAdresses), Wblk(kDonnees), Wclose(true, {1})},
          {"GARBLE", "BIS"},
-         plat::Cp437("SAVE de « GARBLE » enregistré"), 1},
+         plat::Cp437("SAVE de « GARBLE » enregistré"),
+         1},
     };
     for (const Cas& c : cas) {
         std::filesystem::remove("TOC");
@@ -212,7 +236,8 @@ TEST_F(Ecriture, UnOctetPerduOuFausseNeBloquePasEtLaSauvegardeSuivantePasse) {
         // PC held back.
         EXPECT_EQ(d.abandons, c.abandons) << c.nom;
         // The file stored as the DAI sent it: SI and ENQ bytes among its data are data.
-        EXPECT_EQ(Lire(cat::NomDonnees(static_cast<int16_t>(c.noms.size()))), Fichier({Bloc(Texte("BIS")), kAdresses, kDonnees}))
+        EXPECT_EQ(Lire(cat::NomDonnees(static_cast<int16_t>(c.noms.size()))),
+                  Fichier({Bloc(Texte("BIS")), kAdresses, kDonnees}))
             << c.nom;
     }
 }
@@ -247,7 +272,8 @@ TEST_F(Ecriture, LeNomEstGardeTelQuelEtRetrouveParLeLoad) {
         ASSERT_TRUE(cat::Rechercher(1, c.cherche, trouve).Bon());
         EXPECT_EQ(trouve, 2) << c.nom;
         EXPECT_EQ(Vu(plat::Cp437("Nom de 70 caractères : le catalogue en garde les 60 premiers")), c.coupe)
-            << c.nom << "\n" << banc.Page();
+            << c.nom << "\n"
+            << banc.Page();
     }
 }
 
@@ -263,7 +289,8 @@ TEST_F(Ecriture, FlushDuCatalogueEnEchecApresLEcriture) {
     plat::PoserFauteSynchro(nullptr);
     EXPECT_EQ(Noms(), (std::vector<std::string>{"2~MEM", "MEM"}));
     // The line runs over two rows.
-    EXPECT_TRUE(Vu(plat::Cp437("SAVE de « MEM » enregistré : entrée 3, fichier 00001, mais le catalogue"))) << banc.Page();
+    EXPECT_TRUE(Vu(plat::Cp437("SAVE de « MEM » enregistré : entrée 3, fichier 00001, mais le catalogue")))
+        << banc.Page();
     EXPECT_TRUE(Vu(plat::Cp437("peut-être pas été écrit"))) << banc.Page();
     EXPECT_TRUE(Vu(plat::Cp437("Version précédente gardée sous le nom « 2~MEM »"))) << banc.Page();
     EXPECT_FALSE(Vu(plat::Cp437("refusé"))) << banc.Page();
