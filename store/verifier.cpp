@@ -1,7 +1,10 @@
 // Verify reads only: every record of TOC under a shared lock, the list checked on them, then each
 // entry's data file whole, and the folder's numbered files that no entry names.
+#include <algorithm>
 #include <cerrno>
+#include <map>
 #include <set>
+#include <tuple>
 
 #include "catalogue/noyau.h"
 #include "platform/fichier.h"
@@ -82,16 +85,28 @@ int Verifier(std::ostream& out, std::ostream& err) {
     // Two entries of one name and type: the LOAD of that name serves one or the other as the
     // cursor stands. The rebuild would keep both; the DAI's next SAVE of the name, or a rename by
     // hand, keeps the older apart.
-    size_t homonymes = 0;
+    // Only entries of one type, length and 60 characters can share a name: grouped first, so a
+    // large catalogue is not compared pair by pair.
+    std::map<std::tuple<int16_t, int16_t, std::string>, std::vector<size_t>> groupes;
     for (size_t i = 0; i < c.entrees.size(); ++i) {
-        for (size_t j = i + 1; j < c.entrees.size(); ++j) {
-            if (!MemeEntree(c.entrees[i].enreg, c.entrees[j].enreg)) continue;
-            ++homonymes;
-            out << "Problème : " << Designation(c.entrees[i]) << " et enregistrement " << c.entrees[j].numero
-                << " ont le même nom et le même type : un LOAD de ce nom sert l'un ou l'autre selon le curseur\n";
-            break;
+        const cat::EnregTOC& e = c.entrees[i].enreg;
+        groupes[{e.TypF, e.LgNom, std::string(e.NomFichier.begin(), e.NomFichier.end())}].push_back(i);
+    }
+    std::vector<std::pair<size_t, size_t>> paires;  // each entry with the next one of its name
+    for (const auto& [cle, indices] : groupes) {
+        for (size_t a = 0; a < indices.size(); ++a) {
+            for (size_t b = a + 1; b < indices.size(); ++b) {
+                if (!MemeEntree(c.entrees[indices[a]].enreg, c.entrees[indices[b]].enreg)) continue;
+                paires.push_back({indices[a], indices[b]});
+                break;
+            }
         }
     }
+    std::sort(paires.begin(), paires.end());
+    for (const auto& [a, b] : paires)
+        out << "Problème : " << Designation(c.entrees[a]) << " et enregistrement " << c.entrees[b].numero
+            << " ont le même nom et le même type : un LOAD de ce nom sert l'un ou l'autre selon le curseur\n";
+    const size_t homonymes = paires.size();
     size_t orphelins = 0;
     for (int n : plat::FichiersNumerotes()) {
         if (n < 1 || n > 32767 || nommes.count(n)) continue;

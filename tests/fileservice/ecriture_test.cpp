@@ -261,7 +261,10 @@ TEST_F(Ecriture, LeNomEstGardeTelQuelEtRetrouveParLeLoad) {
         std::filesystem::remove("TOC");
         std::filesystem::remove("00001");
         DaiQuiSauve d(Sauvegarde(c.octets));
+        const double debut = plat::P().horloge->Monotone();
         Servir(d);
+        // Each block ends at the count its length gives, not after the line's second of silence.
+        EXPECT_LT(plat::P().horloge->Monotone() - debut, 1.0) << c.nom;
         cat::ListeTOC liste;
         ASSERT_TRUE(cat::LireListe(liste).Bon());
         ASSERT_EQ(liste.entrees.size(), 1u) << c.nom;
