@@ -31,7 +31,7 @@ bool NomPris(const std::vector<cat::EntreeListe>& entrees, int16_t type, const s
 std::string NomDerive(const std::string& nom, int16_t enreg) { return NomDeriveAvec(nom, enreg, 1); }
 
 bool MemeNom(const cat::EnregTOC& e, const std::string& nom) {
-    if (e.NomFichier != cat::NomSur60(nom) || e.LgNom < 0 || static_cast<size_t>(e.LgNom) != nom.size()) return false;
+    if (e.NomFichier != cat::NomSur60(nom) || e.LgNom != static_cast<int64_t>(nom.size())) return false;
     // The catalogue holds 60 characters; the rest is only in the data file.
     return nom.size() <= cat::kLongueurNom || NomDuBloc(e) == nom;
 }
