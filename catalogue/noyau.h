@@ -18,8 +18,6 @@ Resultat CreerVierge();
 // that keeps the catalogue whole when one of them fails or the program dies between them: the
 // new record (the only write that grows the file), the old last entry, then the header.
 Resultat Ajouter(EnregTOC& entree);
-// The same on a TOC that the caller holds open for updating (created when missing).
-Resultat AjouterDans(FichierEnreg& fe, EnregTOC& entree);
 Resultat Supprimer(int16_t numero);
 Resultat Lire(int16_t numero, EnregTOC& tampon);
 // The record of the first match from the cursor, or -1.
@@ -30,6 +28,10 @@ struct EntreeListe {
     int16_t numero = 0;  // record number
     EnregTOC enreg;
 };
+// The same on a TOC that the caller holds open for updating (created when missing). `changees`
+// are entries of the list rewritten in the same writes, after the new record and before the
+// header that puts it in the list, so that the new entry is never in without them.
+Resultat AjouterDans(FichierEnreg& fe, EnregTOC& entree, const std::vector<EntreeListe>& changees = {});
 
 // The list walk: from PtrDeb along PtrSuiv for NbFic entries, each one checked to be an entry
 // record of the file. On a damaged link the entries before it are in `entrees` and the result

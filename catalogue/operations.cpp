@@ -24,7 +24,7 @@ Resultat CreerVierge() {
     return Ecrire(fe, {{1, Encoder(EnteteTOC{})}});
 }
 
-Resultat AjouterDans(FichierEnreg& fe, EnregTOC& entree) {
+Resultat AjouterDans(FichierEnreg& fe, EnregTOC& entree, const std::vector<EntreeListe>& changees) {
     // A missing or empty TOC is taken as blank; writing the header below gives it one.
     EnteteTOC h;
     if (Resultat r = LireEntete(fe, h); !r.Bon()) return r;
@@ -56,6 +56,12 @@ Resultat AjouterDans(FichierEnreg& fe, EnregTOC& entree) {
     // Until the header is written the new record lies past IndexLibre, where a stale record may
     // always lie; a missing or empty TOC gets its header last too.
     std::vector<Ecriture> ecritures{{n, Encoder(nouvelle)}};
+    for (const EntreeListe& c : changees) {
+        if (c.numero == f)
+            dernier = c.enreg;
+        else
+            ecritures.push_back({c.numero, Encoder(c.enreg)});
+    }
     if (f != 1) {
         dernier.PtrSuiv = static_cast<int16_t>(n);
         ecritures.push_back({f, Encoder(dernier)});

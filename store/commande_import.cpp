@@ -40,7 +40,7 @@ Issue ImporterUn(const FichierAImporter& f, const OptionsCommandeImport& options
 // `libelle` names the file in the report: its path, or where it was found in a recording.
 Issue InscrireFichier(const FichierAImporter& f, const std::string& libelle, const std::vector<uint8_t>& octets,
                       std::ostream& out, std::ostream& err) {
-    const BilanImport b = ImporterOctets(octets, {f.nom, f.type, NomDeBase(f.chemin)});
+    const BilanImport b = ImporterOctets(octets, {f.nom, f.type, NomDeBase(f.chemin), std::nullopt, false});
     if (b.issue != Issue::Importe) {
         err << "Refusé : " << libelle << " : " << b.raison << "\n";
         return b.issue;

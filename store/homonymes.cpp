@@ -2,47 +2,59 @@
 
 #include <algorithm>
 
-#include "catalogue/acces_toc.h"
-#include "catalogue/noyau.h"
-#include "platform/signaux.h"
-#include "store/lecture_toc.h"
+#include "store/format_dai.h"
+#include "store/lecture_fichier.h"
 
 namespace depot {
 
-std::string NomDerive(const std::string& nom, int16_t enreg) {
-    const std::string tete = std::to_string(enreg) + "~";
+namespace {
+
+std::string NomDeriveAvec(const std::string& nom, int16_t enreg, size_t tildes) {
+    const std::string tete = std::to_string(enreg) + std::string(tildes, '~');
     return (tete + nom).substr(0, cat::kLongueurNom);
 }
 
-Renommage GarderHomonymes(int16_t type, const std::string& nom, int16_t garde) {
-    Renommage r;
-    const plat::SignauxDifferes differes;
-    cat::FichierEnreg toc;
-    cat::ListeTOC liste;
-    cat::Resultat lu = cat::OuvrirTOC(toc, cat::Mode::MiseAJour);
-    if (lu.Bon()) lu = cat::LireEntete(toc, liste.entete);
-    if (lu.Bon()) lu = cat::Parcourir(toc, liste.entete, liste.entrees);
-    if (!lu.Bon()) {
-        r.erreur = NomAffichable(lu.texte);
-        return r;
-    }
-    const cat::TexteNom cherche = cat::NomSur60(nom);
-    std::vector<cat::Ecriture> ecritures;
-    std::vector<std::string> noms;
-    for (cat::EntreeListe e : liste.entrees) {
-        if (e.numero == garde || e.enreg.TypF != type || e.enreg.NomFichier != cherche) continue;
-        const std::string derive = NomDerive(nom, e.numero);
+// Past 60 characters the whole name is the data file's name block; "" when it cannot be read.
+std::string NomDuBloc(const cat::EnregTOC& e) {
+    std::vector<uint8_t> octets;
+    if (LireFichierDAI(cat::NomDonnees(e.Index), octets) != 0) return {};
+    return TexteBlocEnTete(octets, AnalyserFichierDAI(octets));
+}
+
+bool NomPris(const std::vector<cat::EntreeListe>& entrees, int16_t type, const std::string& nom) {
+    return std::any_of(entrees.begin(), entrees.end(),
+                       [&](const cat::EntreeListe& e) { return e.enreg.TypF == type && MemeNom(e.enreg, nom); });
+}
+
+}  // namespace
+
+std::string NomDerive(const std::string& nom, int16_t enreg) { return NomDeriveAvec(nom, enreg, 1); }
+
+bool MemeNom(const cat::EnregTOC& e, const std::string& nom) {
+    if (e.NomFichier != cat::NomSur60(nom) || e.LgNom != static_cast<int64_t>(nom.size())) return false;
+    // The catalogue holds 60 characters; the rest is only in the data file.
+    return nom.size() <= cat::kLongueurNom || NomDuBloc(e) == nom;
+}
+
+bool MemeEntree(const cat::EnregTOC& a, const cat::EnregTOC& b) {
+    if (a.TypF != b.TypF || a.NomFichier != b.NomFichier || a.LgNom != b.LgNom) return false;
+    if (a.LgNom <= cat::kLongueurNom) return true;
+    const std::string nom = NomDuBloc(a);
+    return !nom.empty() && nom == NomDuBloc(b);
+}
+
+std::vector<cat::EntreeListe> Homonymes(const std::vector<cat::EntreeListe>& entrees, int16_t type,
+                                        const std::string& nom) {
+    std::vector<cat::EntreeListe> r;
+    for (cat::EntreeListe e : entrees) {
+        if (e.enreg.TypF != type || !MemeNom(e.enreg, nom)) continue;
+        std::string derive = NomDerive(nom, e.numero);
+        for (size_t tildes = 2; tildes < cat::kLongueurNom && NomPris(entrees, type, derive); ++tildes)
+            derive = NomDeriveAvec(nom, e.numero, tildes);
         e.enreg.NomFichier = cat::NomSur60(derive);
         e.enreg.LgNom = static_cast<int16_t>(derive.size());
-        ecritures.push_back({e.numero, cat::Encoder(e.enreg)});
-        noms.push_back(derive);
+        r.push_back(e);
     }
-    if (ecritures.empty()) return r;
-    if (const cat::Resultat ecrit = cat::Ecrire(toc, ecritures); !ecrit.Bon()) {
-        r.erreur = NomAffichable(ecrit.texte);
-        return r;
-    }
-    r.noms = std::move(noms);
     return r;
 }
 

@@ -9,16 +9,24 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/noyau.h"
+
 namespace depot {
 
 std::string NomDerive(const std::string& nom, int16_t enreg);
 
-struct Renommage {
-    std::vector<std::string> noms;  // the derived names given (code page 437)
-    std::string erreur;             // French (UTF-8); nothing was renamed
-};
+// True when entry `e` holds the whole name `nom` (code page 437): its 60 characters and its
+// length, and past 60 characters the name block of its data file.
+bool MemeNom(const cat::EnregTOC& e, const std::string& nom);
 
-// With TOC held: every entry of `type` named `nom` (code page 437) but record `garde` is renamed.
-Renommage GarderHomonymes(int16_t type, const std::string& nom, int16_t garde);
+// True when two entries hold one type and one whole name: two such entries leave a LOAD of the
+// name to the cursor's place.
+bool MemeEntree(const cat::EnregTOC& a, const cat::EnregTOC& b);
+
+// The entries of `entrees` of `type` named `nom`, each under its derived name: the writes that
+// append the new entry rename them. A derived name that another entry of the type holds already
+// takes one more '~', so that a user's own "7~PROG" is never confused with a kept version.
+std::vector<cat::EntreeListe> Homonymes(const std::vector<cat::EntreeListe>& entrees, int16_t type,
+                                        const std::string& nom);
 
 }  // namespace depot

@@ -17,6 +17,7 @@
 #include "platform/signaux.h"
 #include "store/depot.h"
 #include "store/format_dai.h"
+#include "store/homonymes.h"
 #include "store/lecture_fichier.h"
 #include "store/lecture_toc.h"
 
@@ -36,7 +37,9 @@ struct Choix {
 bool Choisir(const OptionsImport& o, const std::vector<uint8_t>& octets, const Analyse& a, Choix& c,
              std::string& raison) {
     const std::string enTete = TexteBlocEnTete(octets, a);
-    if (o.nom)
+    if (o.nomOctets)
+        c.nom = *o.nomOctets;
+    else if (o.nom)
         c.nom = plat::Cp437(*o.nom);
     else if (NomImprimable(enTete))
         c.nom = enTete;
@@ -53,6 +56,11 @@ bool Choisir(const OptionsImport& o, const std::vector<uint8_t>& octets, const A
     }
     c.type = static_cast<int16_t>(type);
     return true;
+}
+
+// A derived name as the entry holds it: its first LgNom characters (never more than 60).
+std::string NomDuChamp(const cat::EnregTOC& e) {
+    return std::string(e.NomFichier.data(), static_cast<size_t>(e.LgNom));
 }
 
 BilanImport Echec(Issue issue, const std::string& raison) {
@@ -100,7 +108,7 @@ std::string Doublon(const std::vector<cat::EntreeListe>& entrees, const Choix& c
 }
 
 // With TOC held: the number, then the entry.
-BilanImport Inscrire(cat::FichierEnreg& toc, const std::string& provisoire, const Choix& choix) {
+BilanImport Inscrire(cat::FichierEnreg& toc, const std::string& provisoire, const Choix& choix, bool garder) {
     const int64_t taille = toc.f.Ouvert() ? plat::TailleFichier(toc.f) : 0;
     if (taille > 0 && taille < cat::kLongueurEnregTOC)
         return Echec(Issue::Arret, "TOC est endommagé (plus court qu'un en-tête) ; rien n'est changé");
@@ -115,7 +123,9 @@ BilanImport Inscrire(cat::FichierEnreg& toc, const std::string& provisoire, cons
     for (const cat::EntreeListe& e : liste.entrees)
         pris.insert(e.enreg.Index);
     BilanImport b;
-    b.avertissement = Doublon(liste.entrees, choix);
+    const std::vector<cat::EntreeListe> homonymes =
+        garder ? Homonymes(liste.entrees, choix.type, choix.nom) : std::vector<cat::EntreeListe>{};
+    if (!garder) b.avertissement = Doublon(liste.entrees, choix);
     int numero = 0;
     if (const int err = Numeroter(provisoire, pris, numero))
         return Echec(Issue::Arret, "création du fichier de données impossible : " + plat::TexteErreur(err));
@@ -131,23 +141,28 @@ BilanImport Inscrire(cat::FichierEnreg& toc, const std::string& provisoire, cons
     e.TypF = choix.type;
     e.NomFichier = cat::NomSur60(choix.nom);
     e.LgNom = static_cast<int16_t>(std::min<size_t>(choix.nom.size(), INT16_MAX));
-    const cat::Resultat r = cat::AjouterDans(toc, e);
+    const cat::Resultat r = cat::AjouterDans(toc, e, homonymes);
+    b.enreg = e.PtrSuiv;
+    b.index = e.Index;
+    b.nom = choix.nom;
+    b.type = e.TypF;
+    for (const cat::EntreeListe& h : homonymes)
+        b.gardes.push_back(NomDuChamp(h.enreg));
     if (!r.Bon()) {
         const std::string pourquoi = " (" + NomAffichable(r.texte) + ")";
         if (r.ecrit) {
-            return Echec(Issue::Arret, "le catalogue TOC n'a peut-être pas été écrit sur le disque" + pourquoi + " ; " +
-                                           donnees + " est gardé : lancer tombril verify");
+            b.issue = Issue::Arret;
+            b.ecrit = true;
+            b.raison = "le catalogue TOC n'a peut-être pas été écrit sur le disque" + pourquoi + " ; " + donnees +
+                       " est gardé : lancer tombril verify";
+            return b;
         }
         plat::SupprimerFichier(donnees);
         return Echec(Issue::Arret,
                      "le catalogue TOC n'a pas pu être mis à jour" + pourquoi + " ; " + donnees + " est retiré");
     }
-    b.issue = Issue::Importe;
     // The appended entry links to itself as the last one: its PtrSuiv is its record number.
-    b.enreg = e.PtrSuiv;
-    b.index = e.Index;
-    b.nom = choix.nom;
-    b.type = e.TypF;
+    b.issue = Issue::Importe;
     return b;
 }
 
@@ -171,7 +186,8 @@ BilanImport ImporterOctets(const std::vector<uint8_t>& octets, const OptionsImpo
         const plat::SignauxDifferes differes;
         cat::FichierEnreg toc;
         const cat::Resultat ouvert = cat::OuvrirTOC(toc, cat::Mode::MiseAJour, true);
-        b = ouvert.Bon() ? Inscrire(toc, provisoire, choix) : Echec(Issue::Arret, NomAffichable(ouvert.texte));
+        b = ouvert.Bon() ? Inscrire(toc, provisoire, choix, options.garderHomonymes)
+                         : Echec(Issue::Arret, NomAffichable(ouvert.texte));
     }
     plat::SupprimerFichier(provisoire);
     return b;

@@ -14,6 +14,10 @@ struct OptionsImport {
     std::optional<std::string> nom;  // the DAI name, UTF-8 (--name); else the leading block's text
     std::optional<int16_t> type;     // the type (--type); else the digit of the type byte
     std::string nomSource;           // the name when the leading block is not printable (UTF-8)
+    // The DAI name as the DAI's own bytes (code page 437), stored unchanged; before `nom`.
+    std::optional<std::string> nomOctets;
+    // The earlier entries of the same type and whole name are renamed in the append's writes.
+    bool garderHomonymes = false;
 };
 
 // In rising gravity: the outcome of several files is the largest of theirs.
@@ -31,6 +35,10 @@ struct BilanImport {
     int16_t index = 0;          // its data file's number
     std::string nom;            // the DAI name stored (code page 437)
     int16_t type = 0;
+    std::vector<std::string> gardes;  // the derived names given to the earlier entries (code page 437)
+    // The entry is written but TOC's flush failed (issue Arret, `raison` says so): it may be in,
+    // and is served while the disk holds it.
+    bool ecrit = false;
 };
 
 BilanImport ImporterOctets(const std::vector<uint8_t>& octets, const OptionsImport& options);

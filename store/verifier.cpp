@@ -1,13 +1,17 @@
 // Verify reads only: every record of TOC under a shared lock, the list checked on them, then each
 // entry's data file whole, and the folder's numbered files that no entry names.
+#include <algorithm>
 #include <cerrno>
+#include <map>
 #include <set>
+#include <tuple>
 
 #include "catalogue/noyau.h"
 #include "platform/fichier.h"
 #include "store/controle_liste.h"
 #include "store/depot.h"
 #include "store/format_dai.h"
+#include "store/homonymes.h"
 #include "store/lecture_fichier.h"
 #include "store/lecture_toc.h"
 
@@ -37,6 +41,11 @@ std::string ProblemeDonnees(const EntreeCatalogue& e) {
 // check reports.
 const char* const kReparation =
     "tombril rebuild refait le catalogue à partir des fichiers de données (l'ancien est gardé dans TOC.bak)";
+
+// The older entry of a pair made distinct again, by the name a SAVE would have given it.
+const char* const kDoublons =
+    "tombril export N ancien.dai (N : l'enregistrement le plus ancien), puis le supprimer (menu de tombril, s) et "
+    "tombril import --name \"N~NOM\" ancien.dai ; ou refaire le SAVE de ce nom depuis le DAI, qui renomme les anciens";
 
 }  // namespace
 
@@ -73,6 +82,31 @@ int Verifier(std::ostream& out, std::ostream& err) {
         ++enDefaut;
         out << "Problème : " << Designation(e) << " : " << probleme << "\n";
     }
+    // Two entries of one name and type: the LOAD of that name serves one or the other as the
+    // cursor stands. The rebuild would keep both; the DAI's next SAVE of the name, or a rename by
+    // hand, keeps the older apart.
+    // Only entries of one type, length and 60 characters can share a name: grouped first, so a
+    // large catalogue is not compared pair by pair.
+    std::map<std::tuple<int16_t, int16_t, std::string>, std::vector<size_t>> groupes;
+    for (size_t i = 0; i < c.entrees.size(); ++i) {
+        const cat::EnregTOC& e = c.entrees[i].enreg;
+        groupes[{e.TypF, e.LgNom, std::string(e.NomFichier.begin(), e.NomFichier.end())}].push_back(i);
+    }
+    std::vector<std::pair<size_t, size_t>> paires;  // each entry with the next one of its name
+    for (const auto& [cle, indices] : groupes) {
+        for (size_t a = 0; a < indices.size(); ++a) {
+            for (size_t b = a + 1; b < indices.size(); ++b) {
+                if (!MemeEntree(c.entrees[indices[a]].enreg, c.entrees[indices[b]].enreg)) continue;
+                paires.push_back({indices[a], indices[b]});
+                break;
+            }
+        }
+    }
+    std::sort(paires.begin(), paires.end());
+    for (const auto& [a, b] : paires)
+        out << "Problème : " << Designation(c.entrees[a]) << " et enregistrement " << c.entrees[b].numero
+            << " ont le même nom et le même type : un LOAD de ce nom sert l'un ou l'autre selon le curseur\n";
+    const size_t homonymes = paires.size();
     size_t orphelins = 0;
     for (int n : plat::FichiersNumerotes()) {
         if (n < 1 || n > 32767 || nommes.count(n)) continue;
@@ -81,7 +115,7 @@ int Verifier(std::ostream& out, std::ostream& err) {
             << " orphelin : aucune entrée de la liste ne le nomme\n";
     }
     const size_t total = c.entrees.size();
-    if (enDefaut == 0 && c.problemes.empty() && orphelins == 0) {
+    if (enDefaut == 0 && c.problemes.empty() && orphelins == 0 && homonymes == 0) {
         out << "Vérification terminée : " << total << " entrée(s), toutes correctes\n";
         return 0;
     }
@@ -89,8 +123,10 @@ int Verifier(std::ostream& out, std::ostream& err) {
         << enDefaut << " en défaut";
     if (!c.problemes.empty()) out << ", " << c.problemes.size() << " problème(s) dans la liste du catalogue";
     if (orphelins) out << ", " << orphelins << " fichier(s) orphelin(s)";
-    out << "\n"
-        << "Pour réparer : " << kReparation << "\n";
+    if (homonymes) out << ", " << homonymes << " nom(s) en double";
+    out << "\n";
+    if (enDefaut || !c.problemes.empty() || orphelins) out << "Pour réparer : " << kReparation << "\n";
+    if (homonymes) out << "Pour un nom en double : " << kDoublons << "\n";
     return 1;
 }
 

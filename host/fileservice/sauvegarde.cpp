@@ -7,6 +7,7 @@
 #include "base/cp437.h"
 #include "base/nombres.h"
 #include "base/protocole_dai.h"
+#include "catalogue/toc.h"
 #include "fichierdai/checksum.h"
 #include "fichierdai/types.h"
 #include "host/fileservice/acces_fic.h"
@@ -15,7 +16,6 @@
 #include "host/link/primitives.h"
 #include "host/link/primitives_echange.h"
 #include "platform/runtime.h"
-#include "store/homonymes.h"
 #include "store/importer.h"
 
 namespace fic {
@@ -41,44 +41,77 @@ void AjouterBloc(std::vector<uint8_t>& octets, const std::vector<uint8_t>& donne
     octets.push_back(Somme(donnees.data(), donnees.size()));
 }
 
+// A line about the file being saved: the DAI's name goes on the screen as its own bytes.
+void AfficherSurNom(const std::string& avant, const std::string& nom, const std::string& apres) {
+    plat::AfficherLigne(plat::Cp437(avant) + nom + plat::Cp437(apres));
+}
+
 void Refuser(const std::string& pourquoi) {
     EtatSauvegarde& e = Etat();
     if (e.refuse) return;
     e.refuse = true;
-    plat::AfficherLigne(plat::Cp437("SAVE de « " + e.nom + " » refusé : " + pourquoi + " ; rien n'est ajouté"));
+    AfficherSurNom("SAVE de « ", e.nom, " » refusé : " + pourquoi + " ; rien n'est ajouté");
 }
 
-// A field of the WOPEN request; kFinEchange once the exchange is over.
-int16_t Champ() { return dai::RecevoirDansEchange("champ de WOPEN"); }
+enum class Lu { Octet, Silence, Fini };
+struct OctetLu {
+    Lu lu;
+    uint8_t octet = 0;
+};
+
+// The DAI's next byte; Silence once the line has been quiet for kSilence (the DAI has sent all it
+// will and waits for the PC); Fini when the operator gave the exchange up or the line went.
+OctetLu LireAvantSilence() {
+    if (dai::EchangeFini()) return {Lu::Fini};
+    plat::Horloge& h = *plat::P().horloge;
+    const unsigned reprises = dai::ReprisesLigne();
+    const double debut = h.Monotone();
+    for (;;) {
+        plat::Servir();
+        if (dai::ReprisesLigne() != reprises) {
+            dai::FinirEchange(false);
+            return {Lu::Fini};
+        }
+        if ((dai::Inp(dai::PortLSR) & plat::kLsrOctetRecu) != 0)
+            return {Lu::Octet, static_cast<uint8_t>(dai::Inp(dai::PortRBR))};
+        if (plat::LireToucheSansAttendre() == plat::kToucheEchap) {
+            dai::FinirEchange(true);
+            return {Lu::Fini};
+        }
+        const double ecoule = h.Monotone() - debut;
+        if (ecoule >= kSilence) return {Lu::Silence};
+        plat::Veiller(std::min(0.01, kSilence - ecoule));
+    }
+}
+
+// The DAI's SI was lost on the way: it waits for an ACK the PC cannot place, and the dialogue ends.
+void ArreterSansSI() {
+    plat::AfficherLigne(plat::Cp437("SI du DAI non reçu : le dialogue s'arrête là"));
+    dai::FinirEchange(false, true);
+}
+
+// The close of a write dialogue: the DAI's SI, answered with ACK. A line that falls quiet
+// without it lost the SI: the dialogue ends there, as the DAI will not send it again.
+void FermerEcriture() {
+    for (;;) {
+        const OctetLu o = LireAvantSilence();
+        if (o.lu == Lu::Fini) return;
+        if (o.lu == Lu::Octet && o.octet == kSI) return ConclureDial();
+        if (o.lu == Lu::Silence) return ArreterSansSI();
+    }
+}
 
 // The streamed block: the bytes that came until the count its length gives, or until the DAI
 // fell silent. Nothing when the operator gave it up or the line went.
 std::optional<std::vector<uint8_t>> RecevoirFlux() {
-    plat::Horloge& h = *plat::P().horloge;
-    const unsigned reprises = dai::ReprisesLigne();
     std::vector<uint8_t> r;
     size_t attendus = 3;
-    double dernier = h.Monotone();
     while (r.size() < attendus) {
-        plat::Servir();
-        if (dai::ReprisesLigne() != reprises) {
-            dai::FinirEchange(false);
-            return std::nullopt;
-        }
-        if ((dai::Inp(dai::PortLSR) & plat::kLsrOctetRecu) != 0) {
-            r.push_back(static_cast<uint8_t>(dai::Inp(dai::PortRBR)));
-            dernier = h.Monotone();
-            if (r.size() == 3 && Somme(r.data(), 2) == r[2]) attendus = 3 + (r[0] * 256u + r[1]) + 1;
-            if (r.size() == 3 && Somme(r.data(), 2) != r[2]) attendus = SIZE_MAX;
-            continue;
-        }
-        if (plat::LireToucheSansAttendre() == plat::kToucheEchap) {
-            dai::FinirEchange(true);
-            return std::nullopt;
-        }
-        const double t = h.Monotone();
-        if (t - dernier >= kSilence) break;
-        plat::Veiller(std::min(0.01, kSilence - (t - dernier)));
+        const OctetLu o = LireAvantSilence();
+        if (o.lu == Lu::Fini) return std::nullopt;
+        if (o.lu == Lu::Silence) break;
+        r.push_back(o.octet);
+        if (r.size() == 3) attendus = Somme(r.data(), 2) == r[2] ? 3 + (r[0] * 256u + r[1]) + 1 : SIZE_MAX;
     }
     return r;
 }
@@ -86,16 +119,20 @@ std::optional<std::vector<uint8_t>> RecevoirFlux() {
 void Enregistrer() {
     EtatSauvegarde& e = Etat();
     if (e.blocs != 2) return Refuser(std::to_string(e.blocs) + " bloc(s) au lieu de 2");
-    const depot::BilanImport b = depot::ImporterOctets(e.octets, {std::nullopt, std::nullopt, e.nom});
-    if (b.issue != depot::Issue::Importe) return Refuser(b.raison);
-    plat::AfficherLigne(plat::Cp437("SAVE de « " + e.nom + " » enregistré : entrée " + std::to_string(b.enreg) +
-                                    ", fichier " + NomDOS(b.index)));
-    const depot::Renommage r = depot::GarderHomonymes(b.type, b.nom, b.enreg);
-    for (const std::string& n : r.noms)
-        plat::AfficherLigne(plat::Cp437("Version précédente gardée sous le nom « ") + n + plat::Cp437(" »"));
-    if (!r.erreur.empty())
-        plat::AfficherLigne(plat::Cp437("Version précédente non renommée (" + r.erreur +
-                                        ") : le LOAD de ce nom peut la servir encore"));
+    depot::OptionsImport options;
+    options.nomOctets = e.nom;
+    options.garderHomonymes = true;
+    const depot::BilanImport b = depot::ImporterOctets(e.octets, options);
+    if (b.issue != depot::Issue::Importe && !b.ecrit) return Refuser(b.raison);
+    AfficherSurNom("SAVE de « ", e.nom,
+                   " » enregistré : entrée " + std::to_string(b.enreg) + ", fichier " + NomDOS(b.index) +
+                       (b.ecrit ? ", mais " + b.raison : ""));
+    if (e.nom.size() > cat::kLongueurNom)
+        AfficherSurNom("Nom de " + std::to_string(e.nom.size()) + " caractères : le catalogue en garde les " +
+                           std::to_string(cat::kLongueurNom) + " premiers, « ",
+                       e.nom.substr(0, cat::kLongueurNom), " », par lesquels le LOAD le trouve");
+    for (const std::string& n : b.gardes)
+        AfficherSurNom("Version précédente gardée sous le nom « ", n, " »");
 }
 
 }  // namespace
@@ -109,31 +146,51 @@ uint8_t JugerBloc(const std::vector<uint8_t>& o) {
     return plat::kResultatPasse;
 }
 
+// WOPEN's fields come in one stream ending with SI: the type byte, the name's length, the name.
+// They are read until that SI or until the DAI falls silent, so that a damaged length never
+// leaves the PC waiting for bytes the DAI will not send; a WOPEN whose length does not match
+// what came before its SI is refused.
 void ServirWopen() {
     TraceEchange(kRecu, kRequete, "WOPEN");
-    const int16_t type = Champ();
-    if (type == kFinEchange) return;
-    TraceEchange(kRecu, kRequete, "Type (0x" + plat::Hexa2(static_cast<uint8_t>(type)) + ")");
-    const int16_t longueur = Champ();
-    if (longueur == kFinEchange) return;
-    std::string nom;
-    for (int i = 0; i < longueur; ++i) {
-        const int16_t octet = Champ();
-        if (octet == kFinEchange) return;
-        nom.push_back(static_cast<char>(octet));
+    std::vector<uint8_t> champs;
+    bool si = false;
+    for (;;) {
+        const OctetLu o = LireAvantSilence();
+        if (o.lu == Lu::Fini) return;
+        if (o.lu == Lu::Silence) {
+            si = !champs.empty() && champs.back() == kSI;
+            break;
+        }
+        champs.push_back(o.octet);
+        if (champs.size() >= 2 && champs.size() == champs[1] + 3u && o.octet == kSI) {
+            si = true;
+            break;
+        }
     }
+    const uint8_t type = champs.empty() ? 0 : champs[0];
+    const size_t finNom = champs.size() - (si ? 1 : 0);
+    const std::string nom =
+        finNom > 2 ? std::string(champs.begin() + 2, champs.begin() + static_cast<long>(finNom)) : "";
+    const bool complet = si && finNom >= 2 && nom.size() == champs[1];
+    if (!champs.empty()) TraceEchange(kRecu, kRequete, "Type (0x" + plat::Hexa2(type) + ")");
     TraceEchange(kRecu, kRequete, "NomFic (" + nom + ")");
     EtatSauvegarde& e = Etat();
-    if (e.ouvert && !e.refuse)
-        plat::AfficherLigne(plat::Cp437("SAVE de « " + e.nom + " » abandonné par le DAI ; rien n'est ajouté"));
+    if (e.ouvert && !e.refuse) AfficherSurNom("SAVE de « ", e.nom, " » abandonné par le DAI ; rien n'est ajouté");
     e = EtatSauvegarde{};
     e.ouvert = true;
     e.nom = nom;
-    e.octets.push_back(static_cast<uint8_t>(type));
+    e.octets.push_back(type);
     AjouterBloc(e.octets, std::vector<uint8_t>(nom.begin(), nom.end()));
-    plat::AfficherLigne(plat::Cp437("SAVE du DAI : « " + nom + " », " + fdai::TexteType(static_cast<uint8_t>(type))));
-    if (!fdai::TypeConnu(static_cast<uint8_t>(type))) Refuser(fdai::TexteType(static_cast<uint8_t>(type)) + " inconnu");
-    FinDial();
+    AfficherSurNom("SAVE du DAI : « ", nom, " », " + fdai::TexteType(type));
+    if (!complet) {
+        Refuser(!si          ? "WOPEN sans son SI"
+                : finNom < 2 ? "WOPEN incomplet"
+                             : "longueur du nom (" + std::to_string(champs[1]) + ") autre que les " +
+                                   std::to_string(nom.size()) + " octets reçus avant SI");
+    } else if (!fdai::TypeConnu(type)) {
+        Refuser(fdai::TexteType(type) + " inconnu");
+    }
+    si ? ConclureDial() : ArreterSansSI();
 }
 
 void ServirWblk() {
@@ -151,6 +208,8 @@ void ServirWblk() {
     if (!e.ouvert) {
         plat::AfficherLigne(plat::Cp437("Bloc écrit par le DAI sans WOPEN : refusé"));
         resultat = plat::kResultatRefuse;
+    } else if (flux->empty()) {
+        Refuser("bloc " + std::to_string(e.blocs + 1) + " non reçu");
     } else if (resultat == plat::kResultatLongueur) {
         Refuser("checksum de longueur erroné au bloc " + std::to_string(e.blocs + 1));
     } else if (resultat == plat::kResultatBlocFaux) {
@@ -163,7 +222,7 @@ void ServirWblk() {
     }
     dai::EnvoyerOctet(resultat);
     TraceEchange(kEnvoye, kRequete, plat::Cp437("Résultat (") + static_cast<char>(resultat) + ")");
-    FinDial();
+    FermerEcriture();
 }
 
 void ServirWclose() {
@@ -175,7 +234,7 @@ void ServirWclose() {
         Enregistrer();
     }
     e = EtatSauvegarde{};
-    FinDial();
+    FermerEcriture();
 }
 
 }  // namespace fic

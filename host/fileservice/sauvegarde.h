@@ -2,7 +2,8 @@
 // WBLK streams one block (length, its checksum, the data, its checksum), answered with a result
 // byte before the SI; WCLOSE adds the file to the store as `tombril import` does, all or nothing.
 // A file with a refused block, or one the store cannot take, adds nothing: one line says why, and
-// every later call of that SAVE is still answered, so that the DAI's SAVE ends.
+// every later call of that SAVE is still answered, so that the DAI's SAVE ends. No wait outlasts
+// a second of silence from the DAI: a damaged WOPEN length or a lost SI ends the dialogue there.
 #pragma once
 
 #include <cstdint>

@@ -170,32 +170,51 @@ TEST(SauvegardeE2e, SaveEtWReviennentParLoadEtLaSecondeVersionEstServie) {
 
 // A byte garbled on the way to the PC: the block is refused ('2'), the next one is answered '4'
 // so that the DAI's SAVE ends; nothing is added. The next SAVE of the same file is stored.
-TEST(SauvegardeE2e, BlocFausseRienNestAjoutePuisLaSauvegardeSuivantePasse) {
-    Systeme s;
-    Ouvrir(s);
-    if (IsSkipped() || HasFatalFailure()) return;
-    const std::string toc = s.Lire("TOC");
-    const std::set<std::string> avant = Fichiers(s.dossier);
-    const std::vector<uint8_t> texte = Octets(600, 8), table = Octets(50, 9);
-    PoserProgramme(s, texte, table);
+// A byte the DAI sends inverted on the way: a data byte fails its block; WOPEN's name length
+// (byte 5: ENQ, SO, code, type, length) no longer matches the name before SI, and kestran,
+// which waits for no more than the DAI sends, refuses the file and answers every call.
+TEST(SauvegardeE2e, OctetFausseRienNestAjoutePuisLaSauvegardeSuivantePasse) {
+    struct Cas {
+        const char* nom;
+        int rang;
+        const char* resultats;  // of the two WBLKs
+        const char* ligne;      // still on the page once the SAVE is over ("": scrolled past)
+    } cas[] = {
+        // WOPEN: ENQ, SO, code, type, length, 3 letters, SI; WBLK: ENQ, SO, code, 3 length bytes;
+        // then the fifth data byte.
+        {"octet de données", 9 + 3 + 3 + 5, "24", "rien n'est ajout"},
+        // Both blocks answered '4': the file was refused at WOPEN.
+        {"longueur du nom", 5, "44", ""},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Systeme s;
+        Ouvrir(s);
+        if (IsSkipped() || HasFatalFailure()) return;
+        const std::string toc = s.Lire("TOC");
+        const std::set<std::string> avant = Fichiers(s.dossier);
+        const std::vector<uint8_t> texte = Octets(600, 8), table = Octets(50, 9);
+        PoserProgramme(s, texte, table);
 
-    // WOPEN: ENQ, SO, code, type, length, 3 letters, SI; WBLK: ENQ, SO, code, 3 length bytes;
-    // then the fifth data byte.
-    s.Commande("garble " + std::to_string(9 + 3 + 3 + 5));
-    ASSERT_TRUE(s.Attendre("commande", 20));
-    s.Commande("save BAD");
-    const auto r = s.Attendre("sauvegarde", 60);
-    ASSERT_TRUE(r);
-    EXPECT_EQ((*r)["resultats"].s, "24");
-    EXPECT_EQ((*r)["erreur"].s, "");
-    EXPECT_TRUE(AttendreTexte(s.tmux, "rien n'est ajout", 10)) << Ecran(s.tmux);
-    EXPECT_EQ(s.Lire("TOC"), toc);
-    EXPECT_EQ(Fichiers(s.dossier), avant);
+        s.Commande("garble " + std::to_string(c.rang));
+        ASSERT_TRUE(s.Attendre("commande", 20));
+        s.Commande("save BAD");
+        const auto r = s.Attendre("sauvegarde", 60);
+        ASSERT_TRUE(r);
+        EXPECT_EQ((*r)["resultats"].s, c.resultats);
+        EXPECT_EQ((*r)["erreur"].s, "");
+        if (*c.ligne) {
+            EXPECT_TRUE(AttendreTexte(s.tmux, c.ligne, 10)) << Ecran(s.tmux);
+        }
+        EXPECT_EQ(s.Lire("TOC"), toc);
+        EXPECT_EQ(Fichiers(s.dossier), avant);
 
-    ASSERT_EQ(Sauver(s, "save BAD"), "");
-    EXPECT_EQ(Charger(s, "0", "BAD"), (std::vector<std::string>{daisim::HexOctets(texte), daisim::HexOctets(table)}));
+        ASSERT_EQ(Sauver(s, "save BAD"), "");
+        EXPECT_EQ(Charger(s, "0", "BAD"),
+                  (std::vector<std::string>{daisim::HexOctets(texte), daisim::HexOctets(table)}));
 
-    Quitter(s);
+        Quitter(s);
+    }
 }
 
 size_t Occurrences(const std::string& texte, const std::string& motif) {

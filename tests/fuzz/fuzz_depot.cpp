@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const depot::Analyse a = depot::AnalyserFichierDAI(octets);
     depot::BilanImport b;
     try {
-        b = depot::ImporterOctets(octets, {std::nullopt, std::nullopt, "essai.dai"});
+        b = depot::ImporterOctets(octets, {std::nullopt, std::nullopt, "essai.dai", std::nullopt, false});
     } catch (const plat::FinProgramme& f) {
         fuzz::Echec("l'import a mis fin au programme : " + f.message);
     }
