@@ -149,9 +149,9 @@ TEST_F(Ecoute, LeNiveauSAfficheAuFurEtAMesure) {
     {
         const plat::PrefixeLignes prefixe(flux, "tombril");
         flux << "\r\033[KNiveau [####] bon" << std::flush;
-        EXPECT_EQ(vers.str(), "\r\033[KNiveau [####] bon");
+        EXPECT_EQ(vers.str(), "\rtombril : \033[KNiveau [####] bon");
         flux << "\r\033[K" << std::flush << "Refusé : x\n";
-        EXPECT_EQ(vers.str(), "\r\033[KNiveau [####] bon\r\033[Ktombril : Refusé : x\n");
+        EXPECT_EQ(vers.str(), "\rtombril : \033[KNiveau [####] bon\r\033[Ktombril : Refusé : x\n");
     }
 }
 

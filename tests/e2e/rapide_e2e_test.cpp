@@ -97,7 +97,7 @@ TEST(RapideE2e, ApresUnBlocRefuseLeChargementSuivantEstServiAussiDerriereUnAdapt
         ASSERT_TRUE(c) << Ecran(s.tmux);
         EXPECT_FALSE((*c)["reussi"].b);
         EXPECT_TRUE(AttendreTexte(s.tmux, "Aucun fichier ouvert : bloc refusé au DAI", 5)) << Ecran(s.tmux);
-        s.Commande("load 1 BONJOUR");
+        s.Commande("load 0 BONJOUR");
         c = s.Attendre("chargement", 30);
         ASSERT_TRUE(c) << Ecran(s.tmux);
         EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s << "\n" << Ecran(s.tmux);

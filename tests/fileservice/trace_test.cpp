@@ -141,7 +141,7 @@ TEST(TraceDuService, ChaqueDialogueLignesDansLOrdreEtEnCouleurs) {
          {Eot()},
          Suite({{kDebut},
                 kOuverture,
-                {{"<-- EOT", 15, 2}, {plat::Cp437("Fin de « JEU » (00042) : 0 octets en 0,0 s"), 14, 0}},
+                {{"<-- EOT", 15, 2}, {plat::Cp437("Fin de « JEU » (00042) : 0 octets en 0,1 s, 0 o/s"), 14, 0}},
                 kFermeture,
                 {kFin}})},
         {"Escape instead of SO",
