@@ -104,12 +104,14 @@ std::vector<FichierDai> MagasinDemo() {
     for (int i = 0; i < 300; ++i)
         grand.push_back(static_cast<uint8_t>(i * 7));
     // As the DAI's SAVE writes them: a BASIC program (type 0) is its text, then its symbol table;
-    // an array (type 2) is the kind of its elements (0x20: strings), then its contents. The
-    // contents stand in for BASIC's own bytes, which only a DAI makes.
+    // a binary (type 1) is its load address, low byte first, then the memory image; an array
+    // (type 2) is the kind of its elements (0x20: strings), then its contents. The contents stand
+    // in for BASIC's own bytes, which only a DAI makes.
     return {
         {"BONJOUR", 0, 1, {Texte("10 PRINT \"BONJOUR DU PC\"\r"), std::vector<uint8_t>(8, 0)}, false},
         {"DAMIER", 0, 2, {Texte("10 MODE 5\r20 FOR I=1 TO 8\r"), grand}, false},
         {"SCORES", 2, 3, {{0x20}, Texte("ALICE 120 BOB 95 CLAIRE 143")}, false},
+        {"ROUTINE", 1, 4, {{0x00, 0x30}, {0x3E, 0x41, 0xCD, 0x10, 0xD7, 0xC9}}, false},
     };
 }
 

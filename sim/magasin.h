@@ -33,8 +33,8 @@ std::string NomDonnees(int index);
 // Writes TOC and the data files into `dossier`; returns an error text, empty on success.
 std::string EcrireMagasin(const std::string& dossier, const std::vector<FichierDai>& fichiers);
 
-// The demo's store: two BASIC programs (type 0) and an array (type 2), each with the three
-// blocks of a cassette file.
+// The demo's store: two BASIC programs (type 0), an array (type 2) and a binary (type 1), each
+// with the three blocks of a cassette file.
 std::vector<FichierDai> MagasinDemo();
 
 std::vector<uint8_t> Texte(const std::string& s);

@@ -28,7 +28,7 @@ TEST(ImportE2e, UnFichierImporteParTombrilArriveTelQuelAuDai) {
         .write(reinterpret_cast<const char*>(contenu.data()), static_cast<std::streamsize>(contenu.size()));
     const std::string commande = "cd '" + s.dossier + "' && '" + TOMBRIL_BIN + "' import importe.dai >import.txt 2>&1";
     ASSERT_EQ(std::system(commande.c_str()), 0) << s.Lire("import.txt");
-    ASSERT_EQ(s.Lire("00004"), std::string(contenu.begin(), contenu.end())) << s.Lire("import.txt");
+    ASSERT_EQ(s.Lire("00005"), std::string(contenu.begin(), contenu.end())) << s.Lire("import.txt");
 
     ASSERT_EQ(s.ServirApresBoot(), "");
     s.Commande("load 1 IMPORTE 2");

@@ -84,10 +84,11 @@ TEST(Magasin, LesTypesSontCeuxQueDemandeLeDai) {
         const char* fichier;
         const char* nom;
         uint8_t type;
-        int premier;  // length of the first block after the name, -1: any
+        std::string premier;  // the first block after the name, empty: a BASIC text
     };
-    for (const Cas& c :
-         {Cas{"00001", "BONJOUR", 0x30, -1}, Cas{"00002", "DAMIER", 0x30, -1}, Cas{"00003", "SCORES", 0x32, 1}}) {
+    for (const Cas& c : {Cas{"00001", "BONJOUR", 0x30, ""}, Cas{"00002", "DAMIER", 0x30, ""},
+                         Cas{"00003", "SCORES", 0x32, std::string(1, '\x20')},
+                         Cas{"00004", "ROUTINE", 0x31, std::string("\x00\x30", 2)}}) {
         std::ifstream f(dossier / "d" / c.fichier, std::ios::binary);
         const std::string o(std::istreambuf_iterator<char>(f), {});
         ASSERT_FALSE(o.empty()) << c.fichier;
@@ -100,8 +101,8 @@ TEST(Magasin, LesTypesSontCeuxQueDemandeLeDai) {
         }
         ASSERT_EQ(blocs.size(), 3u) << c.nom;
         EXPECT_EQ(blocs[0], c.nom);
-        if (c.premier >= 0) {
-            EXPECT_EQ(blocs[1], std::string(1, '\x20')) << c.nom;
+        if (!c.premier.empty()) {
+            EXPECT_EQ(blocs[1], c.premier) << c.nom << ": the array's kind, or the binary's address";
         } else {
             EXPECT_NE(blocs[1].find("10 "), std::string::npos) << c.nom << ": a BASIC text first";
         }
@@ -109,8 +110,8 @@ TEST(Magasin, LesTypesSontCeuxQueDemandeLeDai) {
     }
     std::ifstream toc(dossier / "d" / "TOC", std::ios::binary);
     const std::string t(std::istreambuf_iterator<char>(toc), {});
-    ASSERT_EQ(t.size(), 4u * 70);
-    EXPECT_EQ(std::vector<int>({t[70 + 6], t[140 + 6], t[210 + 6]}), std::vector<int>({0, 0, 2}));
+    ASSERT_EQ(t.size(), 5u * 70);
+    EXPECT_EQ(std::vector<int>({t[70 + 6], t[140 + 6], t[210 + 6], t[280 + 6]}), std::vector<int>({0, 0, 2, 1}));
     std::filesystem::remove_all(dossier);
 }
 
