@@ -46,7 +46,8 @@ Copies ChercherCopies(std::span<const uint8_t> d) {
                 meilleureLongue = lg;
                 c.distLongue[i] = static_cast<uint32_t>(dist);
             }
-            if (meilleureLongue == maxLg && (meilleureCourte == maxLg || dist > static_cast<size_t>(kDistanceCourte))) break;
+            if (meilleureLongue == maxLg && (meilleureCourte == maxLg || dist > static_cast<size_t>(kDistanceCourte)))
+                break;
         }
         if (meilleureCourte >= kCopieMin) c.courte[i] = static_cast<uint8_t>(meilleureCourte);
         if (meilleureLongue >= kCopieMin) c.longue[i] = static_cast<uint8_t>(meilleureLongue);

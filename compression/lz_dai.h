@@ -18,9 +18,9 @@
 
 namespace lzdai {
 
-inline constexpr int kLitteraux = 128;    // the longest literal run
-inline constexpr int kCopieMin = 3;       // the shortest match
-inline constexpr int kCopieMax = 66;      // the longest match
+inline constexpr int kLitteraux = 128;  // the longest literal run
+inline constexpr int kCopieMin = 3;     // the shortest match
+inline constexpr int kCopieMax = 66;    // the longest match
 inline constexpr int kDistanceCourte = 256;
 inline constexpr int kDistanceMax = 65536;
 inline constexpr uint8_t kJetonCopie = 0x80;
@@ -31,11 +31,11 @@ inline constexpr uint8_t kJetonLointain = 0x40;
 std::vector<uint8_t> Compresser(std::span<const uint8_t> donnees);
 
 enum class Decodage {
-    Juste,           // the block decoded
-    HorsBloc,        // a token would write past the block's end: the DAI refuses it too
-    LectureHorsBloc, // the stream ran past the block's end or a match reached before its start:
-                     // the DAI would read memory outside the block and fail the block's checksum
-    TropLong,        // the stream is empty or longer than the block: the DAI refuses it
+    Juste,            // the block decoded
+    HorsBloc,         // a token would write past the block's end: the DAI refuses it too
+    LectureHorsBloc,  // the stream ran past the block's end or a match reached before its start:
+                      // the DAI would read memory outside the block and fail the block's checksum
+    TropLong,         // the stream is empty or longer than the block: the DAI refuses it
 };
 
 // The DAI's decoder, step for step: `bloc` (n bytes) gets the stream in its last bytes and is

@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     if (lu.options.diagnostic) return Diagnostic(port, lu.options.portDonne, lu.options.boucle);
 
     dai::ChoisirChargeurRapide(lu.options.rapide);
+    dai::ChoisirCompression(!lu.options.sansCompression);
 
     // 2. The serial device, before the screen is taken, so that its error is plainly readable.
     plat::LigneSerie ligne;

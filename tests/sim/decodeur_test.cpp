@@ -109,8 +109,9 @@ std::vector<uint8_t> Aleatoire(std::mt19937& g, size_t n, int alphabet) {
 // Text, code and tables as a BASIC program holds them: repeated words and short runs, bytes that
 // copy from near and far back.
 std::vector<uint8_t> Melange(std::mt19937& g, size_t n) {
-    static const std::string mots[] = {"PRINT ", "GOTO ", "IF ", "THEN ", "FOR I=1 TO ", "NEXT I", "\xCD\x05\x04",
-                                       "\x3E\x06\xCD\xF5\x03", "SCORE", "VIES", " = ", ":", "\r"};
+    static const std::string mots[] = {
+        "PRINT ", "GOTO ", "IF ", "THEN ", "FOR I=1 TO ", "NEXT I", "\xCD\x05\x04", "\x3E\x06\xCD\xF5\x03",
+        "SCORE",  "VIES",  " = ", ":",     "\r"};
     std::vector<uint8_t> v;
     while (v.size() < n) {
         switch (g() % 4) {
@@ -231,7 +232,8 @@ TEST(DecodeurRapide, CeQuiEstRefuse) {
          false},
         {"bloc au-delà de 0FFFFh", plat::kSommeBlocCompresse, 0xFEE0, bon, -1, plat::kResultatLongueur, false},
         {"octet du flux faussé", plat::kSommeBlocCompresse, 0x0800, fluxFaux, -1, plat::kResultatBlocFaux, true},
-        {"checksum du bloc faussé", plat::kSommeBlocCompresse, 0x0800, blocFaux, -1, plat::kResultatBlocFaux, true, true},
+        {"checksum du bloc faussé", plat::kSommeBlocCompresse, 0x0800, blocFaux, -1, plat::kResultatBlocFaux, true,
+         true},
         {"octet perdu", plat::kSommeBlocCompresse, 0x0800, bon, 4, plat::kResultatDebordement, true},
     };
     for (const Cas& c : cas) {
