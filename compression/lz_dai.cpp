@@ -218,4 +218,23 @@ std::vector<uint8_t> TrameSiPlusCourte(std::span<const uint8_t> donnees, uint8_t
     return Trame(donnees, flux, checksumBloc);
 }
 
+const std::vector<uint8_t>& TrameEnCache(std::span<const uint8_t> donnees, uint8_t checksumBloc) {
+    struct Entree {
+        std::vector<uint8_t> donnees;
+        uint8_t checksum;
+        std::vector<uint8_t> trame;
+    };
+    // A few files of three blocks; the oldest goes first.
+    constexpr size_t kEntrees = 12;
+    static std::vector<Entree> cache;
+    for (const Entree& e : cache) {
+        if (e.checksum == checksumBloc &&
+            std::equal(e.donnees.begin(), e.donnees.end(), donnees.begin(), donnees.end()))
+            return e.trame;
+    }
+    if (cache.size() >= kEntrees) cache.erase(cache.begin());
+    cache.push_back({{donnees.begin(), donnees.end()}, checksumBloc, TrameSiPlusCourte(donnees, checksumBloc)});
+    return cache.back().trame;
+}
+
 }  // namespace lzdai

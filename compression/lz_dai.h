@@ -52,11 +52,15 @@ namespace lzdai {
 std::vector<uint8_t> Trame(std::span<const uint8_t> donnees, std::span<const uint8_t> flux, uint8_t checksumBloc);
 
 // The bytes that the frame adds to its stream, against the 4 of a plain fast block.
-inline constexpr size_t kEnTeteTrame = 7;
+inline constexpr size_t kEnTeteTrame = 8;
 inline constexpr size_t kEnTeteBloc = 4;
 
 // The frame when it is shorter on the line than the plain block, else empty: a block of 65536
 // bytes or more, or one that does not shrink, goes as it is.
 std::vector<uint8_t> TrameSiPlusCourte(std::span<const uint8_t> donnees, uint8_t checksumBloc);
+
+// The same, kept for the last blocks asked (keyed by their whole content and checksum, so that a
+// changed file is compressed again): a second load of a file costs no compression.
+const std::vector<uint8_t>& TrameEnCache(std::span<const uint8_t> donnees, uint8_t checksumBloc);
 
 }  // namespace lzdai

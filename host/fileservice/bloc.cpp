@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "base/nombres.h"
 #include "compression/lz_dai.h"
 #include "fichierdai/blocs.h"
 #include "fichierdai/checksum.h"
@@ -184,12 +185,12 @@ IssueBloc DiffuserBlocCompresse(long& envoyes, long& decodes) {
     // The block's length (2), its checksum, the data, the block's checksum.
     if (issue == IssueBloc::Passe && s.tampon.size() > fdai::kCadreBloc) {
         const std::span<const uint8_t> donnees(s.tampon.data() + fdai::kEnteteBloc, s.tampon.size() - fdai::kCadreBloc);
-        trame = lzdai::TrameSiPlusCourte(donnees, s.tampon.back());
+        trame = lzdai::TrameEnCache(donnees, s.tampon.back());
         if (!trame.empty()) {
             decodes = static_cast<long>(donnees.size());
-            plat::AfficherLigne(plat::Cp437("Bloc compressé : " + plat::FormeNombre(static_cast<long>(trame.size())) +
+            plat::AfficherLigne(plat::Cp437("Bloc compressé : " + plat::Decimal(static_cast<double>(trame.size()), 0) +
                                             " octets sur la ligne pour " +
-                                            plat::FormeNombre(static_cast<long>(donnees.size()))));
+                                            plat::Decimal(static_cast<double>(donnees.size()), 0)));
         }
     }
     if (!Diffuser(trame.empty() ? s.tampon : trame, s.reprises, envoyes)) return Abandon(false, s.reprises);

@@ -198,6 +198,36 @@ TEST(DecodeurRapide, MilleChargesAuxTroisOrigines) {
     }
 }
 
+// The frame goes only when it is shorter on the line than the plain block (length, checksum,
+// data, checksum): a block that shrinks by the frame's own bytes alone stays plain.
+TEST(DecodeurRapide, LaTrameNePartQuePlusCourte) {
+    std::mt19937 g(4);
+    for (size_t n = 1; n < 40; ++n) {
+        std::vector<uint8_t> d = Aleatoire(g, n, 256);
+        for (size_t repetes = 0; repetes <= n; ++repetes) {
+            std::fill(d.begin(), d.begin() + static_cast<long>(repetes), 0);
+            const std::vector<uint8_t> t = lzdai::TrameSiPlusCourte(d, fdai::ChecksumDAI(d));
+            const size_t flux = lzdai::Compresser(d).size();
+            EXPECT_EQ(t.empty(), flux + 8 >= n + 4) << n << " " << repetes;
+            if (!t.empty()) {
+                EXPECT_LT(t.size(), n + 4) << n << " " << repetes;
+            }
+        }
+    }
+}
+
+// A second load takes the frame kept for the block; a block changed in one byte is compressed
+// again.
+TEST(DecodeurRapide, LeCacheSuitLeContenuDuBloc) {
+    std::vector<uint8_t> d(500, 1);
+    const std::vector<uint8_t> premiere = lzdai::TrameEnCache(d, fdai::ChecksumDAI(d));
+    EXPECT_EQ(&lzdai::TrameEnCache(d, fdai::ChecksumDAI(d)), &lzdai::TrameEnCache(d, fdai::ChecksumDAI(d)));
+    d[250] = 2;
+    const std::vector<uint8_t> changee = lzdai::TrameEnCache(d, fdai::ChecksumDAI(d));
+    EXPECT_NE(changee, premiere);
+    EXPECT_EQ(changee, lzdai::TrameSiPlusCourte(d, fdai::ChecksumDAI(d)));
+}
+
 // What the section refuses before decoding, and a stream that is wrong but passed its checksum:
 // never a write outside the block, and the result the PC expects.
 TEST(DecodeurRapide, CeQuiEstRefuse) {
