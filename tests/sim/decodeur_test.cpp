@@ -169,6 +169,10 @@ TEST(DecodeurRapide, LesCharges8080EtPcDonnentLeMemeBloc) {
         {"deux symboles", Aleatoire(g, 3000, 2)},
         {"mélange", Melange(g, 8000)},
     };
+    // Literal runs longer than one token, then matches: the tokens cut where the output leads most.
+    std::vector<uint8_t> longs = Aleatoire(g, 300, 256);
+    longs.insert(longs.end(), 3000, 0);
+    cas.push_back({"300 littéraux puis des zéros", longs});
     // Every length near the format's limits: literal runs of 128, matches of 3 and 66, short
     // distances of 256.
     for (size_t n : {2, 3, 4, 5, 65, 66, 67, 68, 69, 127, 128, 129, 130, 131, 255, 256, 257, 258, 259}) {
