@@ -28,11 +28,18 @@ std::vector<uint8_t> Programme() {
     std::mt19937 g(16016);
     std::vector<uint8_t> v;
     // The program text: numbered lines of tokens, names and numbers.
-    static const char* const instructions[] = {
-        "PRINT \"SCORE : \";SC", "IF VI=0 THEN GOTO 9000", "FOR I=1 TO NB:X(I)=X(I)+DX(I):NEXT I",
-        "GOSUB 5000",            "COLORG 0 5 10 15",      "DRAW X,Y X+8,Y 15",
-        "A$=\"PERDU\"",          "CALLM #7000",           "SOUND 0 0 15 0 FREQ(440)",
-        "POKE #FF06,CH",         "WAIT TIME 10",          "IF GETC=32 THEN TI=TI+1"};
+    static const char* const instructions[] = {"PRINT \"SCORE : \";SC",
+                                               "IF VI=0 THEN GOTO 9000",
+                                               "FOR I=1 TO NB:X(I)=X(I)+DX(I):NEXT I",
+                                               "GOSUB 5000",
+                                               "COLORG 0 5 10 15",
+                                               "DRAW X,Y X+8,Y 15",
+                                               "A$=\"PERDU\"",
+                                               "CALLM #7000",
+                                               "SOUND 0 0 15 0 FREQ(440)",
+                                               "POKE #FF06,CH",
+                                               "WAIT TIME 10",
+                                               "IF GETC=32 THEN TI=TI+1"};
     for (int ligne = 10; v.size() < 9000; ligne += 10) {
         const std::string t = std::to_string(ligne) + " " + instructions[g() % std::size(instructions)] + "\r";
         v.insert(v.end(), t.begin(), t.end());
@@ -86,7 +93,8 @@ int main() {
     const std::vector<uint8_t> p = Programme();
     const auto t0 = std::chrono::steady_clock::now();
     const std::vector<uint8_t> trame = lzdai::TrameSiPlusCourte(p, fdai::ChecksumDAI(p));
-    const double compresseurMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const double compresseurMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     const double ligneMs = static_cast<double>(trame.size()) * kMsParOctet;
     std::printf("Programme de %zu octets ; plancher de la ligne sans compression : %.0f ms\n", kTaille, kPlancherMs);
     std::printf("Compressé : %zu octets sur la ligne (%.0f %%), plancher %.0f ms ; compresseur : %.0f ms\n",
