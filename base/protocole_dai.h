@@ -32,4 +32,8 @@ inline constexpr uint8_t kResultatDebordement = '3';  // a byte was lost on the 
 // nothing of the file (no file open for writing, or the store cannot take it).
 inline constexpr uint8_t kResultatRefuse = '4';
 
+// A fast block whose length checksum leaves this sum instead of 0 comes compressed: its stream's
+// length and that length's checksum follow (lzdai's form).
+inline constexpr uint8_t kSommeBlocCompresse = 0x5A;
+
 }  // namespace plat

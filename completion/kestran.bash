@@ -17,7 +17,7 @@ _kestran() {
             COMPREPLY=($(compgen -f -- "$cur")) && compopt -o filenames 2>/dev/null
             return ;;
     esac
-    COMPREPLY=($(compgen -W "--port --trace --rapide --list-ports --diagnostic --boucle --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "--port --trace --rapide --sans-compression --list-ports --diagnostic --boucle --help --version" -- "$cur"))
 }
 
 _tombril() {

@@ -52,7 +52,7 @@ inline constexpr uint16_t kVecteurEot = 0x02D5;
 // The firmware's stack, 0xF800-0xF8FF: calls push from its top, never into the user's RAM.
 inline constexpr uint16_t kPile = 0xF900;
 inline constexpr uint16_t kSentinelle = 0xFFF0;  // return address of every call from outside
-inline constexpr uint16_t kTamponNom = 0x0500;
+inline constexpr uint16_t kTamponNom = 0x0600;   // past the fast build at 0x02EC (0x05FA)
 inline constexpr uint16_t kTamponBloc = 0x3000;
 
 // A call of machine code from BASIC (CALLM) or from the firmware model (the vectors).

@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     if (lu.options.diagnostic) return Diagnostic(port, choix.avis, lu.options.boucle);
 
     dai::ChoisirChargeurRapide(lu.options.rapide);
+    dai::ChoisirCompression(!lu.options.sansCompression);
 
     // 2. The serial device, before the screen is taken, so that its error is plainly readable.
     plat::LigneSerie ligne;

@@ -44,6 +44,7 @@ const Option kOptions[] = {
     {"-h", Genre::Drapeau, &OptionsKestran::aide, nullptr},
     {"--list-ports", Genre::Drapeau, &OptionsKestran::listerPorts, nullptr},
     {"--rapide", Genre::Drapeau, &OptionsKestran::rapide, nullptr},
+    {"--sans-compression", Genre::Drapeau, &OptionsKestran::sansCompression, nullptr},
     {"--diagnostic", Genre::Drapeau, &OptionsKestran::diagnostic, nullptr},
     {"--boucle", Genre::Drapeau, &OptionsKestran::boucle, nullptr},
     {"--port", Genre::Texte, nullptr, &OptionsKestran::port},
@@ -87,12 +88,15 @@ std::string Combinaisons(const OptionsKestran& o, const std::set<std::string>& v
     if (o.aide) return "";
     for (const char* seule : {"--list-ports", "--diagnostic"}) {
         if (!vues.count(seule)) continue;
-        for (const char* autre : {"--list-ports", "--diagnostic", "--port", "--trace", "--rapide"}) {
+        for (const char* autre :
+             {"--list-ports", "--diagnostic", "--port", "--trace", "--rapide", "--sans-compression"}) {
             const bool permise = std::string(seule) == "--diagnostic" && std::string(autre) == "--port";
             if (std::string(autre) != seule && !permise && vues.count(autre))
                 return std::string(seule) + " ne se combine pas avec " + autre;
         }
     }
+    // Only the fast loader's blocks are ever compressed.
+    if (vues.count("--sans-compression") && !o.rapide) return "--sans-compression ne sert qu'avec --rapide";
     return "";
 }
 
@@ -124,7 +128,9 @@ std::string UsageKestran() {
         "                       depuis le début, sens, valeur hexadécimale et signification (ENQ, ACK,\n"
         "                       SO, SI, LOAD, RBLK, EOT...), à joindre à un rapport d'erreur\n"
         "  --rapide             b, B et a (F5-F7) envoient le chargeur rapide : chaque bloc passe d'un\n"
-        "                       seul trait, sans ACK par octet (adaptateurs USB, gros programmes)\n"
+        "                       seul trait, sans ACK par octet (adaptateurs USB, gros programmes) ;\n"
+        "                       un bloc qui se compresse passe compressé, le DAI le décompresse\n"
+        "  --sans-compression   avec --rapide : chaque bloc passe tel quel, pour comparer\n"
         "  --help               affiche cette aide\n"
         "  --version            affiche la version\n"
         "Le programme travaille dans le dossier courant (FICDAI.TXT, TOC et les fichiers de données).\n"

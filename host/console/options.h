@@ -12,11 +12,12 @@ struct OptionsKestran {
     std::string port = kPortParDefaut;
     bool aide = false;
     bool listerPorts = false;
-    bool diagnostic = false;  // --diagnostic: check the set-up of the port, then stop
-    bool boucle = false;      // --boucle: with --diagnostic, measure a TX-RX loop wire
-    std::string trace;        // file that the byte trace is appended to; empty: no trace
-    bool rapide = false;      // the boot commands send the fast loader builds
-    bool portDonne = false;   // --port was on the command line
+    bool diagnostic = false;       // --diagnostic: check the set-up of the port, then stop
+    bool boucle = false;           // --boucle: with --diagnostic, measure a TX-RX loop wire
+    std::string trace;             // file that the byte trace is appended to; empty: no trace
+    bool rapide = false;           // the boot commands send the fast loader builds
+    bool sansCompression = false;  // --sans-compression: the fast blocks go as they are
+    bool portDonne = false;        // --port was on the command line
 };
 
 struct LectureOptions {

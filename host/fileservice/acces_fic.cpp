@@ -8,6 +8,7 @@
 #include "host/fileservice/arret.h"
 #include "host/fileservice/barre.h"
 #include "host/fileservice/bloc.h"
+#include "host/link/choix_chargeur.h"
 #include "platform/runtime.h"
 
 namespace fic {
@@ -170,6 +171,8 @@ ServiceBloc ServirOuRefuser(bool flux) {
         plat::AfficherLigne(plat::Cp437(pourquoi));
         s.refuse = true;
         s.issue = RefuserBloc(flux, s.envoyes);
+    } else if (flux && dai::CompressionChoisie()) {
+        s.issue = DiffuserBlocCompresse(s.envoyes, s.decodes);
     } else if (flux) {
         s.issue = DiffuserBloc(s.envoyes);
     } else {

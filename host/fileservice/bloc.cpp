@@ -1,9 +1,14 @@
 #include "host/fileservice/bloc.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "base/cp437.h"
+#include "base/nombres.h"
+#include "compression/lz_dai.h"
+#include "fichierdai/blocs.h"
 #include "fichierdai/checksum.h"
 #include "host/console/ecrans.h"
 #include "host/fileservice/acces_fic.h"
@@ -30,20 +35,26 @@ int16_t ChecksumStocke(int16_t somme) {
     return Coupe() ? static_cast<int16_t>(somme ^ 0xFF) : stocke;
 }
 
-enum class Envoi { Aucun, SurACK, Flux };
+enum class Envoi { Aucun, SurACK, Flux, Tampon };
 
 // Where the block's bytes go: nowhere (read and shown only), one on each of the DAI's ACKs, or
-// back to back for the fast loader; `envoyes` counts what left.
+// back to back for the fast loader, or kept in `tampon` to be sent whole; `envoyes` counts what
+// left.
 struct Sortie {
     Envoi envoi = Envoi::Aucun;
     unsigned reprises = 0;
     long envoyes = 0;
+    std::vector<uint8_t> tampon = {};
 };
 
 // False when the operator gave up waiting for the DAI, or when the line was lost since the block
 // began (`reprises`): the DAI behind the cable that came back is no longer in this block.
 bool Donner(Sortie& s, int16_t octet) {
     if (s.envoi == Envoi::Aucun) return true;
+    if (s.envoi == Envoi::Tampon) {
+        s.tampon.push_back(static_cast<uint8_t>(octet));
+        return true;
+    }
     if (dai::ReprisesLigne() != s.reprises) return false;
     if (s.envoi == Envoi::SurACK && !AttendreACKouEchap(s.reprises)) return false;
     dai::EnvoyerOctet(octet);
@@ -133,6 +144,20 @@ IssueBloc Passer(Sortie& s) {
     return IssueBloc::Passe;
 }
 
+// Sends `octets` back to back; false when the line was lost and taken back meanwhile.
+bool Diffuser(const std::vector<uint8_t>& octets, unsigned reprises, long& envoyes) {
+    Sortie ligne{Envoi::Flux, reprises};
+    bool passe = true;
+    for (const uint8_t o : octets) {
+        if (!Donner(ligne, o)) {
+            passe = false;
+            break;
+        }
+    }
+    envoyes = ligne.envoyes;
+    return passe;
+}
+
 }  // namespace
 
 IssueBloc PasserBloc(bool envoi) {
@@ -144,6 +169,34 @@ IssueBloc DiffuserBloc(long& envoyes) {
     Sortie s{Envoi::Flux, dai::ReprisesLigne()};
     const IssueBloc issue = Passer(s);
     envoyes = s.envoyes;
+    return issue;
+}
+
+IssueBloc DiffuserBlocCompresse(long& envoyes, long& decodes) {
+    Sortie s{Envoi::Tampon, dai::ReprisesLigne()};
+    IssueBloc issue = IssueBloc::Passe;
+    try {
+        issue = Passer(s);
+    } catch (const plat::FinProgramme&) {
+        // A stored checksum that does not match stops the program: the DAI gets what it would
+        // have got plain, and fails the block by its own check.
+        Diffuser(s.tampon, s.reprises, envoyes);
+        throw;
+    }
+    decodes = 0;
+    std::vector<uint8_t> trame;
+    // The block's length (2), its checksum, the data, the block's checksum.
+    if (issue == IssueBloc::Passe && s.tampon.size() > fdai::kCadreBloc) {
+        const std::span<const uint8_t> donnees(s.tampon.data() + fdai::kEnteteBloc, s.tampon.size() - fdai::kCadreBloc);
+        trame = lzdai::TrameEnCache(donnees, s.tampon.back());
+        if (!trame.empty()) {
+            decodes = static_cast<long>(donnees.size());
+            plat::AfficherLigne(plat::Cp437("Bloc compressé : " + plat::Decimal(static_cast<double>(trame.size()), 0) +
+                                            " octets sur la ligne pour " +
+                                            plat::Decimal(static_cast<double>(donnees.size()), 0)));
+        }
+    }
+    if (!Diffuser(trame.empty() ? s.tampon : trame, s.reprises, envoyes)) return Abandon(false, s.reprises);
     return issue;
 }
 

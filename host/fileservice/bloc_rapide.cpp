@@ -23,6 +23,9 @@ constexpr int kBitOctetRecu = plat::kLsrOctetRecu;
 constexpr double kDureeCaractere = 1.05 * 10.0 / 9600.0;
 // A DAI that has all its bytes answers at once; past this it is still counting, for a lost byte.
 constexpr double kAttenteResultat = 0.100;
+// A compressed block is decoded once it is in: about 100 cycles of the DAI's 2 MHz per byte,
+// allowed twice over before the DAI is taken to be still counting.
+constexpr double kDecodageParOctet = 2 * 100 / 2.0e6;
 constexpr double kPasRemplissage = 0.020;
 constexpr int16_t kRemplissage = 0x00;  // neither ACK nor SI, whatever the DAI is waiting for
 
@@ -46,7 +49,7 @@ IssueRapide Abandon(const std::string& ligne) {
 
 IssueRapide AttendreResultat(const FluxBloc& f, unsigned reprises) {
     plat::Horloge& h = *plat::P().horloge;
-    double remplirA = f.debut + f.octets * kDureeCaractere + kAttenteResultat;
+    double remplirA = f.debut + f.octets * kDureeCaractere + f.decodes * kDecodageParOctet + kAttenteResultat;
     bool rempli = false;
     for (;;) {
         plat::Servir();
@@ -97,6 +100,7 @@ IssueRapide EnvoyerBlocRapide() {
     const ServiceBloc s = ServirOuRefuser(true);
     f.octets = s.envoyes;
     f.refus = s.refuse;
+    f.decodes = s.decodes;
     if (s.issue == IssueBloc::Abandonne) {
         dai::ViderSortie();
         return IssueRapide::Abandonne;

@@ -26,6 +26,7 @@ struct FluxBloc {
     double debut = 0;
     long octets = 0;
     bool refus = false;
+    long decodes = 0;  // bytes the DAI decodes after the last one came (a compressed block)
 };
 
 // Sends the block (or the refusal that a missing or faulty block gets) and waits for the DAI's

@@ -19,6 +19,7 @@
 
 #include "base/protocole_dai.h"
 #include "host/link/chargeur_dai.h"
+#include "host/link/decodeur_rapide.h"
 
 namespace dai {
 
@@ -46,7 +47,7 @@ inline constexpr std::array<uint8_t, kFinRblk - kDebutRblk> kRblkRapide02EC = {
     0x7A,              // MOV  A,D
     0xB7,              // ORA  A
     0x3E, plat::kResultatLongueur,  // MVI A,'1'  (flags kept)
-    0xC2, 0x32, 0x04,  // JNZ  0432h        refused at once, as the normal build does
+    0xC2, 0x32, 0x04,  // JNZ  the compressed block (kDebutDecodeur), which refuses any other sum
     0x16, 0x56,        // MVI  D,56h
     // data loop (0x0B0)
     0xCD, 0xAD, 0x03,  // CALL 03ADh
@@ -239,12 +240,15 @@ inline constexpr std::array<uint8_t, 0x20> kVidageRapide02EC = {
 };
 // clang-format on
 
-inline constexpr int kTailleChargeurRapide = kVidage + static_cast<int>(kVidageRapide02EC.size());
+// The compressed block's code, after everything else so that nothing before it moves.
+inline constexpr int kDebutDecodeur = kVidage + static_cast<int>(kVidageRapide02EC.size());
+inline constexpr int kSautDecodeur = 0x0AB;  // RBLK's JNZ after the length checksum
+inline constexpr int kTailleChargeurRapide = kDebutDecodeur + kTailleDecodeur;
 using ImageRapide = std::array<uint8_t, kTailleChargeurRapide>;
 
 // Offsets of the address words of the fast build: those of the normal build outside RBLK, RBLK's
 // own, and those of the code after the normal image.
-inline constexpr std::array<uint16_t, 80> kMotsRelogesRapide = {
+inline constexpr std::array<uint16_t, 80> kMotsRelogesAvantDecodeur = {
     0x006, 0x010, 0x018, 0x01E, 0x022, 0x026, 0x02E, 0x031, 0x037, 0x03D, 0x043, 0x05A, 0x061, 0x066, 0x06A, 0x072,
     0x078, 0x07C, 0x081, 0x086, 0x08D, 0x092, 0x097, 0x09D, 0x0A1, 0x0A5, 0x0AC, 0x0B1, 0x0B9, 0x0BC, 0x0BF, 0x0C9,
     0x0E4, 0x0E9, 0x0EC, 0x0FA, 0x105, 0x10E, 0x113, 0x11C, 0x121, 0x126, 0x12D, 0x132, 0x13B, 0x142, 0x147, 0x14E,
@@ -252,6 +256,17 @@ inline constexpr std::array<uint16_t, 80> kMotsRelogesRapide = {
     0x1B4, 0x1B8, 0x1BC, 0x1C3, 0x1C7, 0x1CC, 0x1D0, 0x1D3, 0x1D6, 0x1DD, 0x1E2, 0x1E5, 0x1F4, 0x1FA, 0x200, 0x207,
 };
 // clang-format on
+
+constexpr std::array<uint16_t, kMotsRelogesAvantDecodeur.size() + kMotsDecodeur.size()> MotsRelogesRapide() {
+    std::array<uint16_t, kMotsRelogesAvantDecodeur.size() + kMotsDecodeur.size()> mots{};
+    size_t i = 0;
+    for (uint16_t m : kMotsRelogesAvantDecodeur)
+        mots[i++] = m;
+    for (uint16_t m : kMotsDecodeur)
+        mots[i++] = static_cast<uint16_t>(kDebutDecodeur + m);
+    return mots;
+}
+inline constexpr auto kMotsRelogesRapide = MotsRelogesRapide();
 
 // Where the installer sets the heap's start: past the whole loader.
 inline constexpr int kMotFinChargeur = 0x043;
@@ -266,8 +281,13 @@ constexpr ImageRapide ComposerRapide() {
         image[i] = kSuiteRapide02EC[i - kDebutSuite];
     for (int i = kDebutEcriture; i < kVidage; ++i)
         image[i] = kEcritureRapide02EC[i - kDebutEcriture];
-    for (int i = kVidage; i < kTailleChargeurRapide; ++i)
+    for (int i = kVidage; i < kDebutDecodeur; ++i)
         image[i] = kVidageRapide02EC[i - kVidage];
+    constexpr auto decodeur = SectionDecodeur(kDebutDecodeur);
+    for (int i = kDebutDecodeur; i < kTailleChargeurRapide; ++i)
+        image[i] = decodeur[i - kDebutDecodeur];
+    image[kSautDecodeur + 1] = Bas(kDebutDecodeur);
+    image[kSautDecodeur + 2] = Haut(kDebutDecodeur);
     image[kAppelInstallation + 1] = Bas(kCrochet);
     image[kAppelInstallation + 2] = Haut(kCrochet);
     const int fin = 0x02EC + kTailleChargeurRapide;

@@ -8,10 +8,13 @@ namespace dai {
 
 namespace {
 bool gRapide = false;  // set once from the command line, before the first command
+bool gCompression = true;
 }  // namespace
 
 void ChoisirChargeurRapide(bool rapide) { gRapide = rapide; }
 bool ChargeurRapideChoisi() { return gRapide; }
+void ChoisirCompression(bool compresser) { gCompression = compresser; }
+bool CompressionChoisie() { return gCompression; }
 
 void EnvoyerBootChoisi(int32_t origine, const std::string& entree, const ImageChargeur& normale,
                        const ImageRapide& rapide, const std::string& version) {

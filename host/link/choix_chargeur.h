@@ -11,6 +11,9 @@ namespace dai {
 
 void ChoisirChargeurRapide(bool rapide);
 bool ChargeurRapideChoisi();
+// Whether the fast loader's blocks go compressed when that is shorter (the default).
+void ChoisirCompression(bool compresser);
+bool CompressionChoisie();
 
 // Boots the build of the chosen family for `origine`, on a work page cleared of what an earlier
 // boot said. The fast one says so on the work page,

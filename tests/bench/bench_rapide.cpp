@@ -30,7 +30,8 @@ std::vector<daisim::FichierDai> Magasin() {
 std::optional<double> Mesurer(const std::string& latence, bool rapide, bool avecLatence, std::string& erreur) {
     e2e::Systeme s;
     if (avecLatence) s.optionsDaisim = {"--latence", latence};
-    if (rapide) s.optionsKestran = {"--rapide"};
+    // The plain streamed block: its floor is the line's, whatever the data.
+    if (rapide) s.optionsKestran = {"--rapide", "--sans-compression"};
     erreur = s.Demarrer(Magasin(), 600);
     if (!erreur.empty()) return std::nullopt;
     erreur = s.ServirApresBoot("b");

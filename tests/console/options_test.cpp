@@ -54,6 +54,10 @@ TEST(Options, LectureDeLaLigneDeCommande) {
         {{"--boucle", "--rapide"}, "", false, "--diagnostic ne se combine pas avec --rapide"},
         {{"--diagnostic", "--port=/dev/x"}, "/dev/x", false, ""},
         {{"--list-ports", "--boucle"}, "", false, "--list-ports ne se combine pas avec --diagnostic"},
+        {{"--rapide", "--sans-compression"}, "/dev/ttyS1", false, "", false, "", true},
+        {{"--sans-compression"}, "", false, "--sans-compression ne sert qu'avec --rapide"},
+        {{"--sans-compression=1", "--rapide"}, "", false, "option inconnue : --sans-compression=1"},
+        {{"--diagnostic", "--sans-compression"}, "", false, "--diagnostic ne se combine pas avec --sans-compression"},
     };
     const con::LectureOptions diagnostic = con::LireOptions({"--boucle", "--port", "/dev/x"});
     EXPECT_TRUE(diagnostic.options.diagnostic && diagnostic.options.boucle);
@@ -70,6 +74,9 @@ TEST(Options, LectureDeLaLigneDeCommande) {
         EXPECT_EQ(lu.options.listerPorts, c.lister) << nom;
         EXPECT_EQ(lu.options.trace, c.trace) << nom;
         EXPECT_EQ(lu.options.rapide, c.rapide) << nom;
+        EXPECT_EQ(lu.options.sansCompression,
+                  std::count(c.arguments.begin(), c.arguments.end(), "--sans-compression") == 1)
+            << nom;
     }
 }
 

@@ -130,23 +130,29 @@ TEST(RapideEnProcessus, ChaqueBuildRapideSInstalleEtSertUnFichierDeDeuxBlocs) {
         uint16_t origine;
     } cas[] = {{"b", "2EC", 0x02EC}, {"B", "2000", 0x2000}, {"a", "A000", 0xA000}};
     for (const Cas& c : cas) {
-        SCOPED_TRACE(c.lettre);
-        Essai e(daisim::MagasinDemo());
-        e.Executer(true, c.lettre, {Charger({"0", "DAMIER", 2}), AttendreChargements(1)});
-        EXPECT_EQ(e.fin.code, 0) << e.fin.message;
-        const auto boots = e.banc.De<daisim::RapportBoot>();
-        ASSERT_EQ(boots.size(), 1u);
-        EXPECT_TRUE(boots[0].verifie) << boots[0].raison;
-        EXPECT_EQ(boots[0].origine, c.origine);
-        for (const auto& k : boots[0].controles)
-            EXPECT_TRUE(k.Ok()) << k.nom;
-        const auto charges = e.banc.De<daisim::RapportChargement>();
-        ASSERT_EQ(charges.size(), 1u);
-        EXPECT_TRUE(charges[0].reussi) << charges[0].erreur;
-        EXPECT_EQ(charges[0].debordements, 0);
-        EXPECT_EQ(Recus(charges[0]), BlocsDuFichier(e.dossier / "00002"));
-        EXPECT_NE(e.pages.find(std::string("Chargeur rapide, version ") + c.version), std::string::npos) << e.pages;
-        EXPECT_NE(e.pages.find("<-- RBLK rapide"), std::string::npos) << e.pages;
+        for (const bool compresser : {true, false}) {
+            SCOPED_TRACE(std::string(c.lettre) + (compresser ? " compressé" : " tel quel"));
+            Essai e(daisim::MagasinDemo());
+            dai::ChoisirCompression(compresser);
+            e.Executer(true, c.lettre, {Charger({"0", "DAMIER", 2}), AttendreChargements(1)});
+            dai::ChoisirCompression(true);
+            EXPECT_EQ(e.fin.code, 0) << e.fin.message;
+            const auto boots = e.banc.De<daisim::RapportBoot>();
+            ASSERT_EQ(boots.size(), 1u);
+            EXPECT_TRUE(boots[0].verifie) << boots[0].raison;
+            EXPECT_EQ(boots[0].origine, c.origine);
+            for (const auto& k : boots[0].controles)
+                EXPECT_TRUE(k.Ok()) << k.nom;
+            const auto charges = e.banc.De<daisim::RapportChargement>();
+            ASSERT_EQ(charges.size(), 1u);
+            EXPECT_TRUE(charges[0].reussi) << charges[0].erreur;
+            EXPECT_EQ(charges[0].debordements, 0);
+            EXPECT_EQ(Recus(charges[0]), BlocsDuFichier(e.dossier / "00002"));
+            EXPECT_NE(e.pages.find(std::string("Chargeur rapide, version ") + c.version), std::string::npos) << e.pages;
+            EXPECT_NE(e.pages.find("<-- RBLK rapide"), std::string::npos) << e.pages;
+            // The demo's program compresses; its one-line first block does not.
+            EXPECT_EQ(e.pages.find(plat::Cp437("Bloc compressé : ")) != std::string::npos, compresser) << e.pages;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "host/link/choix_chargeur.h"
 #include "tests/fileservice/banc_service.h"
 
 namespace essai {
@@ -167,8 +168,14 @@ TEST(BlocRapide, SiSansResultatAbandonneLEchange) {
 }
 
 // The data file gives out in the middle of a streamed block: the same line and closing as on the
-// per-byte path, the DAI fails the block by its own check, and its EOT brings no STOP.
+// per-byte path, the DAI fails the block by its own check, and its EOT brings no STOP. The file
+// is cut while the block is on its way, so the block goes plain: a compressed one is read whole
+// before anything leaves.
 TEST(BlocRapide, FichierCoupeEnPleinBloc) {
+    dai::ChoisirCompression(false);
+    struct Remise {
+        ~Remise() { dai::ChoisirCompression(true); }
+    } remise;
     DossierTemporaire ici;
     Banc banc{Transport::Memoire};
     PreparerJeu();

@@ -165,7 +165,7 @@ std::vector<Evenement> Servir(Machine& m, Service& s, double msMax) {
             for (uint8_t r : pair.Recevoir(s, o.octet))
                 DeposerOctet(m, r);
             if (pair.etat == Pair::Etat::Flux && pair.remplirA < 0) {
-                pair.remplirA = m.maintenant + (-pair.remplirA) * kDureeCaractere + Ms(100);
+                pair.remplirA = m.maintenant + (-pair.remplirA) * kDureeCaractere + Ms(s.attenteResultatMs);
             }
         }
         if (pair.etat == Pair::Etat::Flux && pair.remplirA > 0 && m.maintenant >= pair.remplirA) {

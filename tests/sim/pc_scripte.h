@@ -48,10 +48,11 @@ struct Service {
     bool muetApresBloc = false;                  // stops answering once a block is sent, as kestran on a bad checksum
     int remplissages = 0;                        // filler bytes sent after streamed blocks (request code 5)
     std::vector<uint8_t> resultats;              // the result byte the DAI sent before each streamed block's SI
+    double attenteResultatMs = 100;              // past the block's last byte, before the first filler
 };
 
 // Runs the machine with `s` answering (code 5 as kestran does: the block streamed, then the result
-// byte awaited; 100 ms after the block has crossed the line without it, one filler byte every 20 ms
+// byte awaited; attenteResultatMs after the block has crossed the line without it, one filler byte every 20 ms
 // until it comes), until a load report comes or `msMax` pass.
 std::vector<Evenement> Servir(Machine& m, Service& s, double msMax = 30000);
 

@@ -119,3 +119,9 @@ def cassette_seed():
 import os
 os.makedirs('cassette', exist_ok=True)
 open('cassette/binaire-22050', 'wb').write(cassette_seed())
+
+# The fast block's compression: an even first byte, a block length factor, then a stream; an odd
+# one, then a block.
+os.makedirs('compression', exist_ok=True)
+open('compression/flux', 'wb').write(bytes([0x00, 0x10, 0x05]) + b'abcdef' + bytes([0x83, 0x02]))
+open('compression/bloc', 'wb').write(bytes([0x01]) + b'10 PRINT A\r20 PRINT A\r30 PRINT A\r' + bytes(8))
