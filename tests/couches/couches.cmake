@@ -12,6 +12,7 @@ set(pieces
   "platform/" plateforme
   "catalogue/" catalogue
   "cassette/" cassette
+  "compression/" compression
   "store/" depot
   "host/link/" liaison
   "host/fileservice/" servicefichiers
@@ -27,10 +28,11 @@ set(permis_socle fichierdai nombres)
 set(permis_plateforme socle fichierdai nombres)
 set(permis_catalogue plateforme socle fichierdai nombres)
 set(permis_cassette fichierdai nombres)
+set(permis_compression socle fichierdai nombres)
 set(permis_depot cassette catalogue plateforme socle fichierdai nombres)
 set(permis_ecrans plateforme socle fichierdai nombres)
 set(permis_liaison ecrans catalogue plateforme socle fichierdai nombres)
-set(permis_servicefichiers liaison ecrans depot catalogue plateforme socle fichierdai nombres)
+set(permis_servicefichiers liaison ecrans depot compression catalogue plateforme socle fichierdai nombres)
 set(permis_console servicefichiers liaison ecrans catalogue plateforme socle fichierdai nombres)
 set(permis_maintenance depot catalogue plateforme socle fichierdai nombres)
 set(permis_daisim "")
