@@ -119,7 +119,8 @@ LectureOptions LireOptions(const std::vector<std::string>& arguments) {
 
 std::string UsageKestran() {
     return plat::Cp437(
-        "Usage : kestran [--port PÉRIPHÉRIQUE] [--trace FICHIER] [--rapide] | --list-ports\n"
+        "Usage : kestran [--port PÉRIPHÉRIQUE] [--trace FICHIER] [--rapide [--sans-compression]]\n"
+        "        kestran --list-ports\n"
         "        kestran --diagnostic [--boucle] [--port PÉRIPHÉRIQUE]\n"
         "Hôte de démarrage et serveur de fichiers du DAI, par la liaison série (9600 bauds, "
         "8N1).\n" AIDE_PORT_ET_DIAGNOSTIC

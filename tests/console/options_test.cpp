@@ -91,8 +91,10 @@ Resultat Executer(const std::string& arguments, const std::string& port = "") {
 TEST(Options, LeProgrammeRefuseAvantDePrendreLEcran) {
     const Resultat aide = Executer("--help");
     EXPECT_EQ(aide.code, 0);
-    EXPECT_NE(aide.sortie.find("Usage : kestran [--port PÉRIPHÉRIQUE] [--trace FICHIER] [--rapide] | --list-ports"),
-              std::string::npos)
+    EXPECT_NE(
+        aide.sortie.find("Usage : kestran [--port PÉRIPHÉRIQUE] [--trace FICHIER] [--rapide [--sans-compression]]\n"
+                         "        kestran --list-ports\n"),
+        std::string::npos)
         << aide.sortie;
     // Every option the help describes is in its usage lines (the help and the version aside).
     const std::string usage = aide.sortie.substr(0, aide.sortie.find("\nHôte"));

@@ -149,7 +149,9 @@ TEST(RapideEnProcessus, ChaqueBuildRapideSInstalleEtSertUnFichierDeDeuxBlocs) {
             EXPECT_EQ(charges[0].debordements, 0);
             EXPECT_EQ(Recus(charges[0]), BlocsDuFichier(e.dossier / "00002"));
             EXPECT_NE(e.pages.find(std::string("Chargeur rapide, version ") + c.version), std::string::npos) << e.pages;
-            EXPECT_NE(e.pages.find("<-- RBLK rapide"), std::string::npos) << e.pages;
+            // The request's own line may have scrolled off the page; the DAI's result byte is the
+            // fast block's alone.
+            EXPECT_NE(e.pages.find(plat::Cp437("<-- Résultat (0)")), std::string::npos) << e.pages;
             // The demo's program compresses; its one-line first block does not.
             EXPECT_EQ(e.pages.find(plat::Cp437("Bloc compressé : ")) != std::string::npos, compresser) << e.pages;
         }
