@@ -154,8 +154,8 @@ void FiltrerDeuxSens(std::span<float> x, Biquad b) {
     Biquad avant = b;
     for (float& v : x)
         v = avant.Filtrer(v);
-    for (float& v : std::views::reverse(x))
-        v = b.Filtrer(v);
+    for (auto v = x.rbegin(); v != x.rend(); ++v)
+        *v = b.Filtrer(*v);
 }
 
 // Samples from `pos` on, at most `voulu`, filtered without phase shift as `r` asks; how many, 0
