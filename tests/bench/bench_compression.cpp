@@ -71,19 +71,7 @@ std::optional<double> Mesurer(bool compresser, std::string& erreur) {
     if (!compresser) s.optionsKestran.push_back("--sans-compression");
     erreur = s.Demarrer({{"JEU", 1, 1, {Programme()}, false}}, 600);
     if (!erreur.empty()) return std::nullopt;
-    erreur = s.ServirApresBoot("b");
-    if (!erreur.empty()) return std::nullopt;
-    s.Commande("load 1 JEU");
-    const auto c = s.Attendre("chargement", 900);
-    if (!c) {
-        erreur = "pas de rapport de chargement";
-        return std::nullopt;
-    }
-    if (!(*c)["reussi"].b) {
-        erreur = "chargement raté : " + (*c)["erreur"].s;
-        return std::nullopt;
-    }
-    return (*c)["duree_ms"].n;
+    return e2e::DureeDuChargement(s, "load 1 JEU", erreur);
 }
 
 }  // namespace

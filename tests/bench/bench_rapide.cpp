@@ -34,19 +34,7 @@ std::optional<double> Mesurer(const std::string& latence, bool rapide, bool avec
     if (rapide) s.optionsKestran = {"--rapide", "--sans-compression"};
     erreur = s.Demarrer(Magasin(), 600);
     if (!erreur.empty()) return std::nullopt;
-    erreur = s.ServirApresBoot("b");
-    if (!erreur.empty()) return std::nullopt;
-    s.Commande("load 1 GROS");
-    const auto c = s.Attendre("chargement", 900);
-    if (!c) {
-        erreur = "pas de rapport de chargement";
-        return std::nullopt;
-    }
-    if (!(*c)["reussi"].b) {
-        erreur = "chargement raté : " + (*c)["erreur"].s;
-        return std::nullopt;
-    }
-    return (*c)["duree_ms"].n;
+    return e2e::DureeDuChargement(s, "load 1 GROS", erreur);
 }
 
 }  // namespace

@@ -57,6 +57,22 @@ Systeme::~Systeme() {
     if (!dossier.empty() && std::getenv("DAISIM_E2E_GARDER") == nullptr) fs::remove_all(dossier);
 }
 
+std::optional<double> DureeDuChargement(Systeme& s, const std::string& commande, std::string& erreur) {
+    erreur = s.ServirApresBoot("b");
+    if (!erreur.empty()) return std::nullopt;
+    s.Commande(commande);
+    const auto c = s.Attendre("chargement", 900);
+    if (!c) {
+        erreur = "pas de rapport de chargement";
+        return std::nullopt;
+    }
+    if (!(*c)["reussi"].b) {
+        erreur = "chargement raté : " + (*c)["erreur"].s;
+        return std::nullopt;
+    }
+    return (*c)["duree_ms"].n;
+}
+
 std::string Systeme::ServirApresBoot(const std::string& lettre) {
     // Keys wait in the terminal in order, so the boot letter may follow r at once; but the boot drops the keys
     // it reads while it waits on the line, so g waits for the menu to be back.

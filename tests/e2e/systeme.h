@@ -62,6 +62,9 @@ std::optional<Json> ProchainRapport(Processus& daisim, const std::string& evenem
 std::vector<std::string> BlocsDuFichier(const std::string& chemin);
 // The bytes the DAI stored from each block of a load report, as upper-case hex.
 std::vector<std::string> OctetsRecus(const Json& chargement);
+// Boots the 2EC loader, serves, has daisim run `commande` (a load) and gives the load's time in
+// ms, or nothing with the reason in `erreur`. For the benchmarks.
+std::optional<double> DureeDuChargement(Systeme& s, const std::string& commande, std::string& erreur);
 // A 16-bit field of record `rec` (from 1) of a TOC file.
 int ChampToc(const std::string& toc, int rec, int champ);
 
