@@ -16,6 +16,9 @@ struct Reglages {
     // The filters run forward then backward over the stretch read: no phase shift, so a dull
     // deck's rounded edges keep their place; only for the passes that read a stretch again.
     bool sansDephasage = false;
+    // A one-pole high-pass: a two-pole one at 1 kHz rings past zero in every half-period longer
+    // than about 180 us, which is all of the data's long ones, and the slicer takes that for edges.
+    bool unPole = false;
 };
 
 // The default first, then the others in the order they are tried.

@@ -182,7 +182,7 @@ long LireSansDephasage(Source& source, double frequence, const Reglages& r, int6
     std::span<float> x(tampon.data(), lus);
     for (float& v : x)
         if (!std::isfinite(v)) v = 0;
-    FiltrerDeuxSens(x, Butterworth(frequence, r.passeHaut, true));
+    FiltrerDeuxSens(x, PasseHaut(frequence, r));
     FiltrerDeuxSens(x, Butterworth(frequence, r.passeBas, false));
     const size_t n = std::min(voulu, lus - avant);
     std::copy_n(tampon.begin() + static_cast<std::ptrdiff_t>(avant), n, bloc.begin());

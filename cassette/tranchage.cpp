@@ -31,11 +31,23 @@ Biquad Butterworth(double frequence, double coupure, bool haut) {
     return b;
 }
 
+Biquad PasseHaut(double frequence, const Reglages& r) {
+    if (!r.unPole) return Butterworth(frequence, r.passeHaut, true);
+    Biquad b;
+    if (r.passeHaut <= 0 || r.passeHaut >= 0.45 * frequence) return b;
+    const double k = std::tan(std::numbers::pi * r.passeHaut / frequence);
+    b.actif = true;
+    b.b0 = static_cast<float>(1 / (1 + k));
+    b.b1 = -b.b0;
+    b.a1 = static_cast<float>((k - 1) / (k + 1));
+    return b;
+}
+
 Trancheur::Trancheur(double frequence, const Reglages& r)
     : coefMoyenne(static_cast<float>(1.0 / (kDureeMoyenne * frequence))),
       decroissance(static_cast<float>(std::exp(-1.0 / (kDureeCrete * frequence)))),
       hysteresis(r.hysteresis),
-      passeHaut(Butterworth(frequence, r.passeHaut, true)),
+      passeHaut(PasseHaut(frequence, r)),
       passeBas(Butterworth(frequence, r.passeBas, false)) {}
 
 void Trancher(Trancheur& t, std::span<const float> echantillons, std::vector<Front>& fronts) {

@@ -39,6 +39,8 @@ struct Biquad {
 
 // A Butterworth section at `coupure` Hz, high- or low-pass; inactive at or past Nyquist.
 Biquad Butterworth(double frequence, double coupure, bool haut);
+// The high-pass that `reglages` asks for.
+Biquad PasseHaut(double frequence, const Reglages& reglages);
 
 struct Trancheur {
     Trancheur(double frequence, const Reglages& reglages);

@@ -122,3 +122,28 @@ TEST(Relire, UneSourceQuiNaPasCeQuiPrecedeLeFichierSuffit) {
 
 }  // namespace
 }  // namespace cassette::test
+
+namespace cassette::test {
+namespace {
+
+// A setting that cannot read a clean recording can only ever confirm nothing: each one reads a
+// clean file with every bit clear, at a rate where its filters bite (two-pole ones ring past
+// zero in the data's long half-periods).
+TEST(Relire, ChaqueReglageLitUnEnregistrementPropre) {
+    Conditions c;
+    c.hautPositif = false;
+    const std::vector<float> e = Enregistrer({Tableau()}, c);
+    for (const Reglages& r : ReglagesPossibles()) {
+        Decodeur d(c.frequence, r);
+        d.Ajouter(e);
+        d.Terminer();
+        const std::vector<FichierTrouve> t = d.Prendre();
+        ASSERT_EQ(t.size(), 1u) << r.nom;
+        EXPECT_TRUE(t[0].Bon()) << r.nom << " : " << TexteDefaut(t[0]);
+        EXPECT_EQ(t[0].bitsDouteux, 0) << r.nom;
+        EXPECT_EQ(t[0].octets, Tableau()) << r.nom;
+    }
+}
+
+}  // namespace
+}  // namespace cassette::test
