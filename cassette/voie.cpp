@@ -99,12 +99,16 @@ void Voie::Terminer(double t) {
     if (enAttente) Traiter(attenteHaut, attenteDebut, attenteDuree);
     enAttente = false;
     absorber = false;
-    if (synchronise)
+    if (FichierCommence())
         Echouer(Defaut::Tronque, t, false);
     else
         Perdre(phase == Phase::Amorce ? hauts : hautsAuSync);
     Recommencer();
 }
+
+// A cut is a file's only once a known type byte has been read: a leader, a sync and 0x55 happen
+// by chance in a trailer or in hiss, and what follows them there breaks off anywhere.
+bool Voie::FichierCommence() const { return synchronise && !courant.octets.empty() && !typeInconnu; }
 
 void Voie::Recommencer() {
     phase = Phase::Amorce;
@@ -116,7 +120,7 @@ void Voie::Recommencer() {
 void Voie::Traiter(bool haut, double debut, double duree) {
     if (phase == Phase::Amorce) return Amorce(haut, debut, duree);
     if (duree > kPerte * std::max(longue, reference)) {
-        if (synchronise)
+        if (FichierCommence())
             Echouer(Defaut::SignalPerdu, debut, false);
         else
             Perdre(hautsAuSync);

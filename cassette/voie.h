@@ -38,6 +38,7 @@ private:
     enum class Phase { Amorce, Sync, Octets };
 
     double SeuilBruit() const;
+    bool FichierCommence() const;
     void Traiter(bool haut, double debut, double duree);
     void Amorce(bool haut, double debut, double duree);
     void DeuxHauts(double premier, double second, double debut);

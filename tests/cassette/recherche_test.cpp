@@ -8,6 +8,7 @@
 
 #include "cassette/decodeur.h"
 #include "cassette/encodeur.h"
+#include "cassette/fichier_dai.h"
 #include "signaux.h"
 
 namespace cassette::test {
@@ -83,6 +84,21 @@ TEST(Recherche, RienDansLeSilenceNiDansLaMusique) {
     for (int i = 0; i < 3 * kFrequence; ++i)
         ton.push_back(static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 880 * i / kFrequence)));
     EXPECT_TRUE(DecoderTout(ton, kFrequence).empty());
+}
+
+// Leader, sync and 0x55 come by chance out of a trailer followed by hiss; whatever comes next
+// breaks off anywhere. Only a known type byte makes a file of what breaks off (in silence, or
+// at the recording's end).
+TEST(Recherche, UnDebutSansTypeConnuQuiSInterrompNEstPasUnFichier) {
+    Conditions c;
+    c.profil.bitsFin = 0;
+    for (double apres : {0.5, 0.0}) {
+        c.profil.silence = apres * kCyclesParSeconde;
+        EXPECT_TRUE(DecoderTout(Enregistrer({Octets{0x83, 0x00}}, c), kFrequence).empty()) << apres;
+        const std::vector<FichierTrouve> t = DecoderTout(Enregistrer({Octets{kTypeBinaire, 0x00}}, c), kFrequence);
+        ASSERT_EQ(t.size(), 1u) << apres;
+        EXPECT_FALSE(t[0].Bon());
+    }
 }
 
 // A clean recording far too quiet, 16-bit: the files read, or none at all, never a phantom.
