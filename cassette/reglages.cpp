@@ -15,10 +15,11 @@ const std::vector<Reglages>& ReglagesPossibles() {
         {"passe-bande de 400 Hz à 4 kHz", 0.1f, 0.25, 400, 4000},
         {"seuil de bruit élevé", 0.22f, 0.35, 0, 0},
         {"aigus relevés (passe-haut à 1 kHz)", 0.1f, 0.2, 1000, 0, false, true},
-        {"passe-bande de 300 Hz à 3 kHz sans déphasage", 0.0f, 0.0, 300, 3000, true},
-        {"passe-bande de 400 Hz à 2,5 kHz sans déphasage", 0.05f, 0.0, 400, 2500, true},
-        {"passe-bande de 250 Hz à 3,5 kHz sans déphasage, hystérésis forte", 0.2f, 0.2, 250, 3500, true},
-        {"passe-bande de 300 Hz à 2 kHz sans déphasage", 0.1f, 0.1, 300, 2000, true},
+        {"passe-bande de 300 Hz à 3 kHz sans déphasage", 0.0f, 0.0, 300, 3000, true, false, 0.25},
+        {"passe-bande de 400 Hz à 2,5 kHz sans déphasage", 0.05f, 0.0, 400, 2500, true, false, 0.25},
+        {"passe-bande de 250 Hz à 3,5 kHz sans déphasage, hystérésis forte", 0.2f, 0.2, 250, 3500, true, false, 0.25},
+        {"passe-bande de 300 Hz à 2 kHz sans déphasage", 0.1f, 0.1, 300, 2000, true, false, 0.25},
+        {"passe-bande de 500 Hz à 3,5 kHz sans déphasage", 0.0f, 0.0, 500, 3500, true, false, 0.25},
     };
     return r;
 }

@@ -19,6 +19,10 @@ struct Reglages {
     // A one-pole high-pass: a two-pole one at 1 kHz rings past zero in every half-period longer
     // than about 180 us, which is all of the data's long ones, and the slicer takes that for edges.
     bool unPole = false;
+    // How far a leader high may stray from the mean of the run before it (a part of it; at least
+    // the ROM's margin). In hiss each high strays on its own, and a run held to 1/8 breaks every
+    // few dozen highs; wider, a profile whose data highs are near the leader's hides its sync.
+    double margeAmorce = 0;
 };
 
 // The default first, then the others in the order they are tried.

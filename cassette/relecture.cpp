@@ -149,15 +149,6 @@ namespace {
 // its middle kept: the filters' transients die out well within the margin.
 constexpr int64_t kMargeFiltre = 4096;
 
-void FiltrerDeuxSens(std::span<float> x, Biquad b) {
-    if (!b.actif) return;
-    Biquad avant = b;
-    for (float& v : x)
-        v = avant.Filtrer(v);
-    for (auto v = x.rbegin(); v != x.rend(); ++v)
-        *v = b.Filtrer(*v);
-}
-
 // Samples from `pos` on, at most `voulu`, filtered without phase shift as `r` asks; how many, 0
 // at the end, -1 when reading failed.
 long LireSansDephasage(Source& source, double frequence, const Reglages& r, int64_t pos, size_t voulu,
@@ -182,8 +173,7 @@ long LireSansDephasage(Source& source, double frequence, const Reglages& r, int6
     std::span<float> x(tampon.data(), lus);
     for (float& v : x)
         if (!std::isfinite(v)) v = 0;
-    FiltrerDeuxSens(x, PasseHaut(frequence, r));
-    FiltrerDeuxSens(x, Butterworth(frequence, r.passeBas, false));
+    FiltrerSansDephasage(x, frequence, r);
     const size_t n = std::min(voulu, lus - avant);
     std::copy_n(tampon.begin() + static_cast<std::ptrdiff_t>(avant), n, bloc.begin());
     return static_cast<long>(n);

@@ -43,6 +43,24 @@ Biquad PasseHaut(double frequence, const Reglages& r) {
     return b;
 }
 
+namespace {
+
+void FiltrerDeuxSens(std::span<float> x, Biquad b) {
+    if (!b.actif) return;
+    Biquad avant = b;
+    for (float& v : x)
+        v = avant.Filtrer(v);
+    for (auto v = x.rbegin(); v != x.rend(); ++v)
+        *v = b.Filtrer(*v);
+}
+
+}  // namespace
+
+void FiltrerSansDephasage(std::span<float> x, double frequence, const Reglages& r) {
+    FiltrerDeuxSens(x, PasseHaut(frequence, r));
+    FiltrerDeuxSens(x, Butterworth(frequence, r.passeBas, false));
+}
+
 Trancheur::Trancheur(double frequence, const Reglages& r)
     : coefMoyenne(static_cast<float>(1.0 / (kDureeMoyenne * frequence))),
       decroissance(static_cast<float>(std::exp(-1.0 / (kDureeCrete * frequence)))),

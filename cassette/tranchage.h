@@ -41,6 +41,8 @@ struct Biquad {
 Biquad Butterworth(double frequence, double coupure, bool haut);
 // The high-pass that `reglages` asks for.
 Biquad PasseHaut(double frequence, const Reglages& reglages);
+// The filters that `reglages` asks for, run forward then backward over `x`: no phase shift.
+void FiltrerSansDephasage(std::span<float> x, double frequence, const Reglages& reglages);
 
 struct Trancheur {
     Trancheur(double frequence, const Reglages& reglages);

@@ -50,7 +50,12 @@ double Mediane(std::array<double, 8> v) {
 
 Voie::Voie(double frequence, bool inverse, const Reglages& reglages, std::vector<FichierTrouve>& sortie,
            std::vector<double>& perdues)
-    : frequence(frequence), inverse(inverse), bruit(reglages.bruit), sortie(sortie), perdues(perdues) {}
+    : frequence(frequence),
+      inverse(inverse),
+      bruit(reglages.bruit),
+      margeMoyenne(std::max(kMarge, reglages.margeAmorce)),
+      sortie(sortie),
+      perdues(perdues) {}
 
 void Voie::Perdre(int hautsVus) {
     if (hautsVus >= kHautsAmorcePerdue) perdues.push_back(debutAmorce);
@@ -158,7 +163,7 @@ void Voie::Amorce(bool haut, double debut, double duree) {
     // Against the high before, or the one before that: a dull deck lengthens the highs after
     // the leader's longer low a little, and the leader's highs then alternate.
     if (hauts > 0 && (Proche(duree, precedent) || (hauts > 1 && Proche(duree, avantPrecedent)) ||
-                      (hauts >= kHautsMoyenne && Proche(duree, somme / hauts, kMarge, kEcartMoyenne)))) {
+                      (hauts >= kHautsMoyenne && Proche(duree, somme / hauts, margeMoyenne, kEcartMoyenne)))) {
         ++hauts;
         somme += duree;
     } else if (hauts >= kHautsAmorce && duree < kPerte * somme / hauts) {

@@ -54,6 +54,7 @@ private:
     double frequence;
     bool inverse;
     double bruit;
+    double margeMoyenne;  // of a leader high against the run's mean
     std::vector<FichierTrouve>& sortie;
     std::vector<double>& perdues;
 

@@ -58,12 +58,19 @@ Profil Amorce(double f) {
     return p;
 }
 
+// A worn deck: its treble loss (Hz, 0: none), hum (of the signal), hiss (dB) and speed.
+std::function<void(Conditions&)> Usure(double passeBas, double ronflement, double rsb, double vitesse = 1) {
+    return [=](Conditions& c) {
+        c.passeBas = passeBas;
+        c.ronflement50 = ronflement;
+        c.rsb = rsb;
+        c.vitesse = vitesse;
+    };
+}
+
 struct Cas {
     const char* nom;
     std::function<void(Conditions&)> regler;
-    // The decoder must read every file, not only what the plain reader reads. Where it does not
-    // yet, the case still holds it to the plain reader and to no wrong byte.
-    bool tout = true;
 };
 
 TEST(AutresOutils, LeDecodeurLitAuMoinsCeQueLitUnLecteurSimple) {
@@ -80,28 +87,13 @@ TEST(AutresOutils, LeDecodeurLitAuMoinsCeQueLitUnLecteurSimple) {
              c.profil = Amorce(10);
              c.profil.sync = {1.5 * c.profil.amorce.a, c.profil.amorce.b, c.profil.amorce.c, c.profil.amorce.d};
          }},
-        {"passe-bas 3 kHz et 15 dB",
-         [](Conditions& c) {
-             c.passeBas = 3000;
-             c.rsb = 15;
-         }},
-        {"passe-bas 2 kHz et 12 dB",
-         [](Conditions& c) {
-             c.passeBas = 2000;
-             c.rsb = 12;
-         },
-         false},
-        {"passe-bas 1,5 kHz et 15 dB",
-         [](Conditions& c) {
-             c.passeBas = 1500;
-             c.rsb = 15;
-         },
-         false},
-        {"ronflement 100 % et 15 dB",
-         [](Conditions& c) {
-             c.ronflement50 = 1;
-             c.rsb = 15;
-         }},
+        {"passe-bas 3 kHz et 15 dB", Usure(3000, 0, 15)},
+        {"passe-bas 2 kHz et 12 dB", Usure(2000, 0, 12)},
+        {"passe-bas 1,5 kHz et 15 dB", Usure(1500, 0, 15)},
+        {"passe-bas 1,5 kHz et 15 dB, vitesse -10 %", Usure(1500, 0, 15, 0.9)},
+        {"ronflement 100 % et 15 dB", Usure(0, 1, 15)},
+        {"ronflement 100 % et 10 dB, vitesse +10 %", Usure(0, 1, 10, 1.1)},
+        {"ronflement 100 % et 10 dB, vitesse -10 %", Usure(0, 1, 10, 0.9)},
         {"pleurage 5 % et passe-bas 2 kHz",
          [](Conditions& c) {
              c.pleurage = 0.05;
@@ -112,13 +104,7 @@ TEST(AutresOutils, LeDecodeurLitAuMoinsCeQueLitUnLecteurSimple) {
              c.trou = 0.0005;
              c.rsb = 20;
          }},
-        {"vitesse +10 %, passe-bas 2 kHz, 15 dB",
-         [](Conditions& c) {
-             c.vitesse = 1.1;
-             c.passeBas = 2000;
-             c.rsb = 15;
-         },
-         false},
+        {"vitesse +10 %, passe-bas 2 kHz, 15 dB", Usure(2000, 0, 15, 1.1)},
     };
     for (const Cas& k : cas) {
         Conditions c;
@@ -148,9 +134,8 @@ TEST(AutresOutils, LeDecodeurLitAuMoinsCeQueLitUnLecteurSimple) {
         for (const Octets& f : simples)
             EXPECT_NE(std::find(lus.begin(), lus.end(), f), lus.end())
                 << k.nom << " : le lecteur simple lit un fichier de " << f.size() << " octets, pas nous";
-        if (k.tout) {
-            EXPECT_EQ(lus.size(), attendus.size()) << k.nom;
-        }
+        // Every file, not only what the plain reader reads.
+        EXPECT_EQ(lus.size(), attendus.size()) << k.nom;
     }
 }
 

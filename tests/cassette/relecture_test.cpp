@@ -10,6 +10,7 @@
 #include "cassette/decodeur.h"
 #include "cassette/fichier_dai.h"
 #include "cassette/reglages.h"
+#include "cassette/tranchage.h"
 #include "signaux.h"
 
 namespace cassette::test {
@@ -126,15 +127,21 @@ TEST(Relire, UneSourceQuiNaPasCeQuiPrecedeLeFichierSuffit) {
 namespace cassette::test {
 namespace {
 
-// A setting that cannot read a clean recording can only ever confirm nothing: each one reads a
-// clean file with every bit clear, at a rate where its filters bite (two-pole ones ring past
-// zero in the data's long half-periods).
+// A setting that cannot read a clean recording can only ever confirm nothing: each one, filtering
+// as its re-reads do, reads a clean file with every bit clear (a two-pole high-pass at 1 kHz
+// rings past zero in the data's long half-periods, and read nothing).
 TEST(Relire, ChaqueReglageLitUnEnregistrementPropre) {
     Conditions c;
     c.hautPositif = false;
-    const std::vector<float> e = Enregistrer({Tableau()}, c);
+    const std::vector<float> propre = Enregistrer({Tableau()}, c);
     for (const Reglages& r : ReglagesPossibles()) {
-        Decodeur d(c.frequence, r);
+        std::vector<float> e = propre;
+        Reglages tranchage = r;
+        if (r.sansDephasage) {
+            FiltrerSansDephasage(e, c.frequence, r);
+            tranchage.passeHaut = tranchage.passeBas = 0;
+        }
+        Decodeur d(c.frequence, tranchage);
         d.Ajouter(e);
         d.Terminer();
         const std::vector<FichierTrouve> t = d.Prendre();
