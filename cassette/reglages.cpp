@@ -20,6 +20,10 @@ const std::vector<Reglages>& ReglagesPossibles() {
         {"passe-bande de 250 Hz à 3,5 kHz sans déphasage, hystérésis forte", 0.2f, 0.2, 250, 3500, true, false, 0.25},
         {"passe-bande de 300 Hz à 2 kHz sans déphasage", 0.1f, 0.1, 300, 2000, true, false, 0.25},
         {"passe-bande de 500 Hz à 3,5 kHz sans déphasage", 0.0f, 0.0, 500, 3500, true, false, 0.25},
+        {"passe-bande de 300 Hz à 3 kHz sans déphasage, aigus relevés à 1,5 kHz", 0.0f, 0.0, 300, 3000, true, false,
+         0.25, 1500},
+        {"passe-bande de 500 Hz à 3 kHz sans déphasage, aigus relevés à 2 kHz", 0.0f, 0.0, 500, 3000, true, false, 0.25,
+         2000},
     };
     return r;
 }

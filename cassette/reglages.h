@@ -23,6 +23,10 @@ struct Reglages {
     // the ROM's margin). In hiss each high strays on its own, and a run held to 1/8 breaks every
     // few dozen highs; wider, a profile whose data highs are near the leader's hides its sync.
     double margeAmorce = 0;
+    // Hz, 0 for none; only without phase shift: the treble above this corner lifted (a one-pole
+    // high-pass of the signal added to it, run both ways), against a dull head, which makes the
+    // short highs run into the long ones.
+    double aigus = 0;
 };
 
 // The default first, then the others in the order they are tried.

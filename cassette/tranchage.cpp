@@ -31,19 +31,19 @@ Biquad Butterworth(double frequence, double coupure, bool haut) {
     return b;
 }
 
-Biquad PasseHaut(double frequence, const Reglages& r) {
-    if (!r.unPole) return Butterworth(frequence, r.passeHaut, true);
+namespace {
+
+// A one-pole high-pass at `coupure` Hz; inactive at or past Nyquist.
+Biquad UnPole(double frequence, double coupure) {
     Biquad b;
-    if (r.passeHaut <= 0 || r.passeHaut >= 0.45 * frequence) return b;
-    const double k = std::tan(std::numbers::pi * r.passeHaut / frequence);
+    if (coupure <= 0 || coupure >= 0.45 * frequence) return b;
+    const double k = std::tan(std::numbers::pi * coupure / frequence);
     b.actif = true;
     b.b0 = static_cast<float>(1 / (1 + k));
     b.b1 = -b.b0;
     b.a1 = static_cast<float>((k - 1) / (k + 1));
     return b;
 }
-
-namespace {
 
 void FiltrerDeuxSens(std::span<float> x, Biquad b) {
     if (!b.actif) return;
@@ -56,7 +56,17 @@ void FiltrerDeuxSens(std::span<float> x, Biquad b) {
 
 }  // namespace
 
+Biquad PasseHaut(double frequence, const Reglages& r) {
+    return r.unPole ? UnPole(frequence, r.passeHaut) : Butterworth(frequence, r.passeHaut, true);
+}
+
 void FiltrerSansDephasage(std::span<float> x, double frequence, const Reglages& r) {
+    if (r.aigus > 0) {
+        std::vector<float> aigus(x.begin(), x.end());
+        FiltrerDeuxSens(aigus, UnPole(frequence, r.aigus));
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] += aigus[i];
+    }
     FiltrerDeuxSens(x, PasseHaut(frequence, r));
     FiltrerDeuxSens(x, Butterworth(frequence, r.passeBas, false));
 }

@@ -147,12 +147,23 @@ int main() {
         {"pleurage 5 % + passe-bas 2 kHz", [](Conditions& c) { c.pleurage = 0.05, c.passeBas = 2000; }},
         {"trou 0,5 ms + 20 dB", [](Conditions& c) { c.trou = 0.0005, c.rsb = 20; }},
         {"trou 1 ms + 20 dB (but)", [](Conditions& c) { c.trou = 0.001, c.rsb = 20; }},
+        {"passe-bas 1,5 kHz + 10 dB, vitesse +10 % (but)",
+         [](Conditions& c) { c.passeBas = 1500, c.rsb = 10, c.vitesse = 1.1; }},
+        {"passe-bas 1,5 kHz + 10 dB, vitesse -10 % (but)",
+         [](Conditions& c) { c.passeBas = 1500, c.rsb = 10, c.vitesse = 0.9; }},
+        {"ronflement 100 % + 10 dB, vitesse +10 % (but)",
+         [](Conditions& c) { c.ronflement50 = 1, c.rsb = 10, c.vitesse = 1.1; }},
+        {"ronflement 100 % + 10 dB, vitesse -10 % (but)",
+         [](Conditions& c) { c.ronflement50 = 1, c.rsb = 10, c.vitesse = 0.9; }},
+        {"trou 1 ms seul (but)", [](Conditions& c) { c.trou = 0.001; }},
+        {"trou 1 ms, vitesse +10 % (but)", [](Conditions& c) { c.trou = 0.001, c.vitesse = 1.1; }},
+        {"trou 1 ms, vitesse -10 % (but)", [](Conditions& c) { c.trou = 0.001, c.vitesse = 0.9; }},
         {"passe-bas 2 kHz + 15 dB, vitesse +10 %",
          [](Conditions& c) { c.passeBas = 2000, c.rsb = 15, c.vitesse = 1.1; }},
         {"passe-bas 2 kHz + 15 dB, vitesse -10 %",
          [](Conditions& c) { c.passeBas = 2000, c.rsb = 15, c.vitesse = 0.9; }},
     };
-    std::printf("\n%-40s %-10s %s\n", "ensemble", "décodeur", "lecteur simple");
+    std::printf("\n%-48s %-10s %s\n", "ensemble", "décodeur", "lecteur simple");
     for (const Ensemble& k : ensembles) {
         Conditions c;
         c.hautPositif = false;
@@ -168,7 +179,7 @@ int main() {
         }
         for (const Octets& f : cassette::test::LireSimplement(e, c.frequence))
             simple += std::find(fichiers.begin(), fichiers.end(), f) != fichiers.end();
-        std::printf("%-40s %d/3%-6s %d/3\n", k.nom, nous, faux ? " FAUX" : "", simple);
+        std::printf("%-48s %d/3%-6s %d/3\n", k.nom, nous, faux ? " FAUX" : "", simple);
         std::fflush(stdout);
     }
     return 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -149,6 +150,42 @@ TEST(Relire, ChaqueReglageLitUnEnregistrementPropre) {
         EXPECT_TRUE(t[0].Bon()) << r.nom << " : " << TexteDefaut(t[0]);
         EXPECT_EQ(t[0].bitsDouteux, 0) << r.nom;
         EXPECT_EQ(t[0].octets, Tableau()) << r.nom;
+    }
+}
+
+// A dull head makes the short highs run into the long ones; lifting the treble back gives each
+// bit its clear lengths again. Against the same band-pass without the lift: every file read, and
+// fewer unclear bits.
+TEST(Relire, AiguesRelevesContreUneTeteEmoussee) {
+    Conditions c;
+    c.hautPositif = false;
+    c.passeBas = 1200;
+    c.rsb = 20;
+    const std::vector<Octets> fichiers = {Binaire(), Tableau()};
+    const std::vector<float> enregistrement = Enregistrer(fichiers, c);
+    for (const Reglages& r : ReglagesPossibles()) {
+        if (r.aigus <= 0) continue;
+        int douteux[2] = {0, 0};
+        for (bool releve : {true, false}) {
+            std::vector<float> e = enregistrement;
+            Reglages f = r;
+            if (!releve) f.aigus = 0;
+            FiltrerSansDephasage(e, c.frequence, f);
+            f.passeHaut = f.passeBas = 0;
+            Decodeur d(c.frequence, f);
+            d.Ajouter(e);
+            d.Terminer();
+            int lus = 0;
+            for (const FichierTrouve& t : d.Prendre()) {
+                lus += t.Bon() && std::find(fichiers.begin(), fichiers.end(), t.octets) != fichiers.end();
+                douteux[releve] += t.bitsDouteux;
+            }
+            if (releve) {
+                EXPECT_EQ(lus, 2) << r.nom;
+            }
+        }
+        EXPECT_LT(douteux[1], douteux[0])
+            << r.nom << " : " << douteux[1] << " bits peu nets, " << douteux[0] << " sans relever les aigus";
     }
 }
 
