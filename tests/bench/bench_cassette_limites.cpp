@@ -2,15 +2,19 @@
 // files (BASIC, binary, array) at 44.1 kHz, 16-bit, in a real DAI's polarity, each degradation
 // swept alone from mild to severe. Prints, for each, the last level that read everything and the
 // goal. Then degradations together, as a worn tape has them, each read by the decoder and by a
-// plain reader (lecteur_simple.h): how many of the three files each reads byte for byte. Plain
-// program: run it by hand (a few minutes); the README's tables come from it.
+// plain reader (lecteur_simple.h): how many of the three files each reads byte for byte, with the
+// sweeps' noise and over four noises. Last, random round trips of one file each: files read,
+// phantoms, wrong files accepted. Plain program: run it by hand (a few minutes); the README's
+// tables come from it.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "cassette/decodeur.h"
+#include "cassette/fichier_dai.h"
 #include "tests/cassette/lecteur_simple.h"
 #include "tests/cassette/signaux.h"
 
@@ -163,24 +167,66 @@ int main() {
         {"passe-bas 2 kHz + 15 dB, vitesse -10 %",
          [](Conditions& c) { c.passeBas = 2000, c.rsb = 15, c.vitesse = 0.9; }},
     };
-    std::printf("\n%-48s %-10s %s\n", "ensemble", "décodeur", "lecteur simple");
+    std::printf("\n%-48s %-16s %s\n", "ensemble", "décodeur", "lecteur simple (4 bruits)");
+    // The first noise is the one of the sweeps above; the others show how much a figure owes to it.
+    const unsigned graines[] = {42, 1, 2, 3};
+    const int n = static_cast<int>(fichiers.size() * std::size(graines));
     for (const Ensemble& k : ensembles) {
-        Conditions c;
-        c.hautPositif = false;
-        c.silenceEntre = 0.5;
-        k.appliquer(c);
-        const std::vector<float> e = cassette::test::Enregistrer(fichiers, c);
-        int nous = 0, simple = 0, faux = 0;
-        for (const cassette::FichierTrouve& t : cassette::DecoderTout(e, c.frequence)) {
-            if (!t.Bon()) continue;
-            const bool juste = std::find(fichiers.begin(), fichiers.end(), t.octets) != fichiers.end();
-            nous += juste;
-            faux += !juste;
+        int nous = 0, simple = 0, faux = 0, premiere = 0;
+        for (unsigned graine : graines) {
+            Conditions c;
+            c.hautPositif = false;
+            c.silenceEntre = 0.5;
+            c.graine = graine;
+            k.appliquer(c);
+            const std::vector<float> e = cassette::test::Enregistrer(fichiers, c);
+            for (const cassette::FichierTrouve& t : cassette::DecoderTout(e, c.frequence)) {
+                if (!t.Bon()) continue;
+                const bool juste = std::find(fichiers.begin(), fichiers.end(), t.octets) != fichiers.end();
+                nous += juste;
+                premiere += juste && graine == graines[0];
+                faux += !juste;
+            }
+            for (const Octets& f : cassette::test::LireSimplement(e, c.frequence))
+                simple += std::find(fichiers.begin(), fichiers.end(), f) != fichiers.end();
         }
-        for (const Octets& f : cassette::test::LireSimplement(e, c.frequence))
-            simple += std::find(fichiers.begin(), fichiers.end(), f) != fichiers.end();
-        std::printf("%-48s %d/3%-6s %d/3\n", k.nom, nous, faux ? " FAUX" : "", simple);
+        std::printf("%-48s %d/3, %2d/%d%-6s %d/%d\n", k.nom, premiere, nous, n, faux ? " FAUX" : "", simple, n);
         std::fflush(stdout);
     }
+    // Random round trips where bit errors are likely (8 and 11 kHz, 4 to 8 % fast, hiss), each
+    // one file with the DAI's trailer and then silence: every other file found is a phantom,
+    // which import would report as a second, damaged file.
+    std::mt19937 g(4);
+    constexpr int kAllersRetours = 1200;
+    int lus = 0, fantomes = 0, faux = 0;
+    for (int i = 0; i < kAllersRetours; ++i) {
+        Conditions c;
+        c.frequence = i % 2 ? 8000 : 11025;
+        c.vitesse = std::uniform_real_distribution<double>(1.04, 1.08)(g);
+        c.rsb = g() % 3 ? std::uniform_real_distribution<double>(10, 18)(g) : 0;
+        c.graine = g();
+        c.hautPositif = g() % 2;
+        c.silenceEntre = 0.3;
+        c.profil.bitsAmorce = 300 + static_cast<int>(g() % 1700);
+        c.profil.bitsFin = g() % 3 ? 100 : 8 + static_cast<int>(g() % 200);
+        Octets nom(1 + g() % 8), donnees(32 + g() % 400);
+        for (auto& b : nom)
+            b = static_cast<uint8_t>('A' + g() % 26);
+        for (auto& b : donnees)
+            b = static_cast<uint8_t>(g());
+        const Octets f = cassette::test::FichierCassette(cassette::kTypeBinaire, std::string(nom.begin(), nom.end()),
+                                                         {0x00, 0x04}, donnees);
+        bool lu = false;
+        const std::vector<cassette::FichierTrouve> t =
+            cassette::DecoderTout(cassette::test::Enregistrer({f}, c), c.frequence);
+        for (const cassette::FichierTrouve& x : t) {
+            lu = lu || (x.Bon() && x.octets == f);
+            faux += x.Bon() && x.octets != f;
+        }
+        lus += lu;
+        fantomes += t.size() > 1;
+    }
+    std::printf("\n%d allers-retours au hasard : %d lus, %d avec un fichier fantôme, %d faux acceptés\n",
+                kAllersRetours, lus, fantomes, faux);
     return 0;
 }
