@@ -36,6 +36,22 @@ bool Meilleure(const FichierTrouve& a, const FichierTrouve& b) {
     return a.octets.size() > b.octets.size();
 }
 
+const Reglages* ReglagesNommes(const std::string& nom) {
+    for (const Reglages& r : ReglagesPossibles())
+        if (nom == r.nom) return &r;
+    return nullptr;
+}
+
+// Two readings of the signal as it is, which differ only in hysteresis or noise gate, see the
+// same edges wherever the signal is steep: where hiss moved an edge for one it moved it for the
+// other, and their agreeing proves nothing (two such readings once agreed on a wrong name block
+// whose checksum passed, while every filtered reading gave the right one).
+bool MemesFronts(const FichierTrouve& a, const FichierTrouve& b) {
+    const Reglages *x = ReglagesNommes(a.lecture), *y = ReglagesNommes(b.lecture);
+    const auto brut = [](const Reglages* r) { return r && r->passeHaut <= 0 && r->passeBas <= 0 && r->aigus <= 0; };
+    return brut(x) && brut(y);
+}
+
 void Decaler(FichierTrouve& f, double secondes) {
     f.debut += secondes;
     f.fin += secondes;
@@ -96,7 +112,9 @@ FichierTrouve Juger(const std::vector<FichierTrouve>& lectures) {
             contredite = contredite || !Egales(OctetsPartie(*justes[0], i), OctetsPartie(*justes[a], i));
         for (size_t a = 0; !choisie && !contredite && a < justes.size(); ++a)
             for (size_t b = a + 1; !choisie && b < justes.size(); ++b)
-                if (Egales(OctetsPartie(*justes[a], i), OctetsPartie(*justes[b], i))) choisie = justes[a];
+                if (!MemesFronts(*justes[a], *justes[b]) &&
+                    Egales(OctetsPartie(*justes[a], i), OctetsPartie(*justes[b], i)))
+                    choisie = justes[a];
         if (!choisie) {
             reglee = false;
             // Against the first reading that gives the part otherwise.

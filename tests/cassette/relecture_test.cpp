@@ -74,6 +74,20 @@ TEST(Juger, ChaquePartieVientDUneLectureNetteOuDeDeuxQuiSAccordent) {
          Defaut::Douteux,
          {0}},
     };
+    // Two readings of the unfiltered signal see the same edges: their agreeing confirms nothing,
+    // while a filtered one agreeing with either does.
+    const auto nommee = [&](const char* etat, const Reglages& r) {
+        FichierTrouve t = Lecture(f, etat);
+        t.lecture = r.nom;
+        return t;
+    };
+    const std::vector<Reglages>& r = ReglagesPossibles();
+    const Reglages& filtres = *std::find_if(r.begin(), r.end(), [](const Reglages& x) { return x.passeBas > 0; });
+    for (const Reglages& brut : r) {
+        if (brut.passeHaut > 0 || brut.passeBas > 0 || &brut == &r[0]) continue;
+        EXPECT_EQ(Juger({nommee("JJJD", r[0]), nommee("JDJD", brut)}).defaut, Defaut::Douteux) << brut.nom;
+        EXPECT_EQ(Juger({nommee("JJJD", brut), nommee("JDJD", filtres)}).defaut, Defaut::Aucun) << brut.nom;
+    }
     for (const Cas& k : cas) {
         const FichierTrouve j = Juger(k.lectures);
         EXPECT_EQ(j.defaut, k.attendu) << k.nom << " : " << TexteDefaut(j);
