@@ -203,6 +203,8 @@ TEST(SauvegardeE2e, OctetFausseRienNestAjoutePuisLaSauvegardeSuivantePasse) {
         ASSERT_TRUE(r);
         EXPECT_EQ((*r)["resultats"].s, c.resultats);
         EXPECT_EQ((*r)["erreur"].s, "");
+        // WCLOSE's answer told the DAI that nothing was stored.
+        EXPECT_EQ((*r)["ecran"].s, dai::kTexteEchec);
         if (*c.ligne) {
             EXPECT_TRUE(AttendreTexte(s.tmux, c.ligne, 10)) << Ecran(s.tmux);
         }
