@@ -34,8 +34,10 @@ uint8_t Somme(const Octets& o) { return fdai::ChecksumDAI(o); }
 // those of `daiChanges` arrive XORed with the value. `parti`: kestran stops at WCLOSE's code.
 struct PcDeTest {
     std::set<int> pcPerdus, daiPerdus;
+    std::set<int> pcBruit;  // a stray byte goes before the PC's byte of this rank
     std::map<int, uint8_t> daiChanges;
     bool partiAuStockage = false;
+    bool refusAuStockage = false;  // the store cannot take the file (a full disk)
 
     std::deque<std::pair<long, uint8_t>> versDai;
     std::vector<Octets> stockes;  // each file stored: type, name, then each block's data
@@ -53,6 +55,7 @@ struct PcDeTest {
 
     void Envoyer(uint8_t o, long t) {
         if (e == E::Parti) return;
+        if (pcBruit.count(rangPc)) versDai.push_back({t + kCyclesParOctet, 0x55});
         if (!pcPerdus.count(rangPc++)) versDai.push_back({t + kCyclesParOctet, o});
     }
     void Resultat(uint8_t r, long t) {
@@ -90,7 +93,7 @@ struct PcDeTest {
                         e = E::Parti;
                         return;
                     }
-                    const bool bon = ouvert && !refuse && blocs == 2;
+                    const bool bon = ouvert && !refuse && blocs == 2 && !refusAuStockage;
                     if (bon) stockes.push_back(fichier);
                     ouvert = false;
                     Resultat(bon ? plat::kResultatPasse : plat::kResultatRefuse, t);
@@ -162,6 +165,8 @@ struct BusEcriture : daisim::Bus {
     std::vector<uint8_t> mem = std::vector<uint8_t>(65536, 0);
     PcDeTest pc;
     long t = 0;
+    uint16_t etat = 0;         // the loader's SAVE state byte
+    int envoisApresPerte = 0;  // bytes sent once the loader took the line for lost
     uint8_t Lire(uint16_t a) override {
         const bool pret = !pc.versDai.empty() && pc.versDai.front().first <= t;
         if (a == 0xFF03) return static_cast<uint8_t>(0x10 | (pret ? 0x08 : 0));
@@ -174,6 +179,7 @@ struct BusEcriture : daisim::Bus {
         return mem[a];
     }
     void Ecrire(uint16_t a, uint8_t v) override {
+        if (a == 0xFF06 && mem[etat] == 2) ++envoisApresPerte;
         if (a == 0xFF06) return pc.Recevoir(v, t);
         if (a < 0xFF00) mem[a] = v;
     }
@@ -195,6 +201,7 @@ public:
     explicit Dai(uint16_t origine) : origine_(origine) {
         const dai::ImageRapide& image = Image(origine);
         std::copy(image.begin(), image.end(), bus.mem.begin() + origine);
+        bus.etat = static_cast<uint16_t>(origine + dai::kEtatEcriture);
         bus.mem[0x02DD] = 0xC3;  // JMP to the firmware's character output
         bus.mem[0x02DE] = kCaractere & 0xFF;
         bus.mem[0x02DF] = kCaractere >> 8;
@@ -342,6 +349,14 @@ TEST(EcritureDai, ChaqueFauteRendLaMainPuisSauvegardeEtChargementPassent) {
         // code, 3 length bytes, the data, its sum, SI (15 and 11); WCLOSE's ENQ SO code SI.
         {"SI de WCLOSE perdu", [](PcDeTest& p) { p.daiPerdus = {10 + 15 + 11 + 3}; }, true, false},
         {"kestran parti pendant le stockage", [](PcDeTest& p) { p.partiAuStockage = true; }, false, true},
+        {"stockage refusé", [](PcDeTest& p) { p.refusAuStockage = true; }, false, true},
+        {"kestran absent", [](PcDeTest& p) { p.e = PcDeTest::E::Parti; }, false, true},
+        // A stray byte before an awaited ACK is dropped, not taken for it.
+        {"octet parasite avant un ACK",
+         [](PcDeTest& p) {
+             p.pcBruit = {0, 4};
+         },
+         true, false},
         {"longueur du nom plus grande",
          [](PcDeTest& p) {
              p.daiChanges = {{4, 0x08}};
@@ -371,6 +386,9 @@ TEST(EcritureDai, ChaqueFauteRendLaMainPuisSauvegardeEtChargementPassent) {
             const Sauvegarde s = Sauver(d, "JEU", 0x30, kTexte, kTable);
             EXPECT_TRUE(s.revenue) << s.echec;
             EXPECT_EQ(d.ecran, c.affiche ? kEchec : "");
+            // A line taken for lost gets nothing more of this SAVE: kestran would read its data
+            // as requests, and answer them.
+            EXPECT_EQ(d.bus.envoisApresPerte, 0);
             EXPECT_EQ(d.bus.pc.stockes.size(), c.stocke ? 1u : 0u);
             if (c.stocke) {
                 EXPECT_EQ(d.bus.pc.stockes[0], Fichier("JEU", 0x30));
