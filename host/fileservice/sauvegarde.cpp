@@ -168,16 +168,15 @@ uint8_t JugerBloc(const std::vector<uint8_t>& o) {
 void ServirWopen() {
     TraceEchange(kRecu, kRequete, "WOPEN");
     std::vector<uint8_t> champs;
-    size_t attendus = 2;
-    for (;;) {
-        if (champs.size() >= attendus) break;
+    // The type and the length, then as many bytes as the length gives and the checksum.
+    const auto attendus = [&champs] { return champs.size() < 2 ? size_t{2} : 3u + champs[1]; };
+    while (champs.size() < attendus()) {
         const OctetLu o = LireAvantSilence();
         if (o.lu == Lu::Fini) return;
         if (o.lu == Lu::Silence) break;
         champs.push_back(o.octet);
-        if (champs.size() == 2) attendus = 3u + champs[1];
     }
-    const bool complet = champs.size() == attendus && attendus > 2;
+    const bool complet = champs.size() >= 2 && champs.size() == attendus();
     const uint8_t type = champs.empty() ? 0 : champs[0];
     // Without its full count, the last byte that came is taken for the checksum.
     const size_t finNom = complet ? champs.size() - 1 : std::max<size_t>(champs.size(), 3) - 1;

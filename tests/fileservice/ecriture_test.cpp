@@ -373,6 +373,20 @@ TEST_F(Ecriture, FlushDuCatalogueEnEchecApresLEcriture) {
     EXPECT_TRUE(Vu(plat::Cp437("peut-être pas été écrit"))) << banc.Page();
     EXPECT_TRUE(Vu(plat::Cp437("Version précédente gardée sous le nom « 2~MEM »"))) << banc.Page();
     EXPECT_FALSE(Vu(plat::Cp437("refusé"))) << banc.Page();
+    EXPECT_EQ(d.verdicts, "0");
+}
+
+int FauteSynchroDonnees(const std::string& nom) { return nom == cat::kFichierTOC ? 0 : ENOSPC; }
+
+// A store that cannot take the file: WCLOSE's answer says so, and the DAI shows it.
+TEST_F(Ecriture, StockageRefuseLeDitAuDai) {
+    plat::PoserFauteSynchro(FauteSynchroDonnees);
+    DaiQuiSauve d(Sauvegarde("MEM"));
+    Servir(d);
+    plat::PoserFauteSynchro(nullptr);
+    EXPECT_TRUE(Vu(plat::Cp437("SAVE de « MEM » refusé"))) << banc.Page();
+    EXPECT_EQ(d.verdicts, "4");
+    EXPECT_TRUE(Noms().empty());
 }
 
 }  // namespace
