@@ -11,6 +11,7 @@ using E = EtapeDialogue;
 std::string_view Requete(AnnotateurLigne& a, uint8_t code) {
     a.flux = code == kRBLKRapide;
     a.ecriture = code == kWBLK;
+    a.wopen = code == kWOPEN;
     switch (code) {
         case kLOAD: a.etape = E::LoadType; return "LOAD";
         case kRBLK: a.etape = E::RblkACK; return "RBLK";
@@ -18,7 +19,7 @@ std::string_view Requete(AnnotateurLigne& a, uint8_t code) {
         case kEOT: a.etape = E::AttenteSI; return "EOT";
         case kWOPEN: a.etape = E::LoadType; return "WOPEN";
         case kWBLK: a.etape = E::RblkACK; return "WBLK";
-        case kWCLOSE: a.etape = E::AttenteSI; return "WCLOSE";
+        case kWCLOSE: a.etape = E::ResultatEcriture; return "WCLOSE";
         default: a.etape = E::AttenteSI; return "code inconnu";
     }
 }
@@ -89,12 +90,22 @@ Lecture Lire(AnnotateurLigne& a, bool recu, uint8_t octet) {
         case E::LoadLongueur:
             if (!recu) break;
             a.resteNom = octet;
-            a.etape = octet > 0 ? E::LoadNom : E::AttenteSI;
+            a.etape = octet > 0 ? E::LoadNom : a.wopen ? E::SommeWopen : E::AttenteSI;
             return {"longueur du nom"};
         case E::LoadNom:
             if (!recu) break;
-            if (--a.resteNom == 0) a.etape = E::AttenteSI;
+            if (--a.resteNom == 0) a.etape = a.wopen ? E::SommeWopen : E::AttenteSI;
             return {"nom"};
+        case E::SommeWopen:
+            if (!recu) break;
+            a.etape = E::ResultatEcriture;
+            return {"somme des champs"};
+        case E::ResultatEcriture:
+            if (recu) break;
+            a.etape = E::AttenteSI;
+            if (octet == kResultatPasse) return {"résultat : accepté"};
+            if (octet == kResultatRefuse) return {"résultat : refusé"};
+            break;
         case E::RblkACK:
             if (recu || octet != kACK) break;
             a.etape = E::RblkBloc;

@@ -35,6 +35,8 @@ enum class EtapeDialogue {
     LoadNom,
     RblkACK,
     RblkBloc,
+    SommeWopen,        // the checksum of WOPEN's fields
+    ResultatEcriture,  // the PC's answer to WOPEN or WCLOSE
     AttenteSI,
     SIRecu,
 };
@@ -45,6 +47,7 @@ struct AnnotateurLigne {
     fdai::LecteurBloc bloc;
     bool flux = false;      // the block is streamed (request code 5): its bytes are marked so
     bool ecriture = false;  // the block is the DAI's (request code 7), the PC answers its result
+    bool wopen = false;     // WOPEN's fields, followed by their checksum and the PC's answer
 };
 
 Annotation Annoter(AnnotateurLigne& a, Sens sens, uint8_t octet);

@@ -29,7 +29,9 @@ inline constexpr uint8_t kResultatLongueur = '1';     // the length checksum did
 inline constexpr uint8_t kResultatBlocFaux = '2';     // the block checksum did not match
 inline constexpr uint8_t kResultatDebordement = '3';  // a byte was lost on the way in
 // The PC's answer to a written block uses the first three as well, and this one when it keeps
-// nothing of the file (no file open for writing, or the store cannot take it).
+// nothing of the file (no file open for writing, or the store cannot take it). WOPEN's fields
+// (type, length, name, then their checksum) and WCLOSE are answered the same way, before the
+// DAI's SI: '0' the file taken or stored, '4' refused.
 inline constexpr uint8_t kResultatRefuse = '4';
 
 // A fast block whose length checksum leaves this sum instead of 0 comes compressed: its stream's

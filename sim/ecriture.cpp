@@ -11,8 +11,8 @@ namespace {
 
 constexpr uint16_t kBcAppel = 0x1357;
 constexpr uint16_t kDeAppel = 0x2468;
-constexpr uint16_t kTamponEntete = 0x0600;  // the first block of W (two address bytes) and SAVEA (the kind)
-constexpr uint8_t kBitsTraine = 0x20;       // WCLOSE's C: the trailer bits the ROM would write
+constexpr uint16_t kTamponEntete = kTamponNom;  // the first block of W (two address bytes) and SAVEA (the kind)
+constexpr uint8_t kBitsTraine = 0x20;           // WCLOSE's C: the trailer bits the ROM would write
 
 uint8_t TypeDe(const RequeteSauvegarde& r) {
     if (r.commande == "save") return 0x30;
@@ -25,7 +25,7 @@ void Terminer(Machine& m) {
     r.dureeMs = EnMs(m.maintenant - e.debut);
     const bool controles =
         std::all_of(r.controles.begin(), r.controles.end(), [](const Controle& c) { return c.Ok(); });
-    r.reussi = r.erreur.empty() && controles && r.resultats == "00";
+    r.reussi = r.erreur.empty() && controles && r.resultats == "00" && r.ecran.empty();
     m.evenements.push_back(r);
     e.enCours = false;
     e.appelLance = false;
@@ -116,6 +116,8 @@ void Recevoir(Machine& m) {
         c.push_back({"WOPEN : A = checksum du nom", ChecksumDai(nom), s.A()});
         c.push_back({"WOPEN : BC rendu", in.bc, s.bc});
     } else if (e.etape == 3) {
+        // What the DAI says of its SAVE: nothing when the PC confirmed that it stored the file.
+        e.rapport.ecran = a.ecran;
         c.push_back({"WCLOSE : A = 0", 0, s.A()});
         c.push_back({"WCLOSE : BC rendu", in.bc, s.bc});
         c.push_back({"WCLOSE : DE rendu", in.de, s.de});

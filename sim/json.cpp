@@ -111,8 +111,8 @@ struct Rendu {
             blocs += (i ? ",\"" : "\"") + HexOctets(s.blocs[i]) + "\"";
         return "{\"evenement\":\"sauvegarde\",\"commande\":" + Chaine(s.commande) + ",\"nom\":" + Octets(s.nom) +
                ",\"reussi\":" + Booleen(s.reussi) + ",\"erreur\":" + Chaine(s.erreur) + ",\"blocs\":" + blocs +
-               "],\"resultats\":" + Octets(s.resultats) + ",\"controles\":" + Controles(s.controles) +
-               ",\"duree_ms\":" + Ms(s.dureeMs) + "}";
+               "],\"resultats\":" + Octets(s.resultats) + ",\"ecran\":" + Octets(s.ecran) +
+               ",\"controles\":" + Controles(s.controles) + ",\"duree_ms\":" + Ms(s.dureeMs) + "}";
     }
     std::string operator()(const RapportCommande& c) const {
         return "{\"evenement\":\"commande\",\"commande\":" + Chaine(c.commande) + ",\"ok\":" + Booleen(c.ok) +

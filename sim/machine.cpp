@@ -45,7 +45,10 @@ void Reinitialiser(Machine& m) {
     InterrompreChargement(m);
     InterrompreSauvegarde(m);
     m.memoire.fill(0);
-    m.memoire[kRoutineFirmware] = 0xC9;  // RET
+    m.memoire[kRoutineFirmware] = 0xC9;   // RET
+    m.memoire[kVecteurCaractere] = 0xC3;  // JMP
+    EcrireMot(m, kVecteurCaractere + 1, kRoutineCaractere);
+    m.memoire[kRoutineCaractere] = 0xC9;
     EcrireMot(m, kMotDisposition, kValeurDisposition);
     // Bytes already on the cable keep coming; the interface forgets the one it held.
     m.ligne.recuPlein = false;
@@ -94,6 +97,7 @@ void ExecuterAppel(Machine& m, Ns fin) {
         if (pc == kSentinelle) return FinirAppel(m, false);
         if (m.maintenant >= a.limite) return FinirAppel(m, true);
         if (pc == kRoutineFirmware) a.routineFirmwareAppelee = true;
+        if (pc == kRoutineCaractere) a.ecran.push_back(static_cast<char>(LireRegistres(m.cpu).A()));
         Interrompre(m);
         m.maintenant += Pas(m.cpu) * kNsParCycle;
         AvancerLigne(m.ligne, m.maintenant);

@@ -46,13 +46,17 @@ inline constexpr uint16_t kControleSerie = 0x0296;   // non-zero: the PC's bytes
 inline constexpr uint16_t kMotDisposition = 0x029D;  // read by the loader's installer
 inline constexpr uint16_t kValeurDisposition = 0x0100;
 inline constexpr uint16_t kRoutineFirmware = 0xDEB8;  // a RET here
+// The firmware's character output, reached through its vector: a RET that daisim watches, A the
+// character the DAI's screen shows.
+inline constexpr uint16_t kVecteurCaractere = 0x02DD;
+inline constexpr uint16_t kRoutineCaractere = 0xDEB0;
 inline constexpr uint16_t kVecteurLoad = 0x02CF;
 inline constexpr uint16_t kVecteurRblk = 0x02D2;
 inline constexpr uint16_t kVecteurEot = 0x02D5;
 // The firmware's stack, 0xF800-0xF8FF: calls push from its top, never into the user's RAM.
 inline constexpr uint16_t kPile = 0xF900;
 inline constexpr uint16_t kSentinelle = 0xFFF0;  // return address of every call from outside
-inline constexpr uint16_t kTamponNom = 0x0600;   // past the fast build at 0x02EC (0x05FA)
+inline constexpr uint16_t kTamponNom = 0x013E;   // where the firmware's W reads a name, below every loader
 inline constexpr uint16_t kTamponBloc = 0x3000;
 
 // A call of machine code from BASIC (CALLM) or from the firmware model (the vectors).
@@ -66,6 +70,7 @@ struct Appel {
     std::vector<uint8_t> lus;   // bytes read from the receive register during the call
     std::vector<uint8_t> emis;  // bytes written to the transmit register during the call
     bool routineFirmwareAppelee = false;
+    std::string ecran;  // what the call showed through the firmware's character output
 };
 
 struct Machine : Bus {

@@ -79,6 +79,7 @@ struct RapportSauvegarde {
     std::string erreur;
     std::vector<std::vector<uint8_t>> blocs;  // the data handed to WBLK, name block first
     std::string resultats;                    // the PC's result byte for each block
+    std::string ecran;                        // what WCLOSE showed on the DAI's screen
     std::vector<Controle> controles;
     double dureeMs = 0;
 };

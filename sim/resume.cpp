@@ -78,6 +78,11 @@ struct Rendu {
         std::string r = (s.reussi ? "SAUVEGARDE RÉUSSIE" : "SAUVEGARDE ÉCHOUÉE");
         r += " : " + s.commande + " " + Nom(s.nom);
         if (!s.erreur.empty()) r += "\n  " + s.erreur;
+        if (!s.ecran.empty()) {
+            std::string ecran = s.ecran;
+            std::erase(ecran, '\r');  // the firmware's line breaks around the text
+            r += "\n  Écran du DAI : " + ecran;
+        }
         r += Echecs(s.controles);
         // Block 0 is the name, written by WOPEN without a result of its own: the PC's results
         // belong to the blocks after it, one each.

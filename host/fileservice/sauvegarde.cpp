@@ -101,6 +101,12 @@ void FermerEcriture() {
     }
 }
 
+// The PC's result byte for a write dialogue, before the DAI's SI.
+void Repondre(uint8_t resultat) {
+    dai::EnvoyerOctet(resultat);
+    TraceEchange(kEnvoye, kRequete, plat::Cp437("Résultat (") + static_cast<char>(resultat) + ")");
+}
+
 // The streamed block: the bytes that came until the count its length gives, or until the DAI
 // fell silent. Nothing when the operator gave it up or the line went.
 std::optional<std::vector<uint8_t>> RecevoirFlux() {
@@ -116,14 +122,21 @@ std::optional<std::vector<uint8_t>> RecevoirFlux() {
     return r;
 }
 
-void Enregistrer() {
+// True when the file is in the store, which WCLOSE's answer tells the DAI.
+bool Enregistrer() {
     EtatSauvegarde& e = Etat();
-    if (e.blocs != 2) return Refuser(std::to_string(e.blocs) + " bloc(s) au lieu de 2");
+    if (e.blocs != 2) {
+        Refuser(std::to_string(e.blocs) + " bloc(s) au lieu de 2");
+        return false;
+    }
     depot::OptionsImport options;
     options.nomOctets = e.nom;
     options.garderHomonymes = true;
     const depot::BilanImport b = depot::ImporterOctets(e.octets, options);
-    if (b.issue != depot::Issue::Importe && !b.ecrit) return Refuser(b.raison);
+    if (b.issue != depot::Issue::Importe && !b.ecrit) {
+        Refuser(b.raison);
+        return false;
+    }
     AfficherSurNom("SAVE de « ", e.nom,
                    " » enregistré : entrée " + std::to_string(b.enreg) + ", fichier " + NomDOS(b.index) +
                        (b.ecrit ? ", mais " + b.raison : ""));
@@ -133,6 +146,7 @@ void Enregistrer() {
                        e.nom.substr(0, cat::kLongueurNom), " », par lesquels le LOAD le trouve");
     for (const std::string& n : b.gardes)
         AfficherSurNom("Version précédente gardée sous le nom « ", n, " »");
+    return true;
 }
 
 }  // namespace
@@ -146,32 +160,28 @@ uint8_t JugerBloc(const std::vector<uint8_t>& o) {
     return plat::kResultatPasse;
 }
 
-// WOPEN's fields come in one stream ending with SI: the type byte, the name's length, the name.
-// They are read until that SI or until the DAI falls silent, so that a damaged length never
-// leaves the PC waiting for bytes the DAI will not send; a WOPEN whose length does not match
-// what came before its SI is refused.
+// WOPEN's fields come in one stream: the type byte, the name's length, the name, and their
+// checksum; the PC answers with a result byte ('0' taken, kResultatRefuse refused) before the
+// DAI's SI. They are read up to the count the length gives or until the DAI falls silent, so
+// that a damaged length never leaves the PC waiting for bytes the DAI will not send, and a field
+// changed on the way fails the checksum: nothing is stored under a wrong name or type.
 void ServirWopen() {
     TraceEchange(kRecu, kRequete, "WOPEN");
     std::vector<uint8_t> champs;
-    bool si = false;
-    for (;;) {
+    // The type and the length, then as many bytes as the length gives and the checksum.
+    const auto attendus = [&champs] { return champs.size() < 2 ? size_t{2} : 3u + champs[1]; };
+    while (champs.size() < attendus()) {
         const OctetLu o = LireAvantSilence();
         if (o.lu == Lu::Fini) return;
-        if (o.lu == Lu::Silence) {
-            si = !champs.empty() && champs.back() == kSI;
-            break;
-        }
+        if (o.lu == Lu::Silence) break;
         champs.push_back(o.octet);
-        if (champs.size() >= 2 && champs.size() == champs[1] + 3u && o.octet == kSI) {
-            si = true;
-            break;
-        }
     }
+    const bool complet = champs.size() >= 2 && champs.size() == attendus();
     const uint8_t type = champs.empty() ? 0 : champs[0];
-    const size_t finNom = champs.size() - (si ? 1 : 0);
+    // Without its full count, the last byte that came is taken for the checksum.
+    const size_t finNom = complet ? champs.size() - 1 : std::max<size_t>(champs.size(), 3) - 1;
     const std::string nom =
         finNom > 2 ? std::string(champs.begin() + 2, champs.begin() + static_cast<long>(finNom)) : "";
-    const bool complet = si && finNom >= 2 && nom.size() == champs[1];
     if (!champs.empty()) TraceEchange(kRecu, kRequete, "Type (0x" + plat::Hexa2(type) + ")");
     TraceEchange(kRecu, kRequete, "NomFic (" + nom + ")");
     EtatSauvegarde& e = Etat();
@@ -182,15 +192,18 @@ void ServirWopen() {
     e.octets.push_back(type);
     AjouterBloc(e.octets, std::vector<uint8_t>(nom.begin(), nom.end()));
     AfficherSurNom("SAVE du DAI : « ", nom, " », " + fdai::TexteType(type));
-    if (!complet) {
-        Refuser(!si          ? "WOPEN sans son SI"
-                : finNom < 2 ? "WOPEN incomplet"
-                             : "longueur du nom (" + std::to_string(champs[1]) + ") autre que les " +
-                                   std::to_string(nom.size()) + " octets reçus avant SI");
+    if (champs.size() < 3) {
+        Refuser("WOPEN incomplet");
+    } else if (!complet) {
+        Refuser("longueur du nom (" + std::to_string(champs[1]) + ") autre que les " + std::to_string(nom.size()) +
+                " octets reçus");
+    } else if (Somme(champs.data(), champs.size() - 1) != champs.back()) {
+        Refuser("checksum de WOPEN erroné (type, longueur ou nom changé en route)");
     } else if (!fdai::TypeConnu(type)) {
         Refuser(fdai::TexteType(type) + " inconnu");
     }
-    si ? ConclureDial() : ArreterSansSI();
+    Repondre(e.refuse ? plat::kResultatRefuse : plat::kResultatPasse);
+    FermerEcriture();
 }
 
 void ServirWblk() {
@@ -220,20 +233,21 @@ void ServirWblk() {
         e.octets.insert(e.octets.end(), flux->begin(), flux->end());
         ++e.blocs;
     }
-    dai::EnvoyerOctet(resultat);
-    TraceEchange(kEnvoye, kRequete, plat::Cp437("Résultat (") + static_cast<char>(resultat) + ")");
+    Repondre(resultat);
     FermerEcriture();
 }
 
 void ServirWclose() {
     TraceEchange(kRecu, kRequete, "WCLOSE");
     EtatSauvegarde& e = Etat();
+    bool stocke = false;
     if (!e.ouvert) {
         plat::AfficherLigne(plat::Cp437("WCLOSE sans fichier ouvert en écriture : rien à enregistrer"));
     } else if (!e.refuse) {
-        Enregistrer();
+        stocke = Enregistrer();
     }
     e = EtatSauvegarde{};
+    Repondre(stocke ? plat::kResultatPasse : plat::kResultatRefuse);
     FermerEcriture();
 }
 

@@ -15,7 +15,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "base/protocole_dai.h"
 #include "host/link/chargeur_dai.h"
@@ -115,103 +117,175 @@ inline constexpr std::array<uint8_t, kTailleSuite> kSuiteRapide02EC = {
 static_assert(plat::kResultatPasse < plat::kResultatLongueur && plat::kResultatPasse < plat::kResultatBlocFaux &&
               plat::kResultatPasse < plat::kResultatDebordement);  // the CPI above
 
-// The write calls, after the block's result (from 0x158). The installer's call of the firmware at
-// kAppelInstallation goes to the first routine here, which points WOPEN, WBLK and WCLOSE at the
-// loader and then goes on to that firmware routine. The DAI streams what it writes, computing the
-// checksums as it sends; the PC answers each block with a result byte before the SI. The ROM's
-// callers check no error, so the loader only makes sure a refused SAVE still ends.
+// Builds a piece of 8080 code for origin 0x02EC at image offset `base`, and notes where its
+// address words are, so that the builds for the other origins move exactly those. Ici() holds
+// each label where the code that jumps to it expects it: a label out of place stops the build.
+template <size_t N>
+struct Code8080 {
+    int base = 0;
+    std::array<uint8_t, N> octets{};
+    std::array<uint16_t, 64> mots{};
+    size_t n = 0;
+    size_t nMots = 0;
+
+    constexpr Code8080& O(std::initializer_list<uint8_t> b) {
+        for (uint8_t o : b)
+            octets[n++] = o;
+        return *this;
+    }
+    // An opcode and the address of image offset `cible`, moved with the origin.
+    constexpr Code8080& A(uint8_t op, int cible) {
+        octets[n++] = op;
+        mots[nMots++] = static_cast<uint16_t>(base + static_cast<int>(n));
+        return O({Bas(cible), Haut(cible)});
+    }
+    // An opcode and a fixed address (the firmware's, the interface's).
+    constexpr Code8080& F(uint8_t op, uint16_t adresse) {
+        return O({op, static_cast<uint8_t>(adresse & 0xFF), static_cast<uint8_t>(adresse >> 8)});
+    }
+    constexpr Code8080& Ici(int offset) {
+        if (base + static_cast<int>(n) != offset) throw "label out of place";
+        return *this;
+    }
+};
+
+// 8080 opcodes used below.
+inline constexpr uint8_t kCALL = 0xCD, kJMP = 0xC3, kJZ = 0xCA, kJNZ = 0xC2, kJC = 0xDA, kCNZ = 0xC4, kLDA = 0x3A,
+                         kSTA = 0x32, kLXIH = 0x21, kSHLD = 0x22;
+// The normal image's send of A (its offset, 03DFh at 0x02EC).
+inline constexpr int kEnvoyer = 0x0F3;  // 03DFh
+
+// The write calls' helpers, after the block's result (from 0x158). Every wait of a write call
+// has a limit of about 7 s (4 x 65536 turns of 54 cycles at 2 MHz), longer than the PC's second
+// of quiet before it gives a dialogue up and than its store step. A wait that runs out marks the
+// line lost for the rest of the SAVE: the calls after it send nothing and wait for nothing, and
+// only count, so that each still returns what its caller expects (HL past the name or the block,
+// the checksums); the next WOPEN starts afresh. The PC answers each write dialogue with a result
+// byte before the SI: '0' taken, anything else refused, which the SAVE remembers too.
 inline constexpr int kDebutEcriture = kDebutSuite + static_cast<int>(kSuiteRapide02EC.size());
 inline constexpr int kAppelInstallation = 0x059;  // CALL 0DEB8h in the installer
-inline constexpr int kCrochet = kDebutEcriture;  // sets the write vectors
-inline constexpr int kEnvoiSomme = kCrochet + 0x15;
-inline constexpr int kWopen = kEnvoiSomme + 0x07;
-inline constexpr int kWblk = kWopen + 0x2D;
-inline constexpr int kWclose = kWblk + 0x3B;
+inline constexpr int kEnvoiSomme = kDebutEcriture;  // send A unless the line is lost, add it to B's sum
+inline constexpr int kEnvoiNom = kEnvoiSomme + 0x13;  // the same, and add it to C's sum too
+inline constexpr int kRecevoirBorne = kEnvoiNom + 0x09;  // A = the PC's byte, carry when none came
+inline constexpr int kAttendreBorne = kRecevoirBorne + 0x30;  // waits for the byte A, carry when none
+inline constexpr int kOuvrirBorne = kAttendreBorne + 0x0F;  // ENQ, the ACK, SO; carry when no ACK
+inline constexpr int kFermerBorne = kOuvrirBorne + 0x17;  // SI, the ACK; carry when no ACK
+inline constexpr int kResultatEcrit = kFermerBorne + 0x0A;  // the PC's result byte, then the close
+inline constexpr int kMarquerRefus = kResultatEcrit + 0x0C;
+inline constexpr uint8_t kToursLimite = 4;  // the limit, in 65536 turns of 54 cycles
 
-// clang-format off
-inline constexpr std::array<uint8_t, kTailleEcriture> kEcritureRapide02EC = {
-    // the write vectors (0x158)
-    0x21, Bas(kWopen), Haut(kWopen),    // LXI  H,WOPEN
-    0x22, 0xC6, 0x02,                   // SHLD 02C6h
-    0x21, Bas(kWblk), Haut(kWblk),      // LXI  H,WBLK
-    0x22, 0xC9, 0x02,                   // SHLD 02C9h
-    0x21, Bas(kWclose), Haut(kWclose),  // LXI  H,WCLOSE
-    0x22, 0xCC, 0x02,                   // SHLD 02CCh
-    0xC3, 0xB8, 0xDE,                   // JMP  0DEB8h       the firmware routine the installer called
-    // send A, add it to the sum in B (0x16D)
-    0xCD, 0xDF, 0x03,                   // CALL 03DFh        sent (A kept)
-    0xA8,                               // XRA  B
-    0x07,                               // RLC
-    0x47,                               // MOV  B,A
-    0xC9,                               // RET
-    // WOPEN (0x174): A the type byte, HL the name (its length, then its characters)
-    0xC5,                               // PUSH B
-    0x4F,                               // MOV  C,A
-    0xCD, 0x05, 0x04,                   // CALL 0405h        open a dialogue
-    0x3E, plat::kWOPEN,                 // MVI  A,06h
-    0xCD, 0xDF, 0x03,                   // CALL 03DFh
-    0x79,                               // MOV  A,C
-    0xCD, 0xDF, 0x03,                   // CALL 03DFh        the type byte
-    0x5E,                               // MOV  E,M
-    0x16, 0x00,                         // MVI  D,00h        DE = the name's length
-    0x23,                               // INX  H
-    0x7B,                               // MOV  A,E
-    0xCD, 0xDF, 0x03,                   // CALL 03DFh
-    0x4B,                               // MOV  C,E
-    0x06, 0x56,                         // MVI  B,56h
-    0x79,                               // MOV  A,C          (0x18D)
-    0xB7,                               // ORA  A
-    0xCA, Bas(kWopen + 0x27), Haut(kWopen + 0x27),  // JZ   the close
-    0x7E,                               // MOV  A,M
-    0xCD, Bas(kEnvoiSomme), Haut(kEnvoiSomme),      // CALL send and sum
-    0x23,                               // INX  H
-    0x0D,                               // DCR  C
-    0xC3, Bas(kWopen + 0x19), Haut(kWopen + 0x19),  // JMP  0x18D
-    0xCD, 0x15, 0x04,                   // CALL 0415h        close the dialogue (0x19B)
-    0x78,                               // MOV  A,B          the name block's checksum; HL past the name
-    0xC1,                               // POP  B
-    0xC9,                               // RET
-    // WBLK (0x1A1): HL the first byte, DE the length
-    0xC5,                               // PUSH B
-    0xD5,                               // PUSH D
-    0xCD, 0x05, 0x04,                   // CALL 0405h
-    0x3E, plat::kWBLK,                  // MVI  A,07h
-    0xCD, 0xDF, 0x03,                   // CALL 03DFh
-    0x3E, 0x06,                         // MVI  A,06h
-    0xCD, 0xF5, 0x03,                   // CALL 03F5h        the PC is ready
-    0x06, 0x56,                         // MVI  B,56h
-    0x7A,                               // MOV  A,D
-    0xCD, Bas(kEnvoiSomme), Haut(kEnvoiSomme),      // CALL send and sum: length, high byte
-    0x7B,                               // MOV  A,E
-    0xCD, Bas(kEnvoiSomme), Haut(kEnvoiSomme),      // CALL send and sum: low byte
-    0x78,                               // MOV  A,B
-    0xCD, 0xDF, 0x03,                   // CALL 03DFh        the length checksum
-    0x06, 0x56,                         // MVI  B,56h
-    0x7A,                               // MOV  A,D          (0x1C0)
-    0xB3,                               // ORA  E
-    0xCA, Bas(kWblk + 0x2D), Haut(kWblk + 0x2D),    // JZ   the block checksum
-    0x7E,                               // MOV  A,M
-    0xCD, Bas(kEnvoiSomme), Haut(kEnvoiSomme),      // CALL send and sum
-    0x23,                               // INX  H
-    0x1B,                               // DCX  D
-    0xC3, Bas(kWblk + 0x1F), Haut(kWblk + 0x1F),    // JMP  0x1C0
-    0x78,                               // MOV  A,B          (0x1CE)
-    0xCD, 0xDF, 0x03,                   // CALL 03DFh        the block checksum
-    0xCD, 0xEC, 0x02,                   // CALL 02ECh        the PC's result byte
-    0xCD, 0x15, 0x04,                   // CALL 0415h        close the dialogue
-    0x78,                               // MOV  A,B          the block checksum; HL past the block
-    0xD1,                               // POP  D
-    0xC1,                               // POP  B
-    0xC9,                               // RET
-    // WCLOSE (0x1DC)
-    0xCD, 0x05, 0x04,                   // CALL 0405h
-    0x3E, plat::kWCLOSE,                // MVI  A,08h
-    0xCD, 0xDF, 0x03,                   // CALL 03DFh
-    0xCD, 0x15, 0x04,                   // CALL 0415h
-    0xAF,                               // XRA  A
-    0xC9,                               // RET
-};
-static_assert(kWclose + 0x0D - kDebutEcriture == kTailleEcriture);
+// Past the decoder: the routine that sets the write vectors (the installer's call of the
+// firmware at kAppelInstallation goes to it, and it goes on to that firmware routine), WOPEN,
+// WBLK, WCLOSE, the SAVE's failure told on the DAI's screen, and the SAVE's state.
+inline constexpr int kCrochet = kDebutEcriture + kTailleEcriture + 0x20 + kTailleDecodeur;
+inline constexpr int kWopen = kCrochet + 0x15;
+inline constexpr int kWblk = kWopen + 0x37;
+inline constexpr int kWclose = kWblk + 0x39;
+inline constexpr int kMessageEcriture = kWclose + 0x33;
+inline constexpr int kTexteEcriture = kMessageEcriture + 0x0F;
+// Shown when a SAVE was refused or its line lost: the program is still in memory.
+inline constexpr char kTexteEchec[] = "\rSAVE NON CONFIRME\r";
+inline constexpr int kEtatEcriture = kTexteEcriture + static_cast<int>(sizeof kTexteEchec);  // 0, 1 refused, 2 lost
+inline constexpr int kTailleFinEcriture = kEtatEcriture + 1 - kCrochet;
+inline constexpr uint16_t kSortieCaractere = 0x02DD;  // the firmware's vector: A on the screen
+
+constexpr Code8080<kTailleEcriture> EcritureAides() {
+    Code8080<kTailleEcriture> c;
+    c.base = kDebutEcriture;
+    // send A unless the line is lost, add it to B's sum (A = the new sum)
+    c.Ici(kEnvoiSomme).O({0xF5});                // PUSH PSW
+    c.A(kLDA, kEtatEcriture).O({0xE6, 0x02});    // LDA ETAT; ANI 02h
+    c.A(kJNZ, kEnvoiSomme + 0x0E);               // JNZ  not sent
+    c.O({0xF1}).A(kCALL, kEnvoyer).O({0xF5});    // POP PSW; CALL 03DFh; PUSH PSW
+    c.Ici(kEnvoiSomme + 0x0E).O({0xF1, 0xA8, 0x07, 0x47, 0xC9});  // POP PSW; XRA B; RLC; MOV B,A; RET
+    // the same for a name byte, whose own sum is in C
+    c.Ici(kEnvoiNom).O({0xF5}).A(kCALL, kEnvoiSomme);  // PUSH PSW; CALL
+    c.O({0xF1, 0xA9, 0x07, 0x4F, 0xC9});               // POP PSW; XRA C; RLC; MOV C,A; RET
+    // the PC's next byte within the limit: A and carry clear, or carry set and the line lost
+    c.Ici(kRecevoirBorne).A(kLDA, kEtatEcriture).O({0xE6, 0x02, 0x37, 0xC0});  // ANI 02h; STC; RNZ
+    c.O({0xE5, 0xC5, 0x06, kToursLimite, 0x21, 0x00, 0x00});  // PUSH H; PUSH B; MVI B,n; LXI H,0
+    c.Ici(kRecevoirBorne + 0x0E).F(kLDA, 0xFF03).O({0xE6, 0x08});  // status; ANI 08h: a byte waits
+    c.A(kJNZ, kRecevoirBorne + 0x29);
+    c.O({0x2B, 0x7C, 0xB5}).A(kJNZ, kRecevoirBorne + 0x0E);  // DCX H; MOV A,H; ORA L
+    c.O({0x05}).A(kJNZ, kRecevoirBorne + 0x0E);              // DCR B
+    c.O({0x3E, 0x02}).A(kSTA, kEtatEcriture).O({0x37});      // MVI A,2; STA ETAT; STC
+    c.A(kJMP, kRecevoirBorne + 0x2D);
+    c.Ici(kRecevoirBorne + 0x29).F(kLDA, 0xFF00).O({0xB7});  // the byte; ORA A: carry clear
+    c.Ici(kRecevoirBorne + 0x2D).O({0xC1, 0xE1, 0xC9});      // POP B; POP H; RET
+    // waits for the byte A, dropping any other; carry when the limit passed (A kept)
+    c.Ici(kAttendreBorne).O({0xC5, 0x47});                    // PUSH B; MOV B,A
+    c.Ici(kAttendreBorne + 0x02).A(kCALL, kRecevoirBorne);
+    c.A(kJC, kAttendreBorne + 0x0C).O({0xB8}).A(kJNZ, kAttendreBorne + 0x02);  // CMP B
+    c.Ici(kAttendreBorne + 0x0C).O({0x78, 0xC1, 0xC9});       // MOV A,B; POP B; RET
+    // the dialogue's open: ENQ, the PC's ACK, SO; carry when the line is lost
+    c.Ici(kOuvrirBorne).A(kLDA, kEtatEcriture).O({0xE6, 0x02, 0x37, 0xC0});  // ANI 02h; STC; RNZ
+    c.O({0x3E, plat::kENQ}).A(kCALL, kEnvoyer);
+    c.O({0x3E, plat::kACK}).A(kCALL, kAttendreBorne).O({0xD8});  // RC
+    c.O({0x3E, plat::kSO}).A(kJMP, kEnvoyer);                     // carry clear, kept by the send
+    // the dialogue's close: SI, the PC's ACK; carry when it did not come
+    c.Ici(kFermerBorne).O({0x3E, plat::kSI}).A(kCALL, kEnvoyer);
+    c.O({0x3E, plat::kACK}).A(kJMP, kAttendreBorne);
+    // the PC's result byte, then the close; nothing when the line is lost (the PC gives the
+    // dialogue up once the line is quiet)
+    c.Ici(kResultatEcrit).A(kCALL, kRecevoirBorne).O({0xD8, 0xFE, plat::kResultatPasse});  // RC; CPI '0'
+    c.A(kCNZ, kMarquerRefus).A(kJMP, kFermerBorne);
+    c.Ici(kMarquerRefus).A(kLDA, kEtatEcriture).O({0xF6, 0x01}).A(kSTA, kEtatEcriture).O({0xC9});
+    c.Ici(kDebutEcriture + kTailleEcriture);
+    return c;
+}
+inline constexpr auto kEcritureAides = EcritureAides();
+
+constexpr Code8080<kTailleFinEcriture> EcritureAppels() {
+    Code8080<kTailleFinEcriture> c;
+    c.base = kCrochet;
+    c.A(kLXIH, kWopen).F(kSHLD, 0x02C6).A(kLXIH, kWblk).F(kSHLD, 0x02C9).A(kLXIH, kWclose).F(kSHLD, 0x02CC);
+    c.F(kJMP, 0xDEB8);  // the firmware routine the installer called
+    // WOPEN: A the type byte, HL the name (its length, then its characters). The PC gets the
+    // type, the length, the name and their checksum, and answers. Out: HL past the name, DE its
+    // length, A the name block's checksum, BC kept.
+    c.Ici(kWopen).O({0xC5, 0x4F, 0xAF}).A(kSTA, kEtatEcriture);  // PUSH B; MOV C,A; XRA A: a new SAVE
+    c.A(kCALL, kOuvrirBorne).O({0x3E, plat::kWOPEN}).A(kCALL, kEnvoiSomme);
+    c.O({0x06, 0x56, 0x79}).A(kCALL, kEnvoiSomme);  // MVI B,56h; MOV A,C: the type
+    c.O({0x5E, 0x16, 0x00, 0x23, 0x7B}).A(kCALL, kEnvoiSomme);  // MOV E,M; MVI D,0; INX H; MOV A,E
+    c.O({0x0E, 0x56, 0x53});                                     // MVI C,56h; MOV D,E: D counts
+    c.Ici(kWopen + 0x1F).O({0x7A, 0xB7}).A(kJZ, kWopen + 0x2D);  // MOV A,D; ORA A
+    c.O({0x7E}).A(kCALL, kEnvoiNom).O({0x23, 0x15}).A(kJMP, kWopen + 0x1F);  // MOV A,M; INX H; DCR D
+    c.Ici(kWopen + 0x2D).O({0x78}).A(kCALL, kEnvoiSomme);  // MOV A,B: the fields' checksum
+    c.A(kCALL, kResultatEcrit).O({0x79, 0xC1, 0xC9});      // MOV A,C; POP B; RET
+    // WBLK: HL the first byte, DE the length. Out: HL past the block, A its checksum, BC and DE kept.
+    c.Ici(kWblk).O({0xC5, 0xD5}).A(kCALL, kOuvrirBorne);  // PUSH B; PUSH D
+    c.O({0x3E, plat::kWBLK}).A(kCALL, kEnvoiSomme);
+    c.O({0x3E, plat::kACK}).A(kCALL, kAttendreBorne);  // the PC is ready
+    c.O({0x06, 0x56, 0x7A}).A(kCALL, kEnvoiSomme);     // MVI B,56h; MOV A,D: length, high byte
+    c.O({0x7B}).A(kCALL, kEnvoiSomme);                 // low byte
+    c.O({0x78}).A(kCALL, kEnvoiSomme);                 // the length checksum
+    c.O({0x06, 0x56});
+    c.Ici(kWblk + 0x1F).O({0x7A, 0xB3}).A(kJZ, kWblk + 0x2D);  // MOV A,D; ORA E
+    c.O({0x7E}).A(kCALL, kEnvoiSomme).O({0x23, 0x1B}).A(kJMP, kWblk + 0x1F);  // MOV A,M; INX H; DCX D
+    c.Ici(kWblk + 0x2D).O({0x78, 0xF5}).A(kCALL, kEnvoiSomme);  // MOV A,B; PUSH PSW: the block checksum
+    c.A(kCALL, kResultatEcrit).O({0xF1, 0xD1, 0xC1, 0xC9});     // POP PSW; POP D; POP B; RET
+    // WCLOSE: the PC answers whether it stored the file; a SAVE refused or cut off says so on the
+    // screen. Out: A = 0, the other registers kept.
+    c.Ici(kWclose).O({0xC5, 0xD5, 0xE5}).A(kCALL, kOuvrirBorne).A(kJC, kWclose + 0x24);
+    c.O({0x3E, plat::kWCLOSE}).A(kCALL, kEnvoyer);
+    c.A(kCALL, kRecevoirBorne).A(kJC, kWclose + 0x24);
+    c.O({0xFE, plat::kResultatPasse}).A(kCNZ, kMarquerRefus);  // CPI '0'
+    // the verdict is known: a close lost now changes nothing
+    c.A(kLDA, kEtatEcriture).O({0xF5}).A(kCALL, kFermerBorne).O({0xF1}).A(kJMP, kWclose + 0x27);
+    c.Ici(kWclose + 0x24).A(kLDA, kEtatEcriture);
+    c.Ici(kWclose + 0x27).O({0xB7}).A(kCNZ, kMessageEcriture);  // ORA A
+    c.O({0xAF}).A(kSTA, kEtatEcriture).O({0xE1, 0xD1, 0xC1, 0xC9});  // XRA A; STA ETAT; POP H, D, B; RET
+    // the failure's text on the screen, through the firmware's character output
+    c.Ici(kMessageEcriture).A(kLXIH, kTexteEcriture);
+    c.Ici(kMessageEcriture + 0x03).O({0x7E, 0xB7, 0xC8, 0xE5}).F(kCALL, kSortieCaractere);  // MOV A,M; ORA A; RZ
+    c.O({0xE1, 0x23}).A(kJMP, kMessageEcriture + 0x03);                                   // POP H; INX H
+    c.Ici(kTexteEcriture);
+    for (char t : kTexteEchec)
+        c.O({static_cast<uint8_t>(t)});
+    c.Ici(kEtatEcriture).O({0x00});
+    return c;
+}
+inline constexpr auto kEcritureAppels = EcritureAppels();
 
 // A block refused at once leaves the PC streaming until it reads the result byte, and the bytes
 // already on their way keep coming after it has dropped the rest. Any of them may be an ACK (06h),
@@ -243,27 +317,34 @@ inline constexpr std::array<uint8_t, 0x20> kVidageRapide02EC = {
 // The compressed block's code, after everything else so that nothing before it moves.
 inline constexpr int kDebutDecodeur = kVidage + static_cast<int>(kVidageRapide02EC.size());
 inline constexpr int kSautDecodeur = 0x0AB;  // RBLK's JNZ after the length checksum
-inline constexpr int kTailleChargeurRapide = kDebutDecodeur + kTailleDecodeur;
+inline constexpr int kTailleChargeurRapide = kDebutDecodeur + kTailleDecodeur + kTailleFinEcriture;
 using ImageRapide = std::array<uint8_t, kTailleChargeurRapide>;
 
 // Offsets of the address words of the fast build: those of the normal build outside RBLK, RBLK's
 // own, and those of the code after the normal image.
-inline constexpr std::array<uint16_t, 80> kMotsRelogesAvantDecodeur = {
-    0x006, 0x010, 0x018, 0x01E, 0x022, 0x026, 0x02E, 0x031, 0x037, 0x03D, 0x043, 0x05A, 0x061, 0x066, 0x06A, 0x072,
-    0x078, 0x07C, 0x081, 0x086, 0x08D, 0x092, 0x097, 0x09D, 0x0A1, 0x0A5, 0x0AC, 0x0B1, 0x0B9, 0x0BC, 0x0BF, 0x0C9,
-    0x0E4, 0x0E9, 0x0EC, 0x0FA, 0x105, 0x10E, 0x113, 0x11C, 0x121, 0x126, 0x12D, 0x132, 0x13B, 0x142, 0x147, 0x14E,
-    0x151, 0x159, 0x15F, 0x165, 0x16E, 0x177, 0x17C, 0x180, 0x188, 0x190, 0x194, 0x199, 0x19C, 0x1A4, 0x1A9, 0x1AE,
-    0x1B4, 0x1B8, 0x1BC, 0x1C3, 0x1C7, 0x1CC, 0x1D0, 0x1D3, 0x1D6, 0x1DD, 0x1E2, 0x1E5, 0x1F4, 0x1FA, 0x200, 0x207,
+inline constexpr std::array<uint16_t, 53> kMotsRelogesAvantDecodeur = {
+    0x006, 0x010, 0x018, 0x01E, 0x022, 0x026, 0x02E, 0x031, 0x037, 0x03D, 0x043, 0x05A, 0x061, 0x066,
+    0x06A, 0x072, 0x078, 0x07C, 0x081, 0x086, 0x08D, 0x092, 0x097, 0x09D, 0x0A1, 0x0A5, 0x0AC, 0x0B1,
+    0x0B9, 0x0BC, 0x0BF, 0x0C9, 0x0E4, 0x0E9, 0x0EC, 0x0FA, 0x105, 0x10E, 0x113, 0x11C, 0x121, 0x126,
+    0x12D, 0x132, 0x13B, 0x142, 0x147, 0x14E, 0x151, 0x1F4, 0x1FA, 0x200, 0x207,
 };
 // clang-format on
 
-constexpr std::array<uint16_t, kMotsRelogesAvantDecodeur.size() + kMotsDecodeur.size()> MotsRelogesRapide() {
-    std::array<uint16_t, kMotsRelogesAvantDecodeur.size() + kMotsDecodeur.size()> mots{};
+static_assert(kCrochet == kDebutDecodeur + kTailleDecodeur);
+
+constexpr auto MotsRelogesRapide() {
+    std::array<uint16_t,
+               kMotsRelogesAvantDecodeur.size() + kMotsDecodeur.size() + kEcritureAides.nMots + kEcritureAppels.nMots>
+        mots{};
     size_t i = 0;
     for (uint16_t m : kMotsRelogesAvantDecodeur)
         mots[i++] = m;
+    for (size_t j = 0; j < kEcritureAides.nMots; ++j)
+        mots[i++] = kEcritureAides.mots[j];
     for (uint16_t m : kMotsDecodeur)
         mots[i++] = static_cast<uint16_t>(kDebutDecodeur + m);
+    for (size_t j = 0; j < kEcritureAppels.nMots; ++j)
+        mots[i++] = kEcritureAppels.mots[j];
     return mots;
 }
 inline constexpr auto kMotsRelogesRapide = MotsRelogesRapide();
@@ -280,12 +361,14 @@ constexpr ImageRapide ComposerRapide() {
     for (int i = kDebutSuite; i < kDebutEcriture; ++i)
         image[i] = kSuiteRapide02EC[i - kDebutSuite];
     for (int i = kDebutEcriture; i < kVidage; ++i)
-        image[i] = kEcritureRapide02EC[i - kDebutEcriture];
+        image[i] = kEcritureAides.octets[i - kDebutEcriture];
     for (int i = kVidage; i < kDebutDecodeur; ++i)
         image[i] = kVidageRapide02EC[i - kVidage];
     constexpr auto decodeur = SectionDecodeur(kDebutDecodeur);
-    for (int i = kDebutDecodeur; i < kTailleChargeurRapide; ++i)
+    for (int i = kDebutDecodeur; i < kCrochet; ++i)
         image[i] = decodeur[i - kDebutDecodeur];
+    for (int i = kCrochet; i < kTailleChargeurRapide; ++i)
+        image[i] = kEcritureAppels.octets[i - kCrochet];
     image[kSautDecodeur + 1] = Bas(kDebutDecodeur);
     image[kSautDecodeur + 2] = Haut(kDebutDecodeur);
     image[kAppelInstallation + 1] = Bas(kCrochet);

@@ -171,8 +171,8 @@ TEST(SauvegardeE2e, SaveEtWReviennentParLoadEtLaSecondeVersionEstServie) {
 // A byte garbled on the way to the PC: the block is refused ('2'), the next one is answered '4'
 // so that the DAI's SAVE ends; nothing is added. The next SAVE of the same file is stored.
 // A byte the DAI sends inverted on the way: a data byte fails its block; WOPEN's name length
-// (byte 5: ENQ, SO, code, type, length) no longer matches the name before SI, and kestran,
-// which waits for no more than the DAI sends, refuses the file and answers every call.
+// (byte 5: ENQ, SO, code, type, length) no longer matches the name, and kestran, which waits for
+// no more than the DAI sends, refuses the file and answers every call.
 TEST(SauvegardeE2e, OctetFausseRienNestAjoutePuisLaSauvegardeSuivantePasse) {
     struct Cas {
         const char* nom;
@@ -180,9 +180,9 @@ TEST(SauvegardeE2e, OctetFausseRienNestAjoutePuisLaSauvegardeSuivantePasse) {
         const char* resultats;  // of the two WBLKs
         const char* ligne;      // still on the page once the SAVE is over ("": scrolled past)
     } cas[] = {
-        // WOPEN: ENQ, SO, code, type, length, 3 letters, SI; WBLK: ENQ, SO, code, 3 length bytes;
-        // then the fifth data byte.
-        {"octet de données", 9 + 3 + 3 + 5, "24", "rien n'est ajout"},
+        // WOPEN: ENQ, SO, code, type, length, 3 letters, their checksum, SI; WBLK: ENQ, SO, code,
+        // 3 length bytes; then the fifth data byte.
+        {"octet de données", 10 + 3 + 3 + 5, "24", "rien n'est ajout"},
         // Both blocks answered '4': the file was refused at WOPEN.
         {"longueur du nom", 5, "44", ""},
     };
@@ -203,6 +203,8 @@ TEST(SauvegardeE2e, OctetFausseRienNestAjoutePuisLaSauvegardeSuivantePasse) {
         ASSERT_TRUE(r);
         EXPECT_EQ((*r)["resultats"].s, c.resultats);
         EXPECT_EQ((*r)["erreur"].s, "");
+        // WCLOSE's answer told the DAI that nothing was stored.
+        EXPECT_EQ((*r)["ecran"].s, dai::kTexteEchec);
         if (*c.ligne) {
             EXPECT_TRUE(AttendreTexte(s.tmux, c.ligne, 10)) << Ecran(s.tmux);
         }

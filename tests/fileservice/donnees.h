@@ -37,6 +37,18 @@ inline Octets Bloc(const Octets& donnees) {
     return b;
 }
 
+// WOPEN's fields as the DAI sends them: the type, the name's length, the name, their checksum;
+// `longueur` (0-255) is the length byte as it arrives when the line changed it, after the sum.
+inline Octets ChampsWopen(uint8_t type, const std::string& nom, int longueur = -1) {
+    Octets c(2 + nom.size());
+    c[0] = type;
+    c[1] = static_cast<uint8_t>(nom.size());
+    std::copy(nom.begin(), nom.end(), c.begin() + 2);
+    c.push_back(static_cast<uint8_t>(Checksum(c)));
+    if (longueur >= 0) c[1] = static_cast<uint8_t>(longueur);
+    return c;
+}
+
 // The type byte, the leading block, then the data blocks.
 inline Octets Fichier(const std::vector<Octets>& blocs, uint8_t type = '1') {
     Octets f = {type};

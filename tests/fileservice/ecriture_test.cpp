@@ -9,6 +9,7 @@
 #include <set>
 
 #include "base/cp437.h"
+#include "base/protocole_dai.h"
 #include "catalogue/noyau.h"
 #include "platform/fichier.h"
 #include "tests/fileservice/banc_service.h"
@@ -17,15 +18,18 @@ namespace essai {
 namespace {
 
 // One step of a write call: the bytes the DAI sends, then the PC's byte it waits for (-1: any).
+// `goutte`: more bytes sent after them, one every kPasGoutte, as a DAI still streaming.
 struct Pas {
     Octets envoi;
     int attendu;
+    Octets goutte = {};
 };
 // A call opens its dialogue with ENQ; its first step goes once the PC's ACK came. `perdus` are
 // the PC's bytes of the call (counted from 0) that never reach the DAI.
 struct Appel {
     std::vector<Pas> pas;
     std::set<int> perdus;
+    bool wclose = false;
 };
 
 // The DAI's side: it waits for each answer until its own time limit, then goes on with its next
@@ -33,11 +37,16 @@ struct Appel {
 class DaiQuiSauve {
 public:
     static constexpr double kDelai = 3.0;
+    static constexpr double kPasGoutte = 0.3;
     explicit DaiQuiSauve(std::vector<Appel> appels) : appels_(std::move(appels)) {}
 
     std::function<void()> echap;
-    Octets resultats;  // the bytes received where any byte was awaited: the blocks' results
-    int abandons = 0;  // answers awaited past the time limit
+    Octets resultats;              // the bytes received where any byte was awaited: the PC's results
+    std::string verdicts;          // the PC's answers to WCLOSE: '0' stored
+    std::vector<double> instants;  // when each of `resultats` came
+    std::vector<size_t> restes;    // how many bytes were still to trickle then
+    double finGoutte = 0;          // when the last trickled byte went
+    int abandons = 0;              // answers awaited past the time limit
     bool Fini() const { return suivant_ >= appels_.size(); }
 
     Octets Demarrer(double t) {
@@ -52,13 +61,26 @@ public:
         } else {
             const int attendu = pas[static_cast<size_t>(pas_)].attendu;
             if (attendu >= 0 && octet != attendu) return {};
-            if (attendu < 0) resultats.push_back(octet);
+            if (attendu < 0) {
+                resultats.push_back(octet);
+                instants.push_back(t);
+                restes.push_back(goutte_.size());
+            }
+            if (attendu < 0 && appels_[suivant_].wclose) verdicts.push_back(static_cast<char>(octet));
         }
         dernier_ = t;
         if (static_cast<size_t>(++pas_) == pas.size()) return Suivant();
+        goutte_ = pas[static_cast<size_t>(pas_)].goutte;
         return pas[static_cast<size_t>(pas_)].envoi;
     }
     Octets Attendre(double t) {
+        if (!goutte_.empty()) {
+            if (t - dernier_ < kPasGoutte) return {};
+            dernier_ = finGoutte = t;
+            const uint8_t o = goutte_.front();
+            goutte_.erase(goutte_.begin());
+            return {o};
+        }
         if (Fini() || t - dernier_ < kDelai) return {};
         ++abandons;
         dernier_ = t;
@@ -76,6 +98,7 @@ private:
     }
 
     std::vector<Appel> appels_;
+    Octets goutte_;
     size_t suivant_ = 0;
     int pas_ = -1;
     int recus_ = 0;
@@ -84,17 +107,22 @@ private:
 
 constexpr int kACK = 6;
 
-Appel Wopen(const std::string& nom, int longueur = -1, bool si = true, uint8_t type = '1') {
-    Octets o = {14, 6, type, static_cast<uint8_t>(longueur < 0 ? nom.size() : static_cast<size_t>(longueur))};
-    o.insert(o.end(), nom.begin(), nom.end());
-    if (si) o.push_back(15);
-    return {{{o, kACK}}, {}};
+// WOPEN's fields and their checksum, the PC's answer, SI. `arrive` changes the fields on the way
+// (after the DAI summed them).
+Appel Wopen(const std::string& nom, int longueur = -1, bool si = true, uint8_t type = '1',
+            std::function<void(Octets&)> arrive = nullptr) {
+    Octets o = {14, 6};
+    Octets champs = ChampsWopen(type, nom, longueur);
+    if (arrive) arrive(champs);
+    o.insert(o.end(), champs.begin(), champs.end());
+    return {{{o, -1}, {si ? Octets{15} : Octets{}, kACK}}, {}};
 }
 Appel Wblk(const Octets& bloc, bool si = true, std::set<int> perdus = {}) {
     return {{{{14, 7}, kACK}, {bloc, -1}, {si ? Octets{15} : Octets{}, kACK}}, std::move(perdus)};
 }
+// The PC answers whether it stored the file, then SI.
 Appel Wclose(bool si = true, std::set<int> perdus = {}) {
-    return {{{si ? Octets{14, 8, 15} : Octets{14, 8}, kACK}}, std::move(perdus)};
+    return {{{{14, 8}, -1}, {si ? Octets{15} : Octets{}, kACK}}, std::move(perdus), true};
 }
 
 const Octets kAdresses = Bloc({0x00, 0x04});
@@ -167,58 +195,87 @@ TEST_F(Ecriture, UnOctetPerduOuFausseNeBloquePasEtLaSauvegardeSuivantePasse) {
         std::vector<std::string> noms;  // the catalogue once BIS is saved after
         std::string ligne;              // on the page
         int abandons;                   // the DAI's answers lost on the way: it waits its limit
+        const char* verdicts;           // the PC's answers to WCLOSE, BIS's last
     } cas[] = {
         {"longueur du nom trop grande",
          {Wopen("GARBLE", 9), Wblk(kAdresses), Wblk(kDonnees), Wclose()},
          {"BIS"},
          "longueur du nom (9) autre que les 6 octets",
-         0},
+         0,
+         "40"},
         {"longueur du nom trop petite",
          {Wopen("GARBLE", 3), Wblk(kAdresses), Wblk(kDonnees), Wclose()},
          {"BIS"},
-         "longueur du nom (3) autre que les 6 octets",
-         0},
+         plat::Cp437("checksum de WOPEN erroné"),
+         0,
+         "40"},
+        {"bit du nom inversé",
+         {Wopen("GARBLE", -1, true, '1', [](Octets& c) { c[4] ^= 0x01; }), Wblk(kAdresses), Wblk(kDonnees), Wclose()},
+         {"BIS"},
+         plat::Cp437("checksum de WOPEN erroné"),
+         0,
+         "40"},
+        {"type 0 devenu 1",
+         {Wopen("GARBLE", -1, true, '0', [](Octets& c) { c[0] = '1'; }), Wblk(kAdresses), Wblk(kDonnees), Wclose()},
+         {"BIS"},
+         plat::Cp437("checksum de WOPEN erroné"),
+         0,
+         "40"},
+        // The PC took the fields: the file is stored if the DAI goes on, as it said so.
         {"SI de WOPEN perdu",
          {Wopen("GARBLE", -1, false), Wblk(kAdresses), Wblk(kDonnees), Wclose()},
-         {"BIS"},
+         {"GARBLE", "BIS"},
          siPerdu,
-         1},
+         1,
+         "00"},
         {"ACK de WBLK perdu",
          {Wopen("GARBLE"), Wblk(kAdresses, true, {1}), Wblk(kDonnees), Wclose()},
          {"BIS"},
          plat::Cp437("bloc 1 non reçu"),
-         1},
+         1,
+         "40"},
         {"octet de longueur faussé",
          {Wopen("GARBLE"), Wblk(longueurFaussee), Wblk(kDonnees), Wclose()},
          {"BIS"},
          plat::Cp437("checksum de longueur erroné au bloc 1"),
-         0},
+         0,
+         "40"},
         {"SI de WBLK perdu",
          {Wopen("GARBLE"), Wblk(kAdresses, false), Wblk(kDonnees), Wclose()},
          {"GARBLE", "BIS"},
          siPerdu,
-         1},
+         1,
+         "00"},
         {"SI de WCLOSE perdu",
          Puis({Wopen("GARBLE"), Wblk(kAdresses), Wblk(kDonnees)}, {Wclose(false)}),
          {"GARBLE", "BIS"},
          siPerdu,
-         1},
+         1,
+         "00"},
         {"trois blocs",
          {Wopen("GARBLE"), Wblk(kAdresses), Wblk(kDonnees), Wblk(kDonnees), Wclose()},
          {"BIS"},
          "3 bloc(s) au lieu de 2",
-         0},
+         0,
+         "40"},
         {"type inconnu",
          {Wopen("GARBLE", -1, true, 'Z'), Wblk(kAdresses), Wblk(kDonnees), Wclose()},
          {"BIS"},
          "type 0x5A inconnu",
-         0},
-        {"second WCLOSE", Puis(Sauvegarde("GARBLE"), {Wclose()}), {"GARBLE", "BIS"}, "WCLOSE sans fichier ouvert", 0},
+         0,
+         "40"},
+        {"second WCLOSE",
+         Puis(Sauvegarde("GARBLE"), {Wclose()}),
+         {"GARBLE", "BIS"},
+         "WCLOSE sans fichier ouvert",
+         0,
+         "040"},
         {"ACK final de WCLOSE perdu",
-         {Wopen("GARBLE"), Wblk(kAdresses), Wblk(kDonnees), Wclose(true, {1})},
+         {Wopen("GARBLE"), Wblk(kAdresses), Wblk(kDonnees), Wclose(true, {2})},
          {"GARBLE", "BIS"},
          plat::Cp437("SAVE de « GARBLE » enregistré"),
-         1},
+         1,
+         "00"},
     };
     for (const Cas& c : cas) {
         std::filesystem::remove("TOC");
@@ -235,11 +292,30 @@ TEST_F(Ecriture, UnOctetPerduOuFausseNeBloquePasEtLaSauvegardeSuivantePasse) {
         // The DAI waits past its limit only where the PC's answer was lost, never for a byte the
         // PC held back.
         EXPECT_EQ(d.abandons, c.abandons) << c.nom;
+        // WCLOSE's answer says whether the file is stored, whatever came before it.
+        EXPECT_EQ(d.verdicts, c.verdicts) << c.nom;
         // The file stored as the DAI sent it: SI and ENQ bytes among its data are data.
         EXPECT_EQ(Lire(cat::NomDonnees(static_cast<int16_t>(c.noms.size()))),
                   Fichier({Bloc(Texte("BIS")), kAdresses, kDonnees}))
             << c.nom;
     }
+}
+
+// A block whose length checksum is wrong is answered only once the DAI has fallen silent: a DAI
+// still sending (its length said more) never takes the '1' while it sends, nor its SI's ACK.
+TEST_F(Ecriture, LongueurFausseJugeeApresLeSilenceDuDai) {
+    Octets longueurFaussee = kAdresses;
+    longueurFaussee[2] ^= 0x01;
+    Appel bloc = Wblk(longueurFaussee);
+    bloc.pas[1].goutte = Octets(8, 0x55);  // 2.4 s more of the block
+    DaiQuiSauve d(Puis({Wopen("GARBLE"), bloc, Wblk(kDonnees), Wclose()}, Sauvegarde("BIS")));
+    Servir(d);
+    EXPECT_TRUE(d.Fini());
+    ASSERT_GE(d.resultats.size(), 2u);
+    EXPECT_EQ(d.resultats[1], plat::kResultatLongueur);
+    EXPECT_EQ(d.restes[1], 0u);
+    EXPECT_GE(d.instants[1] - d.finGoutte, 1.0);
+    EXPECT_EQ(Noms(), (std::vector<std::string>{"BIS"}));
 }
 
 // The DAI's name bytes go into the catalogue as they came, whatever the screen makes of them, and
@@ -297,6 +373,20 @@ TEST_F(Ecriture, FlushDuCatalogueEnEchecApresLEcriture) {
     EXPECT_TRUE(Vu(plat::Cp437("peut-être pas été écrit"))) << banc.Page();
     EXPECT_TRUE(Vu(plat::Cp437("Version précédente gardée sous le nom « 2~MEM »"))) << banc.Page();
     EXPECT_FALSE(Vu(plat::Cp437("refusé"))) << banc.Page();
+    EXPECT_EQ(d.verdicts, "0");
+}
+
+int FauteSynchroDonnees(const std::string& nom) { return nom == cat::kFichierTOC ? 0 : ENOSPC; }
+
+// A store that cannot take the file: WCLOSE's answer says so, and the DAI shows it.
+TEST_F(Ecriture, StockageRefuseLeDitAuDai) {
+    plat::PoserFauteSynchro(FauteSynchroDonnees);
+    DaiQuiSauve d(Sauvegarde("MEM"));
+    Servir(d);
+    plat::PoserFauteSynchro(nullptr);
+    EXPECT_TRUE(Vu(plat::Cp437("SAVE de « MEM » refusé"))) << banc.Page();
+    EXPECT_EQ(d.verdicts, "4");
+    EXPECT_TRUE(Noms().empty());
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST(TextePage, Sauvegarde) {
             servir();
             releve.Lire();
         };
-        appel({'0', 4, 'T', 'E', 'S', 'T'}, fic::ServirWopen);
+        appel(ChampsWopen('0', "TEST"), fic::ServirWopen);
         appel(Bloc(Texte("AB")), fic::ServirWblk);
         Octets donnees = Bloc(Texte("10 PRINT"));
         if (faux) donnees.back() ^= 1;

@@ -51,12 +51,12 @@ TEST(ChargeurRapide, SeulsRblkEtLaSuiteChangentEtLeCodeEst8080) {
     // The installer's call of the firmware goes through the routine that sets the write vectors,
     // which ends by jumping to that firmware routine.
     EXPECT_EQ(Mot(dai::kChargeurRapide02EC, dai::kAppelInstallation + 1), 0x02EC + dai::kCrochet);
-    EXPECT_EQ(dai::kChargeurRapide02EC[dai::kEnvoiSomme - 3], 0xC3);
-    EXPECT_EQ(Mot(dai::kChargeurRapide02EC, dai::kEnvoiSomme - 2), 0xDEB8);
+    EXPECT_EQ(dai::kChargeurRapide02EC[dai::kWopen - 3], 0xC3);
+    EXPECT_EQ(Mot(dai::kChargeurRapide02EC, dai::kWopen - 2), 0xDEB8);
     // The new RBLK is 8080 code from its first byte to EOT, and so is the code after the normal
     // image; their address words are exactly the operands that point inside the program.
     std::set<int> internes = MotsInternes(dai::kChargeurRapide02EC, dai::kDebutRblk, dai::kFinRblk);
-    internes.merge(MotsInternes(dai::kChargeurRapide02EC, dai::kDebutSuite, dai::kTailleChargeurRapide));
+    internes.merge(MotsInternes(dai::kChargeurRapide02EC, dai::kDebutSuite, dai::kTexteEcriture));
     std::set<int> listes;
     for (uint16_t m : dai::kMotsRelogesRapide)
         if ((m >= dai::kDebutRblk && m < dai::kFinRblk) || m >= dai::kDebutSuite) listes.insert(m);
@@ -69,8 +69,9 @@ TEST(ChargeurRapide, SeulsRblkEtLaSuiteChangentEtLeCodeEst8080) {
     for (uint16_t m : dai::kMotsReloges)
         if (m < dai::kDebutRblk || m >= dai::kFinRblk) normaux.insert(m);
     EXPECT_EQ(dehors, normaux);
-    // The first stage checks nothing but bytes: the whole image stays 8080.
-    MotsInternes(dai::kChargeurRapide02EC, 0, dai::kTailleChargeurRapide);
+    // The first stage checks nothing but bytes: the whole image stays 8080, up to the text the
+    // write calls show.
+    MotsInternes(dai::kChargeurRapide02EC, 0, dai::kTexteEcriture);
 }
 
 TEST(ChargeurRapide, LesTroisBuildsSuiventLaMemeRegle) {

@@ -185,7 +185,7 @@ TEST(DecodeurRapide, LesCharges8080EtPcDonnentLeMemeBloc) {
     for (const Cas& c : cas)
         Verifier(c.donnees, 0x02EC, 0x0800, c.nom);
     // The largest block the DAI's RAM holds beside the loader at 0x02EC.
-    Verifier(Melange(g, 0xBF00 - 0x0600), 0x02EC, 0x0600, "le plus grand bloc");
+    Verifier(Melange(g, 0xBF00 - 0x0700), 0x02EC, 0x0700, "le plus grand bloc");
 }
 
 TEST(DecodeurRapide, MilleChargesAuxTroisOrigines) {

@@ -160,6 +160,8 @@ TEST(Annotateur, SauvegardeWopenWblkWclose) {
         {R, 0x30, "type"},
         {R, 1, "longueur du nom"},
         {R, 'P', "nom"},
+        {R, 0x2C, "somme des champs"},
+        {E, '0', "résultat : accepté"},
         {R, 15, "SI"},
         {E, 6, "ACK", true},
 
@@ -182,6 +184,7 @@ TEST(Annotateur, SauvegardeWopenWblkWclose) {
         {E, 6, "ACK"},
         {R, 14, "SO"},
         {R, 8, "WCLOSE"},
+        {E, '4', "résultat : refusé"},
         {R, 15, "SI"},
         {E, 6, "ACK", true},
     });
