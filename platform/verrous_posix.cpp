@@ -1,5 +1,3 @@
-#include "platform/verrous.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <vector>
+
+#include "platform/verrous.h"
 
 namespace plat {
 

@@ -1,5 +1,3 @@
-#include "platform/terminal.h"
-
 #include <langinfo.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -13,6 +11,7 @@
 #include "base/cp437.h"
 #include "base/repli_ascii.h"
 #include "platform/signaux.h"
+#include "platform/terminal.h"
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1  // cchar_t and the wide calls, also where the header hides them by default

@@ -1,5 +1,3 @@
-#include "platform/fichier.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -10,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/fichier.h"
 
 namespace plat {
 

@@ -1,5 +1,3 @@
-#include "platform/ports_serie.h"
-
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <sys/ioctl.h>
@@ -13,6 +11,7 @@
 #include <string_view>
 
 #include "base/cp437.h"
+#include "platform/ports_serie.h"
 
 namespace plat {
 

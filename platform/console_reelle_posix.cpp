@@ -1,8 +1,7 @@
-#include "platform/console_reelle.h"
-
 #include <unistd.h>
 
 #include "base/cp437.h"
+#include "platform/console_reelle.h"
 #include "platform/signaux.h"
 
 namespace plat {
