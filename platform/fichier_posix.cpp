@@ -13,22 +13,6 @@
 
 namespace plat {
 
-namespace {
-
-FauteEcriture gFaute = nullptr;
-
-FauteSynchro gFauteSynchro = nullptr;
-
-int Faute(const Fichier& f, int64_t position, size_t taille) { return gFaute ? gFaute(f, position, taille) : 0; }
-
-int FauteDeSynchro(const std::string& nom) { return gFauteSynchro ? gFauteSynchro(nom) : 0; }
-
-}  // namespace
-
-void PoserFauteEcriture(FauteEcriture faute) { gFaute = faute; }
-
-void PoserFauteSynchro(FauteSynchro faute) { gFauteSynchro = faute; }
-
 int OuvrirFichier(Fichier& f, const std::string& nom, Acces acces, bool creer) {
     int drapeaux = O_CLOEXEC;
     switch (acces) {
@@ -78,36 +62,20 @@ int OuvrirRegulier(Fichier& f, const std::string& nom, int64_t maximum) {
     return 0;
 }
 
-int EcrireA(Fichier& f, int64_t position, const void* octets, size_t taille) {
-    if (const int err = Faute(f, position, taille)) return err;
-    const auto* p = static_cast<const char*>(octets);
-    while (taille > 0) {
-        const ssize_t n = ::pwrite(f.fd, p, taille, position);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (n == 0) return ENOSPC;
-        p += n;
-        position += n;
-        taille -= static_cast<size_t>(n);
+long systeme::EcrireMorceau(Fichier& f, int64_t position, const char* octets, size_t taille) {
+    for (;;) {
+        const ssize_t n = ::pwrite(f.fd, octets, taille, position);
+        if (n >= 0) return static_cast<long>(n);
+        if (errno != EINTR) return -errno;
     }
-    return 0;
 }
 
-long LireA(Fichier& f, int64_t position, void* octets, size_t taille) {
-    auto* p = static_cast<char*>(octets);
-    size_t total = 0;
-    while (total < taille) {
-        const ssize_t n = ::pread(f.fd, p + total, taille - total, position + static_cast<int64_t>(total));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -errno;
-        }
-        if (n == 0) break;
-        total += static_cast<size_t>(n);
+long systeme::LireMorceau(Fichier& f, int64_t position, char* octets, size_t taille) {
+    for (;;) {
+        const ssize_t n = ::pread(f.fd, octets, taille, position);
+        if (n >= 0) return static_cast<long>(n);
+        if (errno != EINTR) return -errno;
     }
-    return static_cast<long>(total);
 }
 
 int64_t TailleFichier(const Fichier& f) {
@@ -130,11 +98,7 @@ int Tronquer(Fichier& f, int64_t taille) {
     return 0;
 }
 
-int Synchroniser(Fichier& f) {
-    if (const int err = Faute(f, -1, 0)) return err;
-    if (const int err = FauteDeSynchro(f.nom)) return err;
-    return ::fsync(f.fd) == 0 ? 0 : errno;
-}
+int systeme::SynchroniserFichier(Fichier& f) { return ::fsync(f.fd) == 0 ? 0 : errno; }
 
 Identite IdentiteDe(const Fichier& f) {
     struct stat st {};
@@ -151,43 +115,17 @@ int SupprimerFichier(const std::string& nom) { return ::unlink(nom.c_str()) == 0
 
 int Lier(const std::string& de, const std::string& vers) { return ::link(de.c_str(), vers.c_str()) == 0 ? 0 : errno; }
 
-namespace {
+bool systeme::ProcessusDisparu(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
-// The hidden files that killed processes left behind, gone: a process that no longer runs will
-// not link its file.
-void RetirerProvisoiresAbandonnes() {
-    DIR* d = ::opendir(".");
-    if (!d) return;
-    std::vector<std::string> abandonnes;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string nom = e->d_name;
-        const std::string prefixe = ".tombril-";
-        if (nom.rfind(prefixe, 0) != 0) continue;
-        const long pid = std::strtol(nom.c_str() + prefixe.size(), nullptr, 10);
-        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) abandonnes.push_back(nom);
-    }
-    ::closedir(d);
-    for (const std::string& nom : abandonnes)
-        ::unlink(nom.c_str());
-}
+long systeme::NumeroDeProcessus() { return static_cast<long>(::getpid()); }
 
-}  // namespace
-
-int CreerProvisoire(Fichier& f) {
-    RetirerProvisoiresAbandonnes();
-    for (int k = 0;; ++k) {
-        const std::string nom = ".tombril-" + std::to_string(::getpid()) + "-" + std::to_string(k);
-        const int err = CreerExclusif(f, nom);
-        if (err != EEXIST) return err;
-    }
-}
+void systeme::Cacher(const std::string& /*nom*/) {}  // the leading dot hides it
 
 int Renommer(const std::string& de, const std::string& vers) {
     return ::rename(de.c_str(), vers.c_str()) == 0 ? 0 : errno;
 }
 
-int SynchroniserDossierCourant() {
-    if (const int err = FauteDeSynchro(".")) return err;
+int systeme::SynchroniserDossier() {
     const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
     const int err = ::fsync(fd) == 0 ? 0 : errno;
@@ -195,19 +133,14 @@ int SynchroniserDossierCourant() {
     return err;
 }
 
-std::vector<int> FichiersNumerotes() {
-    std::vector<int> numeros;
+std::vector<std::string> systeme::NomsDuDossierCourant() {
+    std::vector<std::string> noms;
     DIR* d = ::opendir(".");
-    if (!d) return numeros;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string nom = e->d_name;
-        if (nom.size() != 5 || !std::all_of(nom.begin(), nom.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        numeros.push_back(std::stoi(nom));
-    }
+    if (!d) return noms;
+    while (const dirent* e = ::readdir(d))
+        noms.emplace_back(e->d_name);
     ::closedir(d);
-    std::sort(numeros.begin(), numeros.end());
-    return numeros;
+    return noms;
 }
 
 }  // namespace plat
