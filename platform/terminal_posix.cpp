@@ -68,12 +68,6 @@ void PoserCellule(const Terminal& t, int ligne, int colonne, const Cellule& c) {
     mvwadd_wch(stdscr, ligne, colonne, &cc);
 }
 
-Cellule CelluleMontree(const Ecran& e, int ligne, int colonne) {
-    if (ligne <= kLignesTexte) return CelluleDe(PageMontree(e), ligne, colonne);
-    if (e.ligneTouchesVisible) return e.ligneTouches[colonne - 1];
-    return Cellule{};
-}
-
 void SuivreTaille() {
     winsize ws{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
@@ -82,15 +76,8 @@ void SuivreTaille() {
 
 void MontrerTropPetit(const Terminal& t) {
     erase();
-    // Short lines, so that the message stays whole on a very small terminal.
-    const std::string lignes[] = {
-        "Terminal trop petit (" + std::to_string(COLS) + " x " + std::to_string(LINES) + ").",
-        "Il faut au moins 80 colonnes",
-        "sur 25 lignes.",
-        "Agrandissez la fenêtre.",
-    };
     int y = 0;
-    for (const std::string& ligne : lignes) {
+    for (const std::string& ligne : TexteTropPetit("Terminal trop petit", COLS, LINES)) {
         std::wstring large;
         for (char c : Cp437(ligne)) {
             const auto octet = static_cast<uint8_t>(c);
