@@ -137,22 +137,18 @@ std::string LireAttribut(const fs::path& fichier) {
 std::string DetailsAdaptateur(const fs::path& sys, const std::string& tty) {
     const fs::path classe = sys / "class" / "tty" / tty / "device";
     std::error_code ec;
-    std::vector<std::string> details;
+    FaitsAdaptateur f;
     const fs::path pilote = fs::read_symlink(classe / "driver", ec);
-    if (!ec) details.push_back("pilote " + pilote.filename().string());
+    if (!ec) f.pilote = pilote.filename().string();
     fs::path usb = fs::canonical(classe, ec);
     for (int n = 0; !ec && n < 8 && !usb.empty() && usb != usb.root_path(); ++n, usb = usb.parent_path()) {
         if (!fs::exists(usb / "idVendor", ec)) continue;
-        for (const char* attribut : {"manufacturer", "product"}) {
-            if (const std::string v = LireAttribut(usb / attribut); !v.empty()) details.push_back(v);
-        }
-        if (const std::string v = LireAttribut(usb / "serial"); !v.empty()) details.push_back("n° de série " + v);
+        f.fabricant = LireAttribut(usb / "manufacturer");
+        f.produit = LireAttribut(usb / "product");
+        f.serie = LireAttribut(usb / "serial");
         break;
     }
-    std::string texte;
-    for (const std::string& d : details)
-        texte += (texte.empty() ? "" : ", ") + d;
-    return texte;
+    return TexteAdaptateur(f);
 }
 
 bool EstAdaptateurUsb(const PortSerie& p) {
