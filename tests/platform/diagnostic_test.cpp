@@ -390,6 +390,26 @@ TEST(Diagnostic, LeRapportEntierSelonLeCas) {
     fs::remove_all(racine);
 }
 
+// The estimate for 10 KB: per byte, the median round trip, the ACK's character and the DAI's own
+// 0.15 ms, as a load on daisim shows them.
+TEST(BoucleSerie, LEstimationCompteLAllerRetourLACKEtLeTravailDuDai) {
+    const struct {
+        std::vector<double> allersRetours;
+        const char* attendu;
+    } cas[] = {
+        {{0.0011, 0.0010, 0.0090}, "médiane 1,10 ms, maximum 9,00 ms ; un programme de 10 Ko prendrait environ 23 s"},
+        {{0.0030}, "médiane 3,00 ms, maximum 3,00 ms ; un programme de 10 Ko prendrait environ 43 s"},
+    };
+    for (const auto& c : cas) {
+        plat::MesureBoucle m;
+        m.allersRetours = c.allersRetours;
+        m.boucle = true;
+        std::string r;
+        EXPECT_EQ(plat::RapportBoucle(m, r), 0);
+        EXPECT_TRUE(Contient(plat::Utf8De(r), c.attendu)) << plat::Utf8De(r);
+    }
+}
+
 // A pty whose other end echoes gives the three figures; one that stays silent, "pas de boucle".
 TEST(BoucleSerie, UnEchoDonneLesTroisChiffresLeSilencePasDeBoucle) {
     essai::Pty pty;
