@@ -3,7 +3,7 @@
 # programs) is listed with that reason: ctest shows it as not run, with the label "hors-windows".
 set(zones
   "base|socle plateforme_doubles|cp437 repli_ascii touches_fonction decodeur_touches nombres"
-  "platform|plateforme plateforme_doubles plateforme_audio|runtime fichiers_audio horloge_reelle journal_ajout faits_adaptateur"
+  "platform|plateforme plateforme_doubles plateforme_audio|runtime fichiers_audio horloge_reelle journal_ajout faits_adaptateur verrous"
   "fichierdai|fichierdai|fichierdai"
   "catalogue|catalogue plateforme_doubles|formats operations recherche saisie vues"
   "maintenance|maintenance plateforme_doubles|conversion dialogues menu"
