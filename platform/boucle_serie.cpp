@@ -14,6 +14,10 @@ namespace {
 
 constexpr double kDureeCaractere = 10.0 / 9600.0;  // start bit, 8 data bits, stop bit
 constexpr double kOctetsChargement = 10 * 1024;
+// What the DAI's loader spends on each byte between taking it and sending the ACK for the next: its
+// 8080 code, as daisim runs it (a 10 KB load there, less the loop's round trip and the ACK's
+// character, leaves 0.15 ms a byte). A wire from TX to RX has no DAI to show it.
+constexpr double kDaiParOctet = 0.15e-3;
 
 // True when the byte came back within `attente`. The line's registers and the clock's wait, as the
 // programs use them, so that the round trip is what a load will see.
@@ -72,8 +76,8 @@ int RapportBoucle(const MesureBoucle& m, std::string& sortie) {
     std::vector<double> t = m.allersRetours;
     std::sort(t.begin(), t.end());
     const double mediane = t[t.size() / 2];
-    // Each data byte of a load costs one round trip and the DAI's ACK character.
-    const double chargement = kOctetsChargement * (mediane + kDureeCaractere);
+    // Each data byte of a load costs one round trip, the DAI's ACK character and the DAI's own work.
+    const double chargement = kOctetsChargement * (mediane + kDureeCaractere + kDaiParOctet);
     sortie += Cp437("[ok]    Boucle : " + std::to_string(t.size()) + " allers-retours, minimum " + Ms(t.front()) +
                     ", médiane " + Ms(mediane) + ", maximum " + Ms(t.back()) + " ; un programme de 10 Ko prendrait " +
                     "environ " + Decimal(chargement, 0) + " s à cette médiane.\n");

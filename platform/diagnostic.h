@@ -27,6 +27,11 @@ std::vector<Verification> Diagnostiquer(const std::string& port, const LieuxSyst
 // One line per check and its fixes, as the user reads them (code page 437). 0 when every check
 // passed, else 1.
 int RapportDiagnostic(const std::vector<Verification>& verifications, std::string& sortie);
+// A check passed, or failed with its fixes; the texts in UTF-8, stored in code page 437.
+Verification Bon(const std::string& utf8);
+Verification Echec(const std::string& utf8, std::vector<std::string> remedes);
+// "a, b, c".
+std::string Liste(const std::vector<std::string>& noms);
 // The programs other than this one that have `port` open, as "name (processus PID), ...", or "".
 std::string ProgrammesQuiTiennent(const std::string& port, const LieuxSysteme& lieux = {});
 

@@ -18,12 +18,6 @@ std::string Droits(unsigned mode) {
 constexpr unsigned kLectureEcriture = 06;  // kestran opens the device for reading and writing
 bool Permet(unsigned mode, int decalage) { return ((mode >> decalage) & kLectureEcriture) == kLectureEcriture; }
 
-Verification Echec(const std::string& utf8, std::vector<std::string> remedes) {
-    for (std::string& r : remedes)
-        r = Cp437(r);
-    return {false, Cp437(utf8), std::move(remedes)};
-}
-
 }  // namespace
 
 Verification AvisDroits(const DroitsPeripherique& d) {

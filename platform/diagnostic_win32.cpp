@@ -9,17 +9,6 @@
 
 namespace plat {
 
-namespace {
-
-Verification Bon(const std::string& utf8) { return {true, Cp437(utf8), {}}; }
-Verification Echec(const std::string& utf8, std::vector<std::string> remedes) {
-    for (std::string& r : remedes)
-        r = Cp437(r);
-    return {false, Cp437(utf8), std::move(remedes)};
-}
-
-}  // namespace
-
 std::vector<Verification> Diagnostiquer(const std::string& port, const LieuxSysteme& /*lieux*/) {
     std::vector<Verification> v;
     const std::string nom = NomTty(port);
@@ -43,9 +32,10 @@ std::vector<Verification> Diagnostiquer(const std::string& port, const LieuxSyst
         if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
         connu = err != ERROR_FILE_NOT_FOUND && err != ERROR_PATH_NOT_FOUND;
     }
-    std::string presents;
+    std::vector<std::string> chemins;
     for (const PortSerie& p : ports)
-        presents += (presents.empty() ? "" : ", ") + p.chemin;
+        chemins.push_back(p.chemin);
+    const std::string presents = Liste(chemins);
 
     // 1. The port exists.
     if (!connu) {
@@ -93,16 +83,5 @@ std::vector<Verification> Diagnostiquer(const std::string& port, const LieuxSyst
 
 // Windows tells no holder of a device without a driver's help.
 std::string ProgrammesQuiTiennent(const std::string& /*port*/, const LieuxSysteme& /*lieux*/) { return {}; }
-
-int RapportDiagnostic(const std::vector<Verification>& verifications, std::string& sortie) {
-    int code = 0;
-    for (const Verification& v : verifications) {
-        sortie += (v.ok ? "[ok]    " : Cp437("[ÉCHEC] ")) + v.texte + "\n";
-        for (const std::string& r : v.remedes)
-            sortie += "        -> " + r + "\n";
-        if (!v.ok) code = 1;
-    }
-    return code;
-}
 
 }  // namespace plat

@@ -65,6 +65,23 @@ Identite IdentiteDe(const Fichier& f);
 // The numbered files of the current folder: names of exactly five digits, in number order.
 std::vector<int> FichiersNumerotes();
 
+// The system's calls under the file layer (fichier_posix.cpp, fichier_win32.cpp).
+namespace systeme {
+// One write or read at `position`, of at most `taille` bytes: how many went, or -errno. A read
+// gives 0 at the end of the file.
+long EcrireMorceau(Fichier& f, int64_t position, const char* octets, size_t taille);
+long LireMorceau(Fichier& f, int64_t position, char* octets, size_t taille);
+int SynchroniserFichier(Fichier& f);  // 0 or the errno
+int SynchroniserDossier();            // of the current folder; 0 or the errno
+// Every name in the current folder (UTF-8).
+std::vector<std::string> NomsDuDossierCourant();
+// The process `pid` is known to run no more.
+bool ProcessusDisparu(long pid);
+long NumeroDeProcessus();
+// Marks a file hidden, where the system's mark is not its leading dot.
+void Cacher(const std::string& nom);
+}  // namespace systeme
+
 // The French words for a system error, as every message a user reads says it.
 std::string TexteErreur(int err);
 

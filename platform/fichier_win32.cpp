@@ -16,10 +16,6 @@ namespace plat {
 
 namespace {
 
-FauteEcriture gFaute = nullptr;
-
-int Faute(const Fichier& f, int64_t position, size_t taille) { return gFaute ? gFaute(f, position, taille) : 0; }
-
 HANDLE Poignee(const Fichier& f) { return reinterpret_cast<HANDLE>(::_get_osfhandle(f.fd)); }
 
 constexpr DWORD kPartage = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -44,8 +40,6 @@ int Ouvrir(Fichier& f, const std::string& nom, DWORD acces, DWORD creation) {
 }
 
 }  // namespace
-
-void PoserFauteEcriture(FauteEcriture faute) { gFaute = faute; }
 
 int OuvrirFichier(Fichier& f, const std::string& nom, Acces acces, bool creer) {
     DWORD droits = GENERIC_READ;
@@ -75,43 +69,27 @@ int OuvrirRegulier(Fichier& f, const std::string& nom, int64_t maximum) {
     return err;
 }
 
-int EcrireA(Fichier& f, int64_t position, const void* octets, size_t taille) {
-    if (const int err = Faute(f, position, taille)) return err;
-    const auto* p = static_cast<const char*>(octets);
-    while (taille > 0) {
-        OVERLAPPED o{};
-        o.Offset = static_cast<DWORD>(position);
-        o.OffsetHigh = static_cast<DWORD>(position >> 32);
-        DWORD n = 0;
-        const DWORD morceau = static_cast<DWORD>(std::min<size_t>(taille, 1u << 30));
-        if (!::WriteFile(Poignee(f), p, morceau, &n, &o)) return ErrnoDeWin32(::GetLastError());
-        if (n == 0) return ENOSPC;
-        p += n;
-        position += n;
-        taille -= n;
-    }
-    return 0;
+long systeme::EcrireMorceau(Fichier& f, int64_t position, const char* octets, size_t taille) {
+    OVERLAPPED o{};
+    o.Offset = static_cast<DWORD>(position);
+    o.OffsetHigh = static_cast<DWORD>(position >> 32);
+    DWORD n = 0;
+    const DWORD morceau = static_cast<DWORD>(std::min<size_t>(taille, 1u << 30));
+    if (!::WriteFile(Poignee(f), octets, morceau, &n, &o)) return -ErrnoDeWin32(::GetLastError());
+    return static_cast<long>(n);
 }
 
-long LireA(Fichier& f, int64_t position, void* octets, size_t taille) {
-    auto* p = static_cast<char*>(octets);
-    size_t total = 0;
-    while (total < taille) {
-        OVERLAPPED o{};
-        const int64_t ici = position + static_cast<int64_t>(total);
-        o.Offset = static_cast<DWORD>(ici);
-        o.OffsetHigh = static_cast<DWORD>(ici >> 32);
-        DWORD n = 0;
-        const DWORD morceau = static_cast<DWORD>(std::min<size_t>(taille - total, 1u << 30));
-        if (!::ReadFile(Poignee(f), p + total, morceau, &n, &o)) {
-            const DWORD err = ::GetLastError();
-            if (err == ERROR_HANDLE_EOF) break;
-            return -ErrnoDeWin32(err);
-        }
-        if (n == 0) break;
-        total += n;
+long systeme::LireMorceau(Fichier& f, int64_t position, char* octets, size_t taille) {
+    OVERLAPPED o{};
+    o.Offset = static_cast<DWORD>(position);
+    o.OffsetHigh = static_cast<DWORD>(position >> 32);
+    DWORD n = 0;
+    const DWORD morceau = static_cast<DWORD>(std::min<size_t>(taille, 1u << 30));
+    if (!::ReadFile(Poignee(f), octets, morceau, &n, &o)) {
+        const DWORD err = ::GetLastError();
+        return err == ERROR_HANDLE_EOF ? 0 : -ErrnoDeWin32(err);
     }
-    return static_cast<long>(total);
+    return static_cast<long>(n);
 }
 
 int64_t TailleFichier(const Fichier& f) {
@@ -146,8 +124,7 @@ int Tronquer(Fichier& f, int64_t taille) {
     return 0;
 }
 
-int Synchroniser(Fichier& f) {
-    if (const int err = Faute(f, -1, 0)) return err;
+int systeme::SynchroniserFichier(Fichier& f) {
     if (::FlushFileBuffers(Poignee(f))) return 0;
     // A file opened for reading only cannot be flushed, and has nothing to flush.
     const DWORD err = ::GetLastError();
@@ -167,43 +144,19 @@ int Lier(const std::string& de, const std::string& vers) {
     return ::CreateHardLinkW(Large(vers).c_str(), Large(de).c_str(), nullptr) ? 0 : ErrnoDeWin32(::GetLastError());
 }
 
-namespace {
-
-// The hidden files of processes that are gone, removed: a process that no longer runs will not
-// link its file. One whose number is taken again by a new process is left for later.
-void RetirerProvisoiresAbandonnes() {
-    WIN32_FIND_DATAW trouve{};
-    HANDLE recherche = ::FindFirstFileW(L".tombril-*", &trouve);
-    if (recherche == INVALID_HANDLE_VALUE) return;
-    std::vector<std::wstring> abandonnes;
-    do {
-        const long pid = std::wcstol(trouve.cFileName + 9, nullptr, 10);
-        if (pid <= 0) continue;
-        HANDLE processus = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
-        if (processus) {
-            ::CloseHandle(processus);
-        } else if (::GetLastError() == ERROR_INVALID_PARAMETER) {
-            abandonnes.push_back(trouve.cFileName);
-        }
-    } while (::FindNextFileW(recherche, &trouve));
-    ::FindClose(recherche);
-    for (const std::wstring& nom : abandonnes)
-        ::DeleteFileW(nom.c_str());
-}
-
-}  // namespace
-
-int CreerProvisoire(Fichier& f) {
-    RetirerProvisoiresAbandonnes();
-    for (int k = 0;; ++k) {
-        const std::string nom = ".tombril-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(k);
-        const int err = CreerExclusif(f, nom);
-        if (err != EEXIST) {
-            if (err == 0) ::SetFileAttributesW(Large(nom).c_str(), FILE_ATTRIBUTE_HIDDEN);
-            return err;
-        }
+// A process whose number is taken again by a new one is not gone: its file is left for later.
+bool systeme::ProcessusDisparu(long pid) {
+    HANDLE processus = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (processus) {
+        ::CloseHandle(processus);
+        return false;
     }
+    return ::GetLastError() == ERROR_INVALID_PARAMETER;
 }
+
+long systeme::NumeroDeProcessus() { return static_cast<long>(::GetCurrentProcessId()); }
+
+void systeme::Cacher(const std::string& nom) { ::SetFileAttributesW(Large(nom).c_str(), FILE_ATTRIBUTE_HIDDEN); }
 
 namespace {
 
@@ -241,22 +194,18 @@ int Renommer(const std::string& de, const std::string& vers) {
 
 // NTFS makes a folder's entries durable with the changes that made them (MOVEFILE_WRITE_THROUGH):
 // there is no folder to flush.
-int SynchroniserDossierCourant() { return 0; }
+int systeme::SynchroniserDossier() { return 0; }
 
-std::vector<int> FichiersNumerotes() {
-    std::vector<int> numeros;
+std::vector<std::string> systeme::NomsDuDossierCourant() {
+    std::vector<std::string> noms;
     WIN32_FIND_DATAW trouve{};
-    HANDLE recherche = ::FindFirstFileW(L"?????", &trouve);
-    if (recherche == INVALID_HANDLE_VALUE) return numeros;
+    HANDLE recherche = ::FindFirstFileW(L"*", &trouve);
+    if (recherche == INVALID_HANDLE_VALUE) return noms;
     do {
-        const std::wstring nom = trouve.cFileName;
-        if (nom.size() != 5 || !std::all_of(nom.begin(), nom.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
-            continue;
-        numeros.push_back(std::stoi(nom));
+        noms.push_back(Etroit(trouve.cFileName));
     } while (::FindNextFileW(recherche, &trouve));
     ::FindClose(recherche);
-    std::sort(numeros.begin(), numeros.end());
-    return numeros;
+    return noms;
 }
 
 }  // namespace plat

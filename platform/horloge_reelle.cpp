@@ -1,35 +1,15 @@
 #include "platform/horloge_reelle.h"
 
-#include <poll.h>
-
-#include <cerrno>
 #include <cmath>
-#include <ctime>
 
 #include "platform/clavier_terminal.h"
 #include "platform/ligne_serie.h"
-#include "platform/signaux.h"
 
 namespace plat {
 
 namespace {
 constexpr double kJour = 86400.0;
-
-double HeureLocaleActuelle() {
-    timespec ts{};
-    ::clock_gettime(CLOCK_REALTIME, &ts);
-    tm local{};
-    const time_t secondes = ts.tv_sec;
-    ::localtime_r(&secondes, &local);
-    return (local.tm_hour * 60.0 + local.tm_min) * 60.0 + local.tm_sec + ts.tv_nsec / 1e9;
-}
 }  // namespace
-
-double SecondesMonotones() {
-    timespec ts{};
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
-}
 
 double HeureAuPas(double secondes) {
     const double pas = std::floor(secondes / kDureePas) * kDureePas;
@@ -55,13 +35,8 @@ void HorlogeReelle::Attendre(double secondes, bool reveilLigne) {
         const double reste = clavier->DelaiRestant();
         if (reste >= 0 && reste < secondes) secondes = reste;
     }
-    pollfd fds[3];
-    nfds_t n = 0;
-    if (reveilLigne && ligne && ligne->Descripteur() >= 0) fds[n++] = {ligne->Descripteur(), POLLIN, 0};
-    if (clavier && clavier->Descripteur() >= 0) fds[n++] = {clavier->Descripteur(), POLLIN, 0};
-    if (DescripteurSignaux() >= 0) fds[n++] = {DescripteurSignaux(), POLLIN, 0};
     const int ms = secondes <= 0 ? 0 : static_cast<int>(std::ceil(secondes * 1000.0));
-    if (::poll(fds, n, ms) > 0) ViderSignaux();
+    AttendreEvenements(ms, reveilLigne && ligne && ligne->Descripteur() >= 0);
 }
 
 }  // namespace plat

@@ -9,8 +9,10 @@ namespace plat {
 class ClavierTerminal;
 struct LigneSerie;
 
-// Seconds on the system's steady clock.
+// Seconds on the system's steady clock (from the back end, as the next one).
 double SecondesMonotones();
+// Seconds since local midnight on the wall clock.
+double HeureLocaleActuelle();
 // The time of day that the PC shows at `secondes` since midnight: stepped to the last timer tick,
 // in hundredths.
 double HeureAuPas(double secondes);
@@ -32,6 +34,9 @@ public:
 
 private:
     double SecondesDuJour() const;
+    // The system's wait, at most `ms` milliseconds, for a key, a signal or (`surLigne`) a byte
+    // from the line: poll() on POSIX systems, a wait on handles and a look at the port on Windows.
+    void AttendreEvenements(int ms, bool surLigne);
     double ancreJour_;
     double ancreMonotone_;
 };

@@ -12,7 +12,6 @@
 namespace plat {
 
 namespace {
-constexpr double kJour = 86400.0;
 
 // The line's pace (see Attendre): after a byte in or out, the port is looked at without a pause
 // for kSansPause, each millisecond until kCalme, then every kPasAuCalme ms.
@@ -20,12 +19,13 @@ constexpr double kSansPause = 0.005;
 constexpr double kCalme = 0.5;
 constexpr DWORD kPasAuCalme = 20;
 
+}  // namespace
+
 double HeureLocaleActuelle() {
     SYSTEMTIME t{};
     ::GetLocalTime(&t);
     return (t.wHour * 60.0 + t.wMinute) * 60.0 + t.wSecond + t.wMilliseconds / 1000.0;
 }
-}  // namespace
 
 double SecondesMonotones() {
     static const double frequence = [] {
@@ -38,35 +38,12 @@ double SecondesMonotones() {
     return static_cast<double>(c.QuadPart) / frequence;
 }
 
-double HeureAuPas(double secondes) {
-    const double pas = std::floor(secondes / kDureePas) * kDureePas;
-    return std::floor(pas * 100.0 + 1e-6) / 100.0;
-}
-
-HorlogeReelle::HorlogeReelle() : ancreJour_(HeureLocaleActuelle()), ancreMonotone_(SecondesMonotones()) {}
-
-double HorlogeReelle::SecondesDuJour() const {
-    return std::fmod(ancreJour_ + (SecondesMonotones() - ancreMonotone_), kJour);
-}
-
-double HorlogeReelle::HeureDuJour() { return HeureAuPas(SecondesDuJour()); }
-
-double HorlogeReelle::AvantPasSuivant() {
-    const double s = SecondesDuJour();
-    return (std::floor(s / kDureePas) + 1.0) * kDureePas - s;
-}
-
-void HorlogeReelle::Attendre(double secondes, bool reveilLigne) {
-    if (reveilLigne && ligne && ligne->OctetEnAttente()) return;
-    if (clavier) {
-        const double reste = clavier->DelaiRestant();
-        if (reste >= 0 && reste < secondes) secondes = reste;
-    }
+void HorlogeReelle::AttendreEvenements(int millisecondes, bool surLigne) {
     HANDLE attentes[2];
     DWORD n = 0;
     if (clavier && EntreeConsole()) attentes[n++] = EntreeConsole();
     if (HANDLE s = EvenementSignaux()) attentes[n++] = s;
-    const DWORD ms = secondes <= 0 ? 0 : static_cast<DWORD>(std::ceil(secondes * 1000.0));
+    const auto ms = static_cast<DWORD>(millisecondes);
     // A console input handle can be signalled with no record in it: that wakes nothing, and a
     // short nap keeps it from burning the processor.
     auto reveil = [&](DWORD delai, DWORD sieste) {
@@ -80,7 +57,7 @@ void HorlogeReelle::Attendre(double secondes, bool reveilLigne) {
         }
         return true;
     };
-    if (!(reveilLigne && ligne && ligne->Descripteur() >= 0)) {
+    if (!surLigne) {
         reveil(ms, ms < 10 ? ms : 10);
         return;
     }

@@ -1,8 +1,5 @@
 #include "platform/journal_ajout.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 namespace plat {
@@ -11,8 +8,7 @@ int OuvrirJournal(JournalAjout& j, const std::string& chemin) {
     FermerJournal(j);
     j.chemin = chemin;
     j.erreur = 0;
-    j.fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (j.fd < 0) return errno;
+    if (const int err = systeme::OuvrirFichierAjout(chemin, j.fd); err != 0) return err;
     j.tampon.reserve(kTailleTamponJournal + 256);
     return 0;
 }
@@ -26,14 +22,10 @@ void Ajouter(JournalAjout& j, std::string_view texte) {
 int ViderJournal(JournalAjout& j) {
     size_t fait = 0;
     while (j.fd >= 0 && j.erreur == 0 && fait < j.tampon.size()) {
-        const ssize_t n = ::write(j.fd, j.tampon.data() + fait, j.tampon.size() - fait);
-        if (n > 0) {
-            fait += static_cast<size_t>(n);
-        } else if (n < 0 && errno != EINTR) {
-            j.erreur = errno;
-        } else if (n == 0) {
-            j.erreur = ENOSPC;
-        }
+        size_t n = 0;
+        j.erreur = systeme::EcrireAjout(j.fd, j.tampon.data() + fait, j.tampon.size() - fait, n);
+        if (j.erreur == 0 && n == 0) j.erreur = ENOSPC;
+        fait += n;
     }
     j.tampon.clear();
     return j.erreur;
@@ -42,7 +34,7 @@ int ViderJournal(JournalAjout& j) {
 void FermerJournal(JournalAjout& j) {
     if (j.fd < 0) return;
     ViderJournal(j);
-    ::close(j.fd);
+    systeme::FermerFichierAjout(j.fd);
     j.fd = -1;
 }
 

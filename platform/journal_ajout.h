@@ -26,4 +26,13 @@ int ViderJournal(JournalAjout& j);
 // Flushes and closes; safe to call twice.
 void FermerJournal(JournalAjout& j);
 
+// The system calls under it (journal_ajout_posix.cpp, journal_ajout_win32.cpp).
+namespace systeme {
+// Opens `chemin` for appending, creating it; 0 or the errno, with `fd` -1 on failure.
+int OuvrirFichierAjout(const std::string& chemin, int& fd);
+// One write of at most `taille` bytes, `ecrits` of them taken; 0 or the errno.
+int EcrireAjout(int fd, const char* octets, size_t taille, size_t& ecrits);
+void FermerFichierAjout(int fd);
+}  // namespace systeme
+
 }  // namespace plat

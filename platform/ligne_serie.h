@@ -83,4 +83,32 @@ void FermerLigneSerie(LigneSerie& ligne);
 // errno; on Windows, what GetLastError gave).
 std::string MessageOuverture(const std::string& chemin, EtapeOuverture etape, int err);
 
+// Between the line's logic (ligne_serie.cpp) and the system calls under it (ligne_serie_posix.cpp,
+// ligne_serie_win32.cpp).
+namespace systeme {
+// From the back end:
+// One byte from the device into `lu`, when it has one; a failing device is lost (Perdue).
+void Recevoir(LigneSerie& ligne);
+// Hands a byte to the device, waiting for room behind one still held in `aEmettre`; dropped
+// while the device is out.
+void Emettre(LigneSerie& ligne, uint8_t octet);
+// Tries again the byte held in `aEmettre`.
+void VidangerRegistreEmission(LigneSerie& ligne);
+// Raises and lowers DTR and RTS (kMcrDTR, kMcrRTS) from `avant` to `apres`; sets modemDemande.
+void AppliquerModem(LigneSerie& ligne, uint8_t avant, uint8_t apres);
+// The modem lines as the device has them just after it opened.
+extern const uint8_t kModemALOuverture;
+// Opens, locks and sets up `chemin` (through Echouer on failure).
+std::string OuvrirPeripherique(LigneSerie& ligne, const std::string& chemin);
+// Gives the device its settings back and closes it, if it is open.
+void FermerPeripherique(LigneSerie& ligne);
+// Drops what the device holds received (`entree`) or still to send.
+void ViderPeripherique(LigneSerie& ligne, bool entree);
+// From the logic, for the back ends:
+// The device failed while in use; `cause` is the French reason (code page 437).
+void Perdue(LigneSerie& ligne, const std::string& cause);
+// Closes the device that failed to open at `etape`, and gives MessageOuverture's text.
+std::string Echouer(LigneSerie& ligne, const std::string& chemin, EtapeOuverture etape, int err);
+}  // namespace systeme
+
 }  // namespace plat

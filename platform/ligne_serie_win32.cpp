@@ -12,7 +12,6 @@
 #include "base/cp437.h"
 #include "platform/horloge_reelle.h"
 #include "platform/ligne_serie.h"
-#include "platform/runtime.h"
 #include "platform/win32.h"
 
 namespace plat {
@@ -44,20 +43,20 @@ bool Ouvert(const LigneSerie& ligne) {
     return ligne.fd >= 0 && ligne.win32 && ligne.win32->port != INVALID_HANDLE_VALUE;
 }
 
-// See ligne_serie.cpp: the one place that decides what a failing device means for the run.
-void Perdue(LigneSerie& ligne, DWORD err) {
-    const std::string cause = Cp437(TexteErreurWin32(err));
-    std::string message =
-        Cp437("Liaison série perdue sur " + ligne.chemin + " : ") + cause + Cp437(" (câble ou adaptateur débranché ?)");
-    const uint8_t modem = ligne.modem;
-    FermerLigneSerie(ligne);
-    ligne.modem = modem;
-    if (!ligne.surEvenement) Terminer(1, message);
-    ligne.perdue = true;
-    ligne.perteAnnoncee = false;
-    ligne.prochainEssai = -1.0;
-    ligne.messagePerte = std::move(message);
+// "COM5", "com5" or "\\.\COM5": the device name that CreateFileW opens (COM10 and above only
+// open through \\.\).
+std::wstring NomDevice(const std::string& chemin) {
+    if (chemin.rfind("\\\\.\\", 0) == 0) return Large(chemin);
+    return L"\\\\.\\" + Large(chemin);
 }
+
+void PerdueSur(LigneSerie& ligne, DWORD err) { systeme::Perdue(ligne, Cp437(TexteErreurWin32(err))); }
+
+}  // namespace
+
+namespace systeme {
+
+const uint8_t kModemALOuverture = kMcrDTR | kMcrRTS;  // raised by the port's settings
 
 void Recevoir(LigneSerie& ligne) {
     if (ligne.lu >= 0 || !Ouvert(ligne)) return;
@@ -70,7 +69,7 @@ void Recevoir(LigneSerie& ligne) {
         COMSTAT etat{};
         DWORD erreurs = 0;
         if (err == ERROR_BROKEN_PIPE && ::ClearCommError(ligne.win32->port, &erreurs, &etat)) return;
-        return Perdue(ligne, err);
+        return PerdueSur(ligne, err);
     }
     if (n == 1) {
         ligne.lu = octet;
@@ -81,10 +80,10 @@ void Recevoir(LigneSerie& ligne) {
 void Emettre(LigneSerie& ligne, uint8_t octet) {
     if (!Ouvert(ligne)) return;  // out: dropped, as on a pulled cable
     DWORD n = 0;
-    if (!::WriteFile(ligne.win32->port, &octet, 1, &n, nullptr)) return Perdue(ligne, ::GetLastError());
+    if (!::WriteFile(ligne.win32->port, &octet, 1, &n, nullptr)) return PerdueSur(ligne, ::GetLastError());
     ligne.win32->dernierOctet = SecondesMonotones();
     // No flow control: only a port that stopped working keeps a byte past the write timeout.
-    if (n == 0) Perdue(ligne, ERROR_TIMEOUT);
+    if (n == 0) PerdueSur(ligne, ERROR_TIMEOUT);
 }
 
 void AppliquerModem(LigneSerie& ligne, uint8_t avant, uint8_t apres) {
@@ -96,22 +95,12 @@ void AppliquerModem(LigneSerie& ligne, uint8_t avant, uint8_t apres) {
     ligne.modemDemande = (dtr ? kLigneDtr : 0) | (rts ? kLigneRts : 0);
 }
 
-std::string Echouer(LigneSerie& ligne, const std::string& chemin, EtapeOuverture etape, DWORD err) {
-    FermerLigneSerie(ligne);
-    return MessageOuverture(chemin, etape, static_cast<int>(err));
-}
+void VidangerRegistreEmission(LigneSerie& /*ligne*/) {}  // a write keeps no byte back
 
-// "COM5", "com5" or "\\.\COM5": the device name that CreateFileW opens (COM10 and above only
-// open through \\.\).
-std::wstring NomDevice(const std::string& chemin) {
-    if (chemin.rfind("\\\\.\\", 0) == 0) return Large(chemin);
-    return L"\\\\.\\" + Large(chemin);
-}
-
-}  // namespace
+}  // namespace systeme
 
 bool OctetRecu(LigneSerie& ligne) {
-    Recevoir(ligne);
+    systeme::Recevoir(ligne);
     return ligne.lu >= 0;
 }
 
@@ -119,39 +108,7 @@ double SecondesDepuisDernierOctet(const LigneSerie& ligne) {
     return Ouvert(ligne) ? SecondesMonotones() - ligne.win32->dernierOctet : 1e9;
 }
 
-uint8_t LigneSerie::Lire(int registre) {
-    switch (registre) {
-        case kRegEtatLigne:
-            Recevoir(*this);
-            return static_cast<uint8_t>((lu >= 0 ? kLsrOctetRecu : 0) | kLsrEmetteurVide);
-        case kRegDonnees: {
-            if (lu < 0) Recevoir(*this);
-            if (lu < 0) return 0;
-            const auto octet = static_cast<uint8_t>(lu);
-            lu = -1;
-            return octet;
-        }
-        case kRegModem: return modem;
-        case kRegInterruptions: return interruptions;
-        default: return 0;
-    }
-}
-
-void LigneSerie::Ecrire(int registre, uint8_t valeur) {
-    switch (registre) {
-        case kRegDonnees: Emettre(*this, valeur); break;
-        case kRegModem:
-            AppliquerModem(*this, modem, valeur);
-            modem = valeur;
-            break;
-        case kRegInterruptions: interruptions = valeur; break;
-        default: break;
-    }
-}
-
-std::string OuvrirLigneSerie(LigneSerie& ligne, const std::string& chemin) {
-    FermerLigneSerie(ligne);
-    ligne.chemin = chemin;
+std::string systeme::OuvrirPeripherique(LigneSerie& ligne, const std::string& chemin) {
     auto p = std::make_shared<PortWin32>();
     // Windows opens a COM port for one program only; the named mutex also tells apart another
     // kestran that holds it, where a driver lets a second program in (Wine, some virtual ports).
@@ -206,20 +163,7 @@ std::string OuvrirLigneSerie(LigneSerie& ligne, const std::string& chemin) {
     return {};
 }
 
-std::string RouvrirLigneSerie(LigneSerie& ligne) {
-    const uint8_t modem = ligne.modem;
-    const std::string chemin = ligne.chemin;
-    const std::string erreur = OuvrirLigneSerie(ligne, chemin);
-    ligne.modem = modem;
-    if (!erreur.empty()) return erreur;
-    AppliquerModem(ligne, 3, modem);
-    ++ligne.reprises;
-    ligne.perdue = false;
-    ligne.prochainEssai = -1.0;
-    return {};
-}
-
-void FermerLigneSerie(LigneSerie& ligne) {
+void systeme::FermerPeripherique(LigneSerie& ligne) {
     if (ligne.win32 && ligne.win32->port != INVALID_HANDLE_VALUE) {
         PortWin32& p = *ligne.win32;
         ::PurgeComm(p.port, PURGE_RXABORT | PURGE_TXABORT);
@@ -235,41 +179,10 @@ void FermerLigneSerie(LigneSerie& ligne) {
         p.port = INVALID_HANDLE_VALUE;
     }
     ligne.win32.reset();
-    ligne.fd = -1;
-    ligne.reglagesSauves = false;
-    ligne.lu = -1;
-    ligne.aEmettre = -1;
-    ligne.modem = 0;
-    ligne.modemDemande = 0;
 }
 
-// Received bytes only, as on the other systems: the last byte written may still be on its way.
-void LigneSerie::Vider() {
-    lu = -1;
-    if (Ouvert(*this)) ::PurgeComm(win32->port, PURGE_RXCLEAR);
-}
-
-// What waits to go out, dropped: the bytes of an exchange the program gave up.
-void LigneSerie::ViderSortie() {
-    aEmettre = -1;
-    if (Ouvert(*this)) ::PurgeComm(win32->port, PURGE_TXCLEAR | PURGE_TXABORT);
-}
-
-double LigneSerie::Entretenir(double maintenant) {
-    if (!perdue) return -1.0;
-    if (!perteAnnoncee) {
-        perteAnnoncee = true;
-        if (surEvenement) surEvenement(*this, EvenementLigne::Perdue);
-    }
-    if (surEvenement) surEvenement(*this, EvenementLigne::Absente);
-    if (prochainEssai < 0) prochainEssai = maintenant + kIntervalleReprise;
-    if (maintenant < prochainEssai) return prochainEssai - maintenant;
-    if (RouvrirLigneSerie(*this).empty()) {
-        if (surEvenement) surEvenement(*this, EvenementLigne::Retablie);
-        return -1.0;
-    }
-    prochainEssai = maintenant + kIntervalleReprise;
-    return kIntervalleReprise;
+void systeme::ViderPeripherique(LigneSerie& ligne, bool entree) {
+    if (Ouvert(ligne)) ::PurgeComm(ligne.win32->port, entree ? PURGE_RXCLEAR : PURGE_TXCLEAR | PURGE_TXABORT);
 }
 
 std::string MessageOuverture(const std::string& chemin, EtapeOuverture etape, int err) {

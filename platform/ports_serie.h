@@ -23,6 +23,20 @@ std::vector<PortSerie> TrouverPortsSerie(const std::string& racineDev = "/dev");
 int ListerPortsSerie(std::ostream& sortie, const std::string& racineDev = "/dev",
                      const std::string& racineSys = "/sys");
 
+// What the system says of a port's adapter, each part empty when it is not known.
+struct FaitsAdaptateur {
+    std::string pilote;     // "ftdi_sio", "FTDIBUS"
+    std::string fabricant;  // "FTDI"
+    std::string produit;    // "FT232R USB UART", "USB Serial Port (COM5)"
+    std::string usb;        // "0403:6001"
+    std::string serie;      // the adapter's serial number, which tells two of a kind apart
+};
+// "pilote ftdi_sio, FTDI, FT232R USB UART, USB 0403:6001, n° de série A50285BI" (UTF-8).
+std::string TexteAdaptateur(const FaitsAdaptateur& f);
+// The USB ids and serial number in a Windows device instance ID ("USB\VID_0403&PID_6001\A50285BI",
+// "FTDIBUS\VID_0403+PID_6001+A50285BIA\0000"); nothing of a device that is not USB.
+FaitsAdaptateur FaitsInstanceWindows(const std::string& instance);
+
 // The port kestran opens when no --port is given, and the line that says so (code page 437).
 struct ChoixPort {
     std::string port;

@@ -1,5 +1,6 @@
 // The COM ports of a Windows machine: the registry's HARDWARE\DEVICEMAP\SERIALCOMM lists every one
-// that a driver made; SetupAPI gives the adapter's name ("USB Serial Port (COM5)") where it knows it.
+// that a driver made; SetupAPI gives the adapter's name ("USB Serial Port (COM5)"), maker, driver,
+// USB ids and serial number where it knows them.
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,22 +16,35 @@ namespace {
 // "COM5" -> 5, for the order of the list.
 int Numero(const std::string& port) { return port.size() > 3 ? std::atoi(port.c_str() + 3) : 0; }
 
-std::string NomAmical(const std::string& port) {
+std::string Propriete(HDEVINFO ensemble, SP_DEVINFO_DATA& info, DWORD propriete) {
+    wchar_t texte[256] = {};
+    if (!::SetupDiGetDeviceRegistryPropertyW(ensemble, &info, propriete, nullptr, reinterpret_cast<BYTE*>(texte),
+                                             sizeof texte - sizeof(wchar_t), nullptr))
+        return {};
+    return Etroit(texte);
+}
+
+// What SetupAPI knows of the adapter behind `port`: its name ("USB Serial Port (COM5)"), maker,
+// driver service and, from its instance ID, the USB ids and serial number.
+FaitsAdaptateur FaitsPort(const std::string& port) {
+    FaitsAdaptateur f;
     HDEVINFO ensemble = ::SetupDiGetClassDevsW(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
-    if (ensemble == INVALID_HANDLE_VALUE) return {};
-    std::string trouve;
+    if (ensemble == INVALID_HANDLE_VALUE) return f;
     SP_DEVINFO_DATA info{};
     info.cbSize = sizeof info;
-    for (DWORD i = 0; trouve.empty() && ::SetupDiEnumDeviceInfo(ensemble, i, &info); ++i) {
-        wchar_t nom[256] = {};
-        if (!::SetupDiGetDeviceRegistryPropertyW(ensemble, &info, SPDRP_FRIENDLYNAME, nullptr,
-                                                 reinterpret_cast<BYTE*>(nom), sizeof nom - sizeof(wchar_t), nullptr))
-            continue;
-        const std::string amical = Etroit(nom);
-        if (amical.find("(" + port + ")") != std::string::npos) trouve = amical;
+    for (DWORD i = 0; ::SetupDiEnumDeviceInfo(ensemble, i, &info); ++i) {
+        const std::string amical = Propriete(ensemble, info, SPDRP_FRIENDLYNAME);
+        if (amical.find("(" + port + ")") == std::string::npos) continue;
+        wchar_t instance[512] = {};
+        if (::SetupDiGetDeviceInstanceIdW(ensemble, &info, instance, 512, nullptr))
+            f = FaitsInstanceWindows(Etroit(instance));
+        f.produit = amical;
+        f.fabricant = Propriete(ensemble, info, SPDRP_MFG);
+        f.pilote = Propriete(ensemble, info, SPDRP_SERVICE);
+        break;
     }
     ::SetupDiDestroyDeviceInfoList(ensemble);
-    return trouve;
+    return f;
 }
 
 }  // namespace
@@ -51,7 +65,7 @@ std::vector<PortSerie> TrouverPortsSerie(const std::string& /*racineDev*/) {
             break;
         if (type != REG_SZ) continue;
         const std::string port = Etroit(donnee);
-        ports.push_back({port, NomAmical(port)});
+        ports.push_back({port, FaitsPort(port).produit});
     }
     ::RegCloseKey(cle);
     std::sort(ports.begin(), ports.end(), [](const PortSerie& a, const PortSerie& b) {
@@ -67,8 +81,10 @@ int ListerPortsSerie(std::ostream& sortie, const std::string& racineDev, const s
                   "Gestionnaire de périphériques, Ports (COM et LPT)).\n";
         return 0;
     }
-    for (const PortSerie& p : ports)
-        sortie << p.chemin << (p.cible.empty() ? "" : "  " + p.cible) << "\n";
+    for (const PortSerie& p : ports) {
+        const std::string details = TexteAdaptateur(FaitsPort(p.chemin));
+        sortie << p.chemin << (details.empty() ? "" : "  (" + details + ")") << "\n";
+    }
     return static_cast<int>(ports.size());
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/ecran.h"
 
@@ -27,6 +28,11 @@ std::string OuvrirTerminal(Terminal& t);
 void DessinerTerminal(Terminal& t, const Ecran& e);
 // Gives the terminal back as it was. Safe to call twice.
 void FermerTerminal(Terminal& t);
+
+// What the screen shows at `ligne`, `colonne` (from 1): the page shown, then the label line.
+Cellule CelluleMontree(const Ecran& e, int ligne, int colonne);
+// The lines shown in place of the screen on a window of less than 80x25 (UTF-8), after `quoi`.
+std::vector<std::string> TexteTropPetit(const std::string& quoi, int colonnes, int lignes);
 
 // A text (code page 437) and a line end on a descriptor of the shell's terminal, in UTF-8.
 void EcrireMessage(int fd, std::string_view texte);

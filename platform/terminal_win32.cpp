@@ -38,12 +38,6 @@ void Ecrire(HANDLE h, const std::wstring& texte) {
     }
 }
 
-Cellule CelluleMontree(const Ecran& e, int ligne, int colonne) {
-    if (ligne <= kLignesTexte) return CelluleDe(PageMontree(e), ligne, colonne);
-    if (e.ligneTouchesVisible) return e.ligneTouches[colonne - 1];
-    return Cellule{};
-}
-
 bool TailleFenetre(int& colonnes, int& lignes) {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!::GetConsoleScreenBufferInfo(gModes.ecran, &info)) return false;
@@ -53,19 +47,13 @@ bool TailleFenetre(int& colonnes, int& lignes) {
 }
 
 void MontrerTropPetit(int colonnes, int lignes) {
-    const std::string texte[] = {
-        "Console trop petite (" + std::to_string(colonnes) + " x " + std::to_string(lignes) + ").",
-        "Il faut au moins 80 colonnes",
-        "sur 25 lignes.",
-        "Agrandissez la fenêtre.",
-    };
     DWORD n = 0;
     CONSOLE_SCREEN_BUFFER_INFO info{};
     ::GetConsoleScreenBufferInfo(gModes.ecran, &info);
     ::FillConsoleOutputCharacterW(gModes.ecran, L' ', info.dwSize.X * info.dwSize.Y, COORD{0, 0}, &n);
     ::FillConsoleOutputAttribute(gModes.ecran, 0x07, info.dwSize.X * info.dwSize.Y, COORD{0, 0}, &n);
     SHORT y = info.srWindow.Top;
-    for (const std::string& t : texte) {
+    for (const std::string& t : TexteTropPetit("Console trop petite", colonnes, lignes)) {
         const std::wstring ligne = Large(t);
         ::WriteConsoleOutputCharacterW(gModes.ecran, ligne.data(), static_cast<DWORD>(ligne.size()),
                                        COORD{info.srWindow.Left, y++}, &n);

@@ -1,22 +1,19 @@
 #include "platform/verrous.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
 namespace plat {
 
 namespace {
 
+// This process's holders of locked files, each with the lock it asked for. The system's lock may
+// stand on another holder's descriptor of the same file: one lock per file and process.
 struct Detenteur {
     int fd;
-    dev_t dev;
-    ino_t ino;
+    Identite id;
     Verrou verrou;
+    bool poseIci;  // this holder's descriptor carries the system's lock
 };
 
 std::vector<Detenteur>& Detenteurs() {
@@ -24,57 +21,46 @@ std::vector<Detenteur>& Detenteurs() {
     return liste;
 }
 
-bool MemeFichier(const Detenteur& d, const struct stat& st) { return d.dev == st.st_dev && d.ino == st.st_ino; }
-
-int Fcntl(int fd, Verrou verrou) {
-    struct flock fl {};
-    fl.l_type = verrou == Verrou::Exclusif ? F_WRLCK : F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 0;
-    while (::fcntl(fd, F_SETLK, &fl) != 0) {
-        if (errno == EINTR) continue;
-        return (errno == EAGAIN || errno == EACCES) ? kVerrouOccupe : errno;
-    }
-    return 0;
-}
-
-// The strongest lock still held on the file, put back through its own descriptor (an exclusive
-// lock needs a descriptor open for writing).
-void Restaurer(const struct stat& st) {
-    const Detenteur* plusFort = nullptr;
-    for (const Detenteur& d : Detenteurs()) {
-        if (!MemeFichier(d, st)) continue;
-        if (!plusFort || (d.verrou == Verrou::Exclusif && plusFort->verrou == Verrou::Partage)) plusFort = &d;
-    }
-    if (plusFort) Fcntl(plusFort->fd, plusFort->verrou);
-}
-
 }  // namespace
 
 int PoserVerrou(Fichier& f, Verrou verrou) {
-    struct stat st {};
-    if (::fstat(f.fd, &st) != 0) return errno;
+    const Identite id = IdentiteDe(f);
+    if (id == Identite{}) return systeme::ErreurIdentite();
     bool dejaTenu = false;
     for (const Detenteur& d : Detenteurs()) {
-        if (MemeFichier(d, st) && (d.verrou == Verrou::Exclusif || verrou == Verrou::Partage)) dejaTenu = true;
+        if (d.id == id && (d.verrou == Verrou::Exclusif || verrou == Verrou::Partage)) dejaTenu = true;
     }
     if (!dejaTenu) {
-        if (const int err = Fcntl(f.fd, verrou)) return err;
+        // A stronger lock replaces the weaker ones of this process: theirs could refuse it.
+        for (Detenteur& d : Detenteurs()) {
+            if (d.id != id || !d.poseIci) continue;
+            systeme::Lever(d.fd);
+            d.poseIci = false;
+        }
+        if (const int err = systeme::Poser(f.fd, verrou)) return err;
     }
-    Detenteurs().push_back(Detenteur{f.fd, st.st_dev, st.st_ino, verrou});
+    Detenteurs().push_back(Detenteur{f.fd, id, verrou, !dejaTenu});
     return 0;
 }
 
 void LeverVerrou(Fichier& f) {
     if (!f.Ouvert()) return;
-    struct stat st {};
-    const bool connu = ::fstat(f.fd, &st) == 0;
+    const Identite id = IdentiteDe(f);
     auto& liste = Detenteurs();
     liste.erase(std::remove_if(liste.begin(), liste.end(), [&](const Detenteur& d) { return d.fd == f.fd; }),
                 liste.end());
     FermerFichier(f);
-    if (connu) Restaurer(st);
+    if (id == Identite{}) return;
+    // The strongest lock still held by this process, put back through its own descriptor (an
+    // exclusive lock needs one open for writing), unless the closing left one standing.
+    Detenteur* plusFort = nullptr;
+    for (Detenteur& d : liste) {
+        if (d.id != id) continue;
+        if (systeme::kFermerLeveTout) d.poseIci = false;
+        if (d.poseIci) return;
+        if (!plusFort || (d.verrou == Verrou::Exclusif && plusFort->verrou == Verrou::Partage)) plusFort = &d;
+    }
+    if (plusFort && systeme::Poser(plusFort->fd, plusFort->verrou) == 0) plusFort->poseIci = true;
 }
 
 }  // namespace plat

@@ -20,4 +20,16 @@ int PoserVerrou(Fichier& f, Verrou verrou);
 // other holders of the same file.
 void LeverVerrou(Fichier& f);
 
+// The system's locks under it (verrous_posix.cpp, verrous_win32.cpp): one lock per descriptor.
+namespace systeme {
+// Does closing any descriptor of a file drop the process's lock on it, wherever it stands?
+extern const bool kFermerLeveTout;
+// One try on `fd`: 0, kVerrouOccupe or an errno.
+int Poser(int fd, Verrou verrou);
+// Drops the lock that `fd` carries, where another one would not simply replace it.
+void Lever(int fd);
+// The errno of an IdentiteDe that failed.
+int ErreurIdentite();
+}  // namespace systeme
+
 }  // namespace plat

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "base/cp437.h"
@@ -287,6 +288,126 @@ TEST(Diagnostic, LesFaitsUsbViennentDeSysfs) {
     EXPECT_TRUE(Contient(r, "[ok]    Pilote : serial.")) << r;
     EXPECT_FALSE(Contient(r, "Pilote : port")) << r;
     fs::remove_all(racine);
+}
+
+// The whole report, line for line, for the paths through the checks that a test can build: no
+// device (and brltty's rule waiting for it), a path that is no device, a healthy pty, and a pty
+// behind a USB adapter with a slow latency timer or with brltty in its way.
+TEST(Diagnostic, LeRapportEntierSelonLeCas) {
+    essai::Pty pty;
+    const std::string nom = fs::path(pty.nom).filename().string();
+    const fs::path racine = fs::temp_directory_path() / ("diagnostic_rapport_" + std::to_string(::getpid()));
+    fs::remove_all(racine);
+    fs::create_directories(racine / "rules");
+    std::ofstream(racine / "fichier") << "x";
+    const auto adaptateur = [&](const char* vendeur, const char* produit, const char* latence) {
+        const fs::path usb = racine / "devices" / vendeur;
+        fs::create_directories(usb / "1.0");
+        fs::create_directories(racine / "drivers" / "usbserie");
+        fs::create_symlink(racine / "drivers" / "usbserie", usb / "1.0" / "driver");
+        std::ofstream(usb / "idVendor") << vendeur << "\n";
+        std::ofstream(usb / "idProduct") << produit << "\n";
+        if (*latence) std::ofstream(usb / "1.0" / "latency_timer") << latence << "\n";
+        fs::remove_all(racine / "class");
+        fs::create_directories(racine / "class" / "tty" / nom);
+        fs::create_symlink(usb / "1.0", racine / "class" / "tty" / nom / "device");
+    };
+    const auto regleBrltty = [&] {
+        std::ofstream(racine / "rules" / "85-brltty.rules") << "ENV{PRODUCT}==\"1a86/7523/*\"\n";
+    };
+    plat::LieuxSysteme lieux;
+    lieux.sys = racine.string();
+    lieux.dev = (racine / "dev").string();
+    lieux.reglesUdev = {(racine / "rules").string()};
+    const std::string pts = pty.nom;
+    const std::string regle = (racine / "rules" / "85-brltty.rules").string();
+    struct Cas {
+        const char* quoi;
+        std::function<void()> preparer;
+        std::string port;
+        std::string attendu;
+    };
+    const std::vector<Cas> cas = {
+        {"absent", [] {}, "/dev/absent-de-ce-test",
+         "[ÉCHEC] Le périphérique /dev/absent-de-ce-test n'existe pas.\n"
+         "        -> Branchez l'adaptateur ; kestran --list-ports donne les noms présents sur cette machine.\n"},
+        {"absent avec brltty", regleBrltty, "/dev/absent-de-ce-test",
+         "[ÉCHEC] Le périphérique /dev/absent-de-ce-test n'existe pas.\n"
+         "        -> Branchez l'adaptateur ; kestran --list-ports donne les noms présents sur cette machine.\n"
+         "[ÉCHEC] brltty est installé avec sa règle pour les adaptateurs CH340 (1a86:7523) : " +
+             regle +
+             " ; il leur prend le port dès qu'ils sont branchés.\n"
+             "        -> Si vous n'utilisez pas de plage braille : sudo apt remove brltty\n"
+             "        -> Sinon, masquez sa règle : sudo ln -s /dev/null /etc/udev/rules.d/85-brltty.rules\n"},
+        {"pas un périphérique", [] {}, (racine / "fichier").string(),
+         "[ÉCHEC] " + (racine / "fichier").string() +
+             " n'est pas un périphérique série.\n"
+             "        -> kestran --list-ports donne les ports série de cette machine.\n"},
+        {"pty", [&] { fs::remove(racine / "rules" / "85-brltty.rules"); }, pts,
+         "[ok]    Pseudo-terminal : ni adaptateur ni pilote série.\n"
+         "[ok]    Vous pouvez ouvrir " +
+             pts +
+             ", et c'est un terminal.\n"
+             "[ok]    Aucun autre programme ne réserve " +
+             pts +
+             ".\n"
+             "[ok]    DTR et RTS : sans objet, ce périphérique n'a pas de lignes de modem (pseudo-terminal).\n"
+             "[ok]    Basse latence : sans objet ici.\n"},
+        {"FTDI lent", [&] { adaptateur("0403", "6001", "16"); }, pts,
+         "[ok]    Pilote : usbserie, adaptateur USB 0403:6001.\n"
+         "[ok]    Vous pouvez ouvrir " +
+             pts + ", et c'est un terminal.\n[ok]    Aucun autre programme ne réserve " + pts +
+             ".\n"
+             "[ok]    DTR et RTS : sans objet, ce périphérique n'a pas de lignes de modem (pseudo-terminal).\n"
+             "[ÉCHEC] Basse latence : sans objet ici, minuterie de latence 16 ms : trop lente pour le service de "
+             "fichiers.\n"
+             "        -> L'adaptateur USB-série " +
+             pts +
+             " retient les octets reçus jusqu'à 16 ms (sa minuterie de latence) : chaque octet d'un chargement "
+             "coûte alors autant.\n"
+             "        -> Pour ce branchement, en root : echo 1 > /sys/bus/usb-serial/devices/" +
+             nom +
+             "/latency_timer\n"
+             "        -> Pour toujours, une règle udev (par exemple /etc/udev/rules.d/99-kestran.rules) :\n"
+             "        -> SUBSYSTEM==\"usb-serial\", DRIVER==\"ftdi_sio\", ATTR{latency_timer}=\"1\"\n"},
+        {"CH340 et brltty", [&] { adaptateur("1a86", "7523", ""), regleBrltty(); }, pts,
+         "[ok]    Pilote : usbserie, adaptateur USB 1a86:7523.\n"
+         "[ok]    Vous pouvez ouvrir " +
+             pts + ", et c'est un terminal.\n[ok]    Aucun autre programme ne réserve " + pts +
+             ".\n"
+             "[ÉCHEC] brltty est installé avec sa règle pour les adaptateurs CH340 (1a86:7523) : " +
+             regle +
+             ".\n"
+             "        -> Si vous n'utilisez pas de plage braille : sudo apt remove brltty\n"
+             "        -> Sinon, masquez sa règle : sudo ln -s /dev/null /etc/udev/rules.d/85-brltty.rules\n"
+             "[ok]    DTR et RTS : sans objet, ce périphérique n'a pas de lignes de modem (pseudo-terminal).\n"
+             "[ok]    Basse latence : sans objet ici.\n"},
+    };
+    for (const Cas& c : cas) {
+        c.preparer();
+        EXPECT_EQ(Rapport(plat::Diagnostiquer(c.port, lieux)), c.attendu) << c.quoi;
+    }
+    fs::remove_all(racine);
+}
+
+// The estimate for 10 KB: per byte, the median round trip, the ACK's character and the DAI's own
+// 0.15 ms, as a load on daisim shows them.
+TEST(BoucleSerie, LEstimationCompteLAllerRetourLACKEtLeTravailDuDai) {
+    const struct {
+        std::vector<double> allersRetours;
+        const char* attendu;
+    } cas[] = {
+        {{0.0011, 0.0010, 0.0090}, "médiane 1,10 ms, maximum 9,00 ms ; un programme de 10 Ko prendrait environ 23 s"},
+        {{0.0030}, "médiane 3,00 ms, maximum 3,00 ms ; un programme de 10 Ko prendrait environ 43 s"},
+    };
+    for (const auto& c : cas) {
+        plat::MesureBoucle m;
+        m.allersRetours = c.allersRetours;
+        m.boucle = true;
+        std::string r;
+        EXPECT_EQ(plat::RapportBoucle(m, r), 0);
+        EXPECT_TRUE(Contient(plat::Utf8De(r), c.attendu)) << plat::Utf8De(r);
+    }
 }
 
 // A pty whose other end echoes gives the three figures; one that stays silent, "pas de boucle".

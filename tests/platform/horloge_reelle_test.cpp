@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "platform/ligne_serie.h"
+#ifndef _WIN32
 #include "tests/platform/pty_test.h"
+#endif
 
 namespace {
 
@@ -29,6 +31,7 @@ TEST(HeureAuPas, AvanceParTopDHorlogeEnCentiemes) {
     }
 }
 
+#ifndef _WIN32  // a pseudo-terminal for the line
 TEST(HorlogeReelle, LAttenteSeReveilleSurUnOctetRecuSeulementSiElleLeDemande) {
     essai::Pty pty;
     plat::LigneSerie ligne;
@@ -46,6 +49,7 @@ TEST(HorlogeReelle, LAttenteSeReveilleSurUnOctetRecuSeulementSiElleLeDemande) {
     EXPECT_LT(horloge.Monotone() - t1, 29.0) << "woken by the byte, not by the time-out";
     plat::FermerLigneSerie(ligne);
 }
+#endif
 
 TEST(HorlogeReelle, HeureDuJourMonteEtAvantPasSuivantResteDansUnTop) {
     plat::HorlogeReelle horloge;

@@ -106,7 +106,9 @@ TEST_F(Bornes, TOCQueLeSystemeNeLitPasNEstPasDitEndommage) {
         void (*poser)();
         const char* raison;
     } cas[] = {
+#ifndef _WIN32  // a symbolic link there needs a privilege a user lacks
         {"boucle de liens", [] { fs::create_symlink("TOC", "TOC"); }, "trop de liens symboliques"},
+#endif
         {"répertoire", [] { fs::create_directory("TOC"); }, "c'est un répertoire"},
     };
     for (const auto& c : cas) {

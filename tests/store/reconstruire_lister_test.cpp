@@ -10,8 +10,22 @@
 #include "store/lecture_toc.h"
 #include "tests/e2e/json_mini.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace depot::test {
 namespace {
+
+// A rebuild puts its new TOC in the place of the one it holds open. Windows 10 does that with its
+// POSIX rename; Wine has none, and refuses ("accès refusé") as older Windows would.
+std::string SansRenommageSurFichierOuvert() {
+#ifdef _WIN32
+    if (::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+        return "Wine cannot rename over a file held open";
+#endif
+    return {};
+}
 
 Sortie Verif() {
     return Lancer([](auto& o, auto& e) { return Verifier(o, e); });
@@ -56,6 +70,7 @@ TEST_F(Magasin, RebuildSansTOCDonneUnCatalogueQueVerifyAccepte) {
 // A name given at import (--name) survives a rebuild: the earlier list's name for that data file
 // is kept, as far as that list can be walked; the others come from the files, and are named.
 TEST_F(Magasin, RebuildGardeLesNomsDuCatalogue) {
+    if (const std::string r = SansRenommageSurFichierOuvert(); !r.empty()) GTEST_SKIP() << r;
     Ecrire("f3", fichiers[0]);
     std::ostringstream o, e;
     ASSERT_EQ(Importer({F("f3", "Mon jeu")}, o, e), 0) << e.str();  // record 5, data file 00004
@@ -87,6 +102,7 @@ TEST_F(Magasin, RebuildGardeLesNomsDuCatalogue) {
 }
 
 TEST_F(Magasin, RebuildEcarteUnFichierAbimeEtGardeLAncienTOC) {
+    if (const std::string r = SansRenommageSurFichierOuvert(); !r.empty()) GTEST_SKIP() << r;
     const Octets ancien = *Lire("TOC");
     Octets abime = fichiers[1];
     abime[20] ^= 0x40;

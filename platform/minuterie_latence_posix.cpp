@@ -1,9 +1,8 @@
-#include "platform/minuterie_latence.h"
-
 #include <filesystem>
 #include <fstream>
 
 #include "base/cp437.h"
+#include "platform/minuterie_latence.h"
 
 namespace plat {
 

@@ -1,6 +1,6 @@
-#include "platform/latence_usb.h"
-
 #include <sys/ioctl.h>
+
+#include "platform/latence_usb.h"
 
 #if defined(__linux__)
 #include <linux/serial.h>

@@ -1,11 +1,11 @@
-#include "platform/signaux.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <initializer_list>
+
+#include "platform/signaux.h"
 
 namespace plat {
 

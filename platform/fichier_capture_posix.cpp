@@ -1,11 +1,11 @@
-#include "platform/fichier_capture.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/fichier_capture.h"
 
 namespace plat {
 
