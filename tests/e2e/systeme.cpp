@@ -12,6 +12,7 @@
 
 #include "sim/hex.h"
 #include "tests/commun/dossier_temporaire.h"
+#include "tests/commun/fichiers.h"
 
 namespace e2e {
 
@@ -135,8 +136,7 @@ bool Systeme::AttendreTaille(const std::string& fichier, size_t taille, double s
 }
 
 std::vector<std::string> BlocsDuFichier(const std::string& chemin) {
-    std::ifstream f(chemin, std::ios::binary);
-    const std::vector<uint8_t> c((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> c = essai::LireFichier(chemin);
     std::vector<std::string> blocs;
     size_t i = 1;  // the type byte
     bool tete = true;
