@@ -12,16 +12,6 @@
 namespace e2e {
 namespace {
 
-// The demo store and a file of one 20,000-byte block, long enough to pull the cable during it.
-std::vector<daisim::FichierDai> MagasinAvecGros() {
-    std::vector<daisim::FichierDai> fichiers = daisim::MagasinDemo();
-    std::vector<uint8_t> gros;
-    for (int i = 0; i < 20000; ++i)
-        gros.push_back(static_cast<uint8_t>(i * 13));
-    fichiers.push_back({"GROS", 1, 4, {gros}, false});
-    return fichiers;
-}
-
 // The DAI's own load gives up soon after the cable is pulled (its wait has a limit in daisim):
 // its next load can then begin.
 const std::vector<std::string> kDelaiDai = {"--delai", "20"};
@@ -35,7 +25,8 @@ TEST(EchangeE2e, ApresUnDebranchementEnPleinBlocLeLoadSuivantEstServiSansEchap) 
         SCOPED_TRACE(imbrique ? "F2 inside the service" : "g");
         Systeme s;
         s.optionsDaisim = kDelaiDai;
-        if (!DemarrerOuPasser(s, MagasinAvecGros())) return;
+        // One block long enough to pull the cable during it.
+        if (!DemarrerOuPasser(s, MagasinAvecGros(20000))) return;
         ASSERT_EQ(s.ServirApresBoot(), "");
         if (imbrique) {
             s.Touche("F2");

@@ -8,17 +8,6 @@
 namespace e2e {
 namespace {
 
-// The demo store and GROS, one block of 10,000 bytes: about 10.4 s on the line, so that what
-// kestran wrote of it and the line did not carry would still be flowing during the next steps.
-std::vector<daisim::FichierDai> MagasinAvecGros() {
-    std::vector<daisim::FichierDai> fichiers = daisim::MagasinDemo();
-    std::vector<uint8_t> gros;
-    for (int i = 0; i < 10000; ++i)
-        gros.push_back(static_cast<uint8_t>(i * 13));
-    fichiers.push_back({"GROS", 1, 4, {gros}, false});
-    return fichiers;
-}
-
 // From kestran to the DAI: LOAD's two ACKs, the block's two ACKs, then the length's high byte.
 // Without it the DAI reads a length checksum that cannot match, and fails the block at once.
 void ChargerGrosSansSonOctetDeLongueur(Systeme& s) {
@@ -100,7 +89,9 @@ TEST(RapideE2e, ApresUnBlocRefuseLeChargementSuivantEstServiAussiDerriereUnAdapt
 TEST(RapideE2e, UnOctetDeLongueurPerduNeLaissePasLeBlocSurLaLigne) {
     Systeme s;
     s.optionsKestran = {"--rapide"};
-    if (!DemarrerOuPasser(s, MagasinAvecGros())) return;
+    // About 10.4 s on the line, so that what kestran wrote of it and the line did not carry would
+    // still be flowing during the next steps.
+    if (!DemarrerOuPasser(s, MagasinAvecGros(10000))) return;
     ASSERT_EQ(s.ServirApresBoot("b"), "");
 
     ChargerGrosSansSonOctetDeLongueur(s);
