@@ -29,7 +29,7 @@ Analyse AnalyserFichierDAI(std::span<const uint8_t> octets) {
         // Fewer bytes than a block header after a complete block cannot start another block.
         if (reste < kEnteteBloc) return Echec(a, a.blocs.empty() ? Defaut::BlocTronque : Defaut::OctetsEnTrop, pos);
         const uint8_t* p = octets.data() + pos;
-        if (ChecksumDAI({p, 2}) != p[2]) return Echec(a, Defaut::ChecksumLongueur, pos);
+        if (TailleBloc({p, kEnteteBloc}) == 0) return Echec(a, Defaut::ChecksumLongueur, pos);
         const uint16_t n = LongueurBloc(p[0], p[1]);
         if (const Defaut d = DefautEnTeteBloc(n, static_cast<int64_t>(reste), a.blocs.empty()); d != Defaut::Aucun)
             return Echec(a, d, pos);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "fichierdai/defaut.h"
 
@@ -26,6 +27,18 @@ constexpr long LongueurChargee(uint16_t longueur) { return longueur == 0 ? 65536
 // since the DAI would wait for 65536 bytes; the leading block of length 0 is an unnamed file's.
 // Gives BlocTronque, LongueurNulle or Aucun.
 Defaut DefautEnTeteBloc(uint16_t longueur, int64_t reste, bool tete);
+
+// A whole block's bytes once its header (its first kEnteteBloc bytes) is read: 0 when the length
+// bytes do not match their checksum, so that no count is trusted before its checksum.
+size_t TailleBloc(std::span<const uint8_t> entete);
+
+// One block alone, as it was written (length, its checksum, the data, its checksum): the length
+// checksum is judged first; a block with bytes missing or in excess is BlocTronque. Gives
+// ChecksumLongueur, BlocTronque, ChecksumBloc or Aucun.
+Defaut JugerBloc(std::span<const uint8_t> bloc);
+
+// Appends the block that carries `donnees` (at most 65535 bytes) to `fichier`.
+void AjouterBloc(std::vector<uint8_t>& fichier, std::span<const uint8_t> donnees);
 
 // The fields of one block, byte by byte, as a stream (the link's or the tape's) carries them.
 enum class ChampBloc { LongueurFort, LongueurFaible, SommeLongueur, Donnees, SommeBloc, Fini };

@@ -73,92 +73,119 @@ std::string Hexa(const std::vector<std::string>& mots, size_t premier, std::vect
     return {};
 }
 
+// One reader per verb: the words of the line (the verb first), the command or why it is refused.
+using Mots = std::vector<std::string>;
+
+Commande De(Commande::Genre genre) {
+    Commande c;
+    c.genre = genre;
+    return c;
+}
+
+Commande LireSeul(const Mots& mots) {
+    if (mots.size() != 1) return Invalide("usage : " + mots[0]);
+    return De(mots[0] == "reset" ? Commande::Genre::Reset : Commande::Genre::Quit);
+}
+
+Commande LireLoad(const Mots& mots) {
+    if (mots.size() < 3 || mots.size() > 4 || mots[1].size() != 1) {
+        return Invalide("usage : load TYPE NOM [BLOCS] (TYPE : un caractère, NOM \"\" pour le suivant)");
+    }
+    Commande c = De(Commande::Genre::Load);
+    c.chargement.type = mots[1];
+    c.chargement.nom = mots[2];
+    if (mots.size() == 4 && (!Entier(mots[3], c.chargement.blocs) || c.chargement.blocs < 0)) {
+        return Invalide("nombre de blocs invalide : " + mots[3]);
+    }
+    return c;
+}
+
+Commande LireSend(const Mots& mots) {
+    Commande c = De(Commande::Genre::Send);
+    if (const std::string e = Hexa(mots, 1, c.octets); !e.empty()) return Invalide("usage : send HEX... (" + e + ")");
+    return c;
+}
+
+Commande LirePoke(const Mots& mots) {
+    Commande c = De(Commande::Genre::Poke);
+    if (mots.size() < 3 || !Adresse(mots[1], c.adresse))
+        return Invalide("usage : poke ADR HEX... (ADR en hexadécimal)");
+    if (const std::string e = Hexa(mots, 2, c.octets); !e.empty())
+        return Invalide("usage : poke ADR HEX... (" + e + ")");
+    if (c.adresse + c.octets.size() > 0x10000) return Invalide("poke au-delà de 0xFFFF");
+    return c;
+}
+
+Commande LireSave(const Mots& mots) {
+    if (mots.size() != 2) return Invalide("usage : save NOM");
+    Commande c = De(Commande::Genre::Save);
+    c.sauvegarde = {"save", mots[1], 0, 0, 0};
+    return c;
+}
+
+Commande LireSavea(const Mots& mots) {
+    static const std::pair<std::string_view, uint8_t> kGenres[] = {
+        {"reel", kTableauReels}, {"entier", kTableauEntiers}, {"chaine", kTableauChaines}};
+    const auto genre = std::find_if(std::begin(kGenres), std::end(kGenres),
+                                    [&](const auto& g) { return mots.size() > 1 && mots[1] == g.first; });
+    uint16_t debut = 0, fin = 0;
+    if (mots.size() != 5 || genre == std::end(kGenres) || !Adresse(mots[2], debut) || !Adresse(mots[3], fin) ||
+        fin < debut)
+        return Invalide("usage : savea reel|entier|chaine ADR1 ADR2 NOM (en hexadécimal, ADR1 <= ADR2)");
+    Commande c = De(Commande::Genre::Save);
+    c.sauvegarde = {"savea", mots[4], debut, fin, genre->second};
+    return c;
+}
+
+Commande LireW(const Mots& mots) {
+    uint16_t debut = 0, fin = 0;
+    if (mots.size() != 4 || !Adresse(mots[1], debut) || !Adresse(mots[2], fin) || fin < debut)
+        return Invalide("usage : w ADR1 ADR2 NOM (en hexadécimal, ADR1 <= ADR2)");
+    Commande c = De(Commande::Genre::Save);
+    c.sauvegarde = {"w", mots[3], debut, fin, 0};
+    return c;
+}
+
+Commande LireUnplug(const Mots& mots) {
+    Commande c = De(Commande::Genre::Unplug);
+    char* fin = nullptr;
+    if (mots.size() == 2) c.secondes = std::strtod(mots[1].c_str(), &fin);
+    if (mots.size() != 2 || fin == mots[1].c_str() || *fin != '\0' || c.secondes < 0) {
+        return Invalide("usage : unplug SECONDES");
+    }
+    return c;
+}
+
+// drop, overrun, garble: the rank of the byte they act on.
+Commande LireRang(const Mots& mots) {
+    Commande c = De(mots[0] == "drop"      ? Commande::Genre::Drop
+                    : mots[0] == "overrun" ? Commande::Genre::Overrun
+                                           : Commande::Genre::Garble);
+    if (mots.size() != 2 || !Entier(mots[1], c.rang) || c.rang < 1) {
+        return Invalide("usage : " + mots[0] + " N (N >= 1)");
+    }
+    return c;
+}
+
+struct Verbe {
+    std::string_view mot;
+    Commande (*lire)(const Mots&);
+};
+constexpr Verbe kVerbes[] = {
+    {"reset", LireSeul},    {"quit", LireSeul}, {"load", LireLoad},    {"send", LireSend},
+    {"poke", LirePoke},     {"save", LireSave}, {"savea", LireSavea},  {"w", LireW},
+    {"unplug", LireUnplug}, {"drop", LireRang}, {"overrun", LireRang}, {"garble", LireRang},
+};
+
 }  // namespace
 
 Commande LireCommande(std::string_view ligne) {
     std::vector<std::string> mots;
     if (!Decouper(ligne, mots)) return Invalide("guillemet non fermé");
-    Commande c;
-    if (mots.empty()) return c;
-    const std::string& verbe = mots[0];
-    if (verbe == "reset" || verbe == "quit") {
-        if (mots.size() != 1) return Invalide("usage : " + verbe);
-        c.genre = verbe == "reset" ? Commande::Genre::Reset : Commande::Genre::Quit;
-        return c;
-    }
-    if (verbe == "load") {
-        if (mots.size() < 3 || mots.size() > 4 || mots[1].size() != 1) {
-            return Invalide("usage : load TYPE NOM [BLOCS] (TYPE : un caractère, NOM \"\" pour le suivant)");
-        }
-        c.genre = Commande::Genre::Load;
-        c.chargement.type = mots[1];
-        c.chargement.nom = mots[2];
-        if (mots.size() == 4 && (!Entier(mots[3], c.chargement.blocs) || c.chargement.blocs < 0)) {
-            return Invalide("nombre de blocs invalide : " + mots[3]);
-        }
-        return c;
-    }
-    if (verbe == "send") {
-        if (const std::string e = Hexa(mots, 1, c.octets); !e.empty())
-            return Invalide("usage : send HEX... (" + e + ")");
-        c.genre = Commande::Genre::Send;
-        return c;
-    }
-    if (verbe == "poke") {
-        if (mots.size() < 3 || !Adresse(mots[1], c.adresse))
-            return Invalide("usage : poke ADR HEX... (ADR en hexadécimal)");
-        if (const std::string e = Hexa(mots, 2, c.octets); !e.empty())
-            return Invalide("usage : poke ADR HEX... (" + e + ")");
-        if (c.adresse + c.octets.size() > 0x10000) return Invalide("poke au-delà de 0xFFFF");
-        c.genre = Commande::Genre::Poke;
-        return c;
-    }
-    if (verbe == "save") {
-        if (mots.size() != 2) return Invalide("usage : save NOM");
-        c.genre = Commande::Genre::Save;
-        c.sauvegarde = {"save", mots[1], 0, 0, 0};
-        return c;
-    }
-    if (verbe == "savea") {
-        static const std::pair<std::string_view, uint8_t> kGenres[] = {
-            {"reel", kTableauReels}, {"entier", kTableauEntiers}, {"chaine", kTableauChaines}};
-        const auto genre = std::find_if(std::begin(kGenres), std::end(kGenres),
-                                        [&](const auto& g) { return mots.size() > 1 && mots[1] == g.first; });
-        uint16_t debut = 0, fin = 0;
-        if (mots.size() != 5 || genre == std::end(kGenres) || !Adresse(mots[2], debut) || !Adresse(mots[3], fin) ||
-            fin < debut)
-            return Invalide("usage : savea reel|entier|chaine ADR1 ADR2 NOM (en hexadécimal, ADR1 <= ADR2)");
-        c.genre = Commande::Genre::Save;
-        c.sauvegarde = {"savea", mots[4], debut, fin, genre->second};
-        return c;
-    }
-    if (verbe == "w") {
-        uint16_t debut = 0, fin = 0;
-        if (mots.size() != 4 || !Adresse(mots[1], debut) || !Adresse(mots[2], fin) || fin < debut)
-            return Invalide("usage : w ADR1 ADR2 NOM (en hexadécimal, ADR1 <= ADR2)");
-        c.genre = Commande::Genre::Save;
-        c.sauvegarde = {"w", mots[3], debut, fin, 0};
-        return c;
-    }
-    if (verbe == "unplug") {
-        char* fin = nullptr;
-        if (mots.size() == 2) c.secondes = std::strtod(mots[1].c_str(), &fin);
-        if (mots.size() != 2 || fin == mots[1].c_str() || *fin != '\0' || c.secondes < 0) {
-            return Invalide("usage : unplug SECONDES");
-        }
-        c.genre = Commande::Genre::Unplug;
-        return c;
-    }
-    if (verbe == "drop" || verbe == "overrun" || verbe == "garble") {
-        if (mots.size() != 2 || !Entier(mots[1], c.rang) || c.rang < 1) {
-            return Invalide("usage : " + verbe + " N (N >= 1)");
-        }
-        c.genre = verbe == "drop"      ? Commande::Genre::Drop
-                  : verbe == "overrun" ? Commande::Genre::Overrun
-                                       : Commande::Genre::Garble;
-        return c;
-    }
-    return Invalide("commande inconnue : " + verbe);
+    if (mots.empty()) return Commande{};
+    for (const Verbe& v : kVerbes)
+        if (v.mot == mots[0]) return v.lire(mots);
+    return Invalide("commande inconnue : " + mots[0]);
 }
 
 void Appliquer(Machine& m, const Commande& c) {

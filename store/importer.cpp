@@ -20,6 +20,7 @@
 #include "store/homonymes.h"
 #include "store/lecture_fichier.h"
 #include "store/lecture_toc.h"
+#include "store/provisoire.h"
 
 namespace depot {
 
@@ -68,18 +69,6 @@ BilanImport Echec(Issue issue, const std::string& raison) {
     b.issue = issue;
     b.raison = raison;
     return b;
-}
-
-// The bytes in a hidden file of this process, flushed; its name in `provisoire`.
-int EcrireProvisoire(const std::vector<uint8_t>& octets, std::string& provisoire) {
-    plat::Fichier f;
-    if (const int err = plat::CreerProvisoire(f)) return err;
-    provisoire = f.nom;
-    int err = plat::EcrireA(f, 0, octets.data(), octets.size());
-    if (err == 0) err = plat::Synchroniser(f);
-    plat::FermerFichier(f);
-    if (err) plat::SupprimerFichier(provisoire);
-    return err;
 }
 
 // The lowest number that neither a file nor an entry holds gets the hidden file's bytes; an

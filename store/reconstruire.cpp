@@ -18,6 +18,7 @@
 #include "store/format_dai.h"
 #include "store/lecture_fichier.h"
 #include "store/lecture_toc.h"
+#include "store/provisoire.h"
 
 namespace depot {
 
@@ -85,18 +86,6 @@ std::vector<uint8_t> Image(std::vector<cat::EnregTOC>& entrees) {
     return octets;
 }
 
-// The new catalogue in a hidden file of this process, flushed: 0 or the errno.
-int EcrireNouveau(const std::vector<uint8_t>& octets, std::string& nom) {
-    plat::Fichier f;
-    if (const int err = plat::CreerProvisoire(f)) return err;
-    nom = f.nom;
-    int err = plat::EcrireA(f, 0, octets.data(), octets.size());
-    if (err == 0) err = plat::Synchroniser(f);
-    plat::FermerFichier(f);
-    if (err) plat::SupprimerFichier(nom);
-    return err;
-}
-
 // With TOC held: the old one kept, the new one put in its place.
 cat::Resultat Remplacer(cat::FichierEnreg& toc, const std::string& nouveau, bool& garde) {
     if (cat::Resultat r = cat::GarderCopieTOC(toc, garde); !r.Bon()) return r;
@@ -144,7 +133,7 @@ int Reconstruire(std::ostream& out, std::ostream& err) {
     std::string nouveau;
     cat::Resultat r;
     bool garde = false;
-    if (const int e = EcrireNouveau(Image(entrees), nouveau)) {
+    if (const int e = EcrireProvisoire(Image(entrees), nouveau)) {
         r = {cat::Raison::ErreurSysteme, e, cat::TexteErreurFichier(cat::kFichierTOC, e)};
     } else {
         r = Remplacer(toc, nouveau, garde);

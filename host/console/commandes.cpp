@@ -21,29 +21,20 @@ namespace con {
 
 namespace {
 
-struct ToucheMenu {
-    const char* libelle;
-    const char* lettre;
-};
-constexpr std::array<ToucheMenu, 10> kTouches = {{
-    {"MENU", "m"},
-    {"GesFic", "g"},
-    {"Recherche", "f"},
-    {"CtrDAI", "r"},
-    {"Boot1", "b"},
-    {"Boot2", "B"},
-    {"Boot3", "a"},
-    {"DIR", "l"},
-    {"Prec", "i"},
-    {"Suiv", "d"},
-}};
-
 // The search prints the record number alone, or -1.
 std::string BilanRecherche(const std::string& derniere) {
     if (derniere == "-1") return plat::Cp437("aucune entrée de ce nom et de ce type (-1)");
     if (!derniere.empty() && derniere.find_first_not_of("0123456789") == std::string::npos)
         return plat::Cp437("trouvé à l'entrée " + derniere + " du catalogue");
     return derniere;
+}
+
+// The command on function key `n`; every key from F1 to F10 has one.
+const Commande& ParTouche(int n) {
+    for (const Commande& c : TableCommandes())
+        if (c.touche == n) return c;
+    static const Commande aucune{"", PageAvant::Aucune, [] {}, PageApres::Aucune};
+    return aucune;
 }
 
 }  // namespace
@@ -60,7 +51,7 @@ void ArmerTouchesFonction() {
     for (int n = 1; n <= 10; ++n) {
         for (char c : std::to_string(n))
             poser(c, p.ecran.avant, p.ecran.fond);
-        const std::string libelle = kTouches[n - 1].libelle;
+        const std::string libelle = ParTouche(n).libelle;
         const size_t largeur = n == 10 ? 5 : 6;
         for (size_t k = 0; k < largeur; ++k)
             poser(k < libelle.size() ? libelle[k] : ' ', 0, plat::kGrisClair);
@@ -72,7 +63,7 @@ void ArmerTouchesFonction() {
     for (int n = 1; n <= 10; ++n)
         plat::ActiverTrappe(p.touches, n, true);
     for (int n = 1; n <= 10; ++n) {
-        const std::string lettre = kTouches[n - 1].lettre;
+        const std::string lettre = ParTouche(n).lettre;
         p.touches.gestionnaire[n] = [lettre] { ExecuterCommande(lettre); };
     }
 }
@@ -83,48 +74,42 @@ void DessinerMenu() {
     plat::AfficherLigne("Affectation des touches du menu");
     plat::Localiser(e, 2, 10);
     plat::AfficherLigne("===============================");
-    static const char* const kLignes[] = {
-        "",
-        "  ESC ==> fin programme",
-        "  a   ==> bootstrap version A000 sur le DAI",
-        "  b   ==> bootstrap version  2EC sur le DAI",
-        "  B   ==> bootstrap version 2000 sur le DAI",
-        "  d   ==> lecture TOC sans nom de fichier sens DIRECT",
-        "  f   ==> rechercher un enregistrement dans la TOC",
-        "  g   ==> le gestionnaire de fichiers à l'écoute du DAI",
-        "  i   ==> lecture TOC sans nom de fichier sens INVERSE",
-        "  l   ==> lister TOC",
-        "  m   ==> réafficher ce menu",
-        "  o   ==> libérer le contrôle du DAI",
-        "  r   ==> prendre contrôle du DAI après un reset de ce dernier",
-    };
-    for (const char* ligne : kLignes)
-        plat::AfficherLigne(plat::Cp437(ligne));
+    plat::AfficherLigne("");
+    plat::AfficherLigne("  ESC ==> fin programme");
+    for (const Commande& c : TableCommandes())
+        plat::AfficherLigne(plat::Cp437(std::string("  ") + c.lettre + "   ==> " + c.menu));
 }
 
 const std::vector<Commande>& TableCommandes() {
     static const std::vector<Commande> table = {
-        {"b", PageAvant::Travail,
-         [] { dai::EnvoyerBootChoisi(748, "760", dai::kChargeur02EC, dai::kChargeurRapide02EC, "2EC"); },
-         PageApres::Menu},
-        {"B", PageAvant::Travail,
-         [] { dai::EnvoyerBootChoisi(8192, "#200C", dai::kChargeur2000, dai::kChargeurRapide2000, "2000"); },
-         PageApres::Menu},
         {"a", PageAvant::Travail,
          [] { dai::EnvoyerBootChoisi(40960, "#A00C", dai::kChargeurA000, dai::kChargeurRapideA000, "A000"); },
-         PageApres::Menu},
-        {"d", PageAvant::Travail, [] { cat::LectureTOC(0, cat::kVuesKestran); }, PageApres::Aucune},
-        {"f", PageAvant::Travail, [] { cat::RechercheTOC(); }, PageApres::Menu, BilanRecherche},
-        {"g", PageAvant::Travail, [] { fic::GererFichiers(); }, PageApres::Menu},
-        {"i", PageAvant::Travail, [] { cat::LectureTOC(1, cat::kVuesKestran); }, PageApres::Aucune},
-        {"l", PageAvant::Travail, [] { cat::ListerTOC(cat::kVuesKestran); }, PageApres::Aucune},
-        {"m", PageAvant::Aucune, [] {}, PageApres::Menu},
+         PageApres::Menu, nullptr, "bootstrap version A000 sur le DAI", 7, "Boot3"},
+        {"b", PageAvant::Travail,
+         [] { dai::EnvoyerBootChoisi(748, "760", dai::kChargeur02EC, dai::kChargeurRapide02EC, "2EC"); },
+         PageApres::Menu, nullptr, "bootstrap version  2EC sur le DAI", 5, "Boot1"},
+        {"B", PageAvant::Travail,
+         [] { dai::EnvoyerBootChoisi(8192, "#200C", dai::kChargeur2000, dai::kChargeurRapide2000, "2000"); },
+         PageApres::Menu, nullptr, "bootstrap version 2000 sur le DAI", 6, "Boot2"},
+        {"d", PageAvant::Travail, [] { cat::LectureTOC(0, cat::kVuesKestran); }, PageApres::Aucune, nullptr,
+         "lecture TOC sans nom de fichier sens DIRECT", 10, "Suiv"},
+        {"f", PageAvant::Travail, [] { cat::RechercheTOC(); }, PageApres::Menu, BilanRecherche,
+         "rechercher un enregistrement dans la TOC", 3, "Recherche"},
+        {"g", PageAvant::Travail, [] { fic::GererFichiers(); }, PageApres::Menu, nullptr,
+         "le gestionnaire de fichiers à l'écoute du DAI", 2, "GesFic"},
+        {"i", PageAvant::Travail, [] { cat::LectureTOC(1, cat::kVuesKestran); }, PageApres::Aucune, nullptr,
+         "lecture TOC sans nom de fichier sens INVERSE", 9, "Prec"},
+        {"l", PageAvant::Travail, [] { cat::ListerTOC(cat::kVuesKestran); }, PageApres::Aucune, nullptr, "lister TOC",
+         8, "DIR"},
+        {"m", PageAvant::Aucune, [] {}, PageApres::Menu, nullptr, "réafficher ce menu", 1, "MENU"},
         {"o", PageAvant::Travail, [] { dai::LibererDAI(); }, PageApres::Menu,
-         [](const std::string&) { return plat::Cp437("POKE #296,0 tapé : le DAI reprend son clavier"); }},
+         [](const std::string&) { return plat::Cp437("POKE #296,0 tapé : le DAI reprend son clavier"); },
+         "libérer le contrôle du DAI"},
         {"r", PageAvant::Travail, [] { dai::PrendreDAI(); }, PageApres::Menu,
          [](const std::string&) {
              return plat::Cp437("espace envoyé : après son reset, le DAI prend ce que tape le PC");
-         }},
+         },
+         "prendre contrôle du DAI après un reset de ce dernier", 4, "CtrDAI"},
     };
     return table;
 }

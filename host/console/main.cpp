@@ -39,6 +39,33 @@ int Diagnostic(const std::string& port, const std::string& avis, bool boucle) {
 
 // Every message on standard error names the program first, as a shell user expects.
 void Erreur(const std::string& message) { plat::EcrireMessage(kErreurs, "kestran : " + message); }
+
+// The serial line given back (its settings, its lock) at whichever return of main: once it is
+// open, every exit closes it.
+struct LigneRendue {
+    plat::LigneSerie& ligne;
+    ~LigneRendue() { plat::FermerLigneSerie(ligne); }
+};
+
+// The run itself on the opened line and console, until Escape or whatever ends it.
+con::FinKestran Executer(plat::Uart* uart, plat::ConsoleReelle& console, const std::string& port,
+                         const plat::ChoixPort& choix) {
+    plat::Pieces pieces;
+    pieces.uart = uart;
+    pieces.horloge = &console.horloge;
+    pieces.clavier = &console.clavier;
+    pieces.dessiner = [&console](const plat::Ecran& e) { plat::DessinerTerminal(console.terminal, e); };
+    if (!console.terminal.utf8) {
+        pieces.avisPageTravail = plat::Cp437(
+            "Terminal sans UTF-8 : cadres simplifiés, accents omis (e pour e accent aigu).\n"
+            "Pour l'écran complet, lancez-le avec LANG=C.UTF-8 : LANG=C.UTF-8 kestran");
+    }
+    std::vector<std::string> avis = plat::AvisMinuterieLatence(port, plat::LireMinuterieLatence(port));
+    if (choix.deduit) avis.insert(avis.begin(), choix.avis);
+    for (std::string& ligneAvis : con::AvisCatalogue())
+        avis.push_back(std::move(ligneAvis));
+    return con::ExecuterKestran(pieces, con::kFichierCapture, avis);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,6 +102,7 @@ int main(int argc, char** argv) {
 
     // 2. The serial device, before the screen is taken, so that its error is plainly readable.
     plat::LigneSerie ligne;
+    const LigneRendue rendue{ligne};
     if (const std::string erreur = plat::OuvrirLigneSerie(ligne, port); !erreur.empty()) {
         Erreur(erreur);
         if (!choix.avis.empty()) Erreur(choix.avis);
@@ -84,7 +112,6 @@ int main(int argc, char** argv) {
     ligne.surEvenement = con::SuivreLigne;
     // A second kestran in this folder is refused before it takes the screen.
     if (const std::string refus = con::RefusCapture(); !refus.empty()) {
-        plat::FermerLigneSerie(ligne);
         Erreur(refus);
         return 1;
     }
@@ -92,7 +119,6 @@ int main(int argc, char** argv) {
     // 3. The terminal, the keyboard and the clock.
     plat::ConsoleReelle console;
     if (const std::string erreur = plat::OuvrirConsole(console, &ligne); !erreur.empty()) {
-        plat::FermerLigneSerie(ligne);
         Erreur(erreur);
         return 1;
     }
@@ -104,7 +130,6 @@ int main(int argc, char** argv) {
         if (const std::string erreur = plat::OuvrirTrace(trace, lu.options.trace, ligne, console.horloge);
             !erreur.empty()) {
             plat::FermerConsole(console);
-            plat::FermerLigneSerie(ligne);
             Erreur(erreur);
             return 1;
         }
@@ -112,21 +137,7 @@ int main(int argc, char** argv) {
     }
 
     // 5. The run, until Escape or whatever ends it.
-    plat::Pieces pieces;
-    pieces.uart = uart;
-    pieces.horloge = &console.horloge;
-    pieces.clavier = &console.clavier;
-    pieces.dessiner = [&console](const plat::Ecran& e) { plat::DessinerTerminal(console.terminal, e); };
-    if (!console.terminal.utf8) {
-        pieces.avisPageTravail = plat::Cp437(
-            "Terminal sans UTF-8 : cadres simplifiés, accents omis (e pour e accent aigu).\n"
-            "Pour l'écran complet, lancez-le avec LANG=C.UTF-8 : LANG=C.UTF-8 kestran");
-    }
-    std::vector<std::string> avis = plat::AvisMinuterieLatence(port, plat::LireMinuterieLatence(port));
-    if (choix.deduit) avis.insert(avis.begin(), choix.avis);
-    for (std::string& ligneAvis : con::AvisCatalogue())
-        avis.push_back(std::move(ligneAvis));
-    const con::FinKestran fin = con::ExecuterKestran(pieces, con::kFichierCapture, avis);
+    const con::FinKestran fin = Executer(uart, console, port, choix);
 
     // 6. Everything given back, then the reason the run ended.
     plat::FermerConsole(console);

@@ -8,7 +8,7 @@
 #include "base/nombres.h"
 #include "base/protocole_dai.h"
 #include "catalogue/toc.h"
-#include "fichierdai/checksum.h"
+#include "fichierdai/blocs.h"
 #include "fichierdai/types.h"
 #include "host/fileservice/acces_fic.h"
 #include "host/fileservice/dialogue.h"
@@ -29,16 +29,6 @@ constexpr double kSilence = 1.0;
 EtatSauvegarde& Etat() {
     static EtatSauvegarde e;
     return e;
-}
-
-uint8_t Somme(const uint8_t* debut, size_t n) { return fdai::ChecksumDAI({debut, n}); }
-
-void AjouterBloc(std::vector<uint8_t>& octets, const std::vector<uint8_t>& donnees) {
-    const uint8_t longueur[2] = {static_cast<uint8_t>(donnees.size() >> 8), static_cast<uint8_t>(donnees.size())};
-    octets.insert(octets.end(), longueur, longueur + 2);
-    octets.push_back(Somme(longueur, 2));
-    octets.insert(octets.end(), donnees.begin(), donnees.end());
-    octets.push_back(Somme(donnees.data(), donnees.size()));
 }
 
 // A line about the file being saved: the DAI's name goes on the screen as its own bytes.
@@ -117,7 +107,10 @@ std::optional<std::vector<uint8_t>> RecevoirFlux() {
         if (o.lu == Lu::Fini) return std::nullopt;
         if (o.lu == Lu::Silence) break;
         r.push_back(o.octet);
-        if (r.size() == 3) attendus = Somme(r.data(), 2) == r[2] ? 3 + (r[0] * 256u + r[1]) + 1 : SIZE_MAX;
+        if (r.size() == fdai::kEnteteBloc) {
+            const size_t taille = fdai::TailleBloc(r);
+            attendus = taille == 0 ? SIZE_MAX : taille;
+        }
     }
     return r;
 }
@@ -154,10 +147,11 @@ bool Enregistrer() {
 const EtatSauvegarde& Sauvegarde() { return Etat(); }
 
 uint8_t JugerBloc(const std::vector<uint8_t>& o) {
-    if (o.size() < 3 || Somme(o.data(), 2) != o[2]) return plat::kResultatLongueur;
-    const size_t n = o[0] * 256u + o[1];
-    if (o.size() != n + 4 || Somme(o.data() + 3, n) != o[n + 3]) return plat::kResultatBlocFaux;
-    return plat::kResultatPasse;
+    switch (fdai::JugerBloc(o)) {
+        case fdai::Defaut::Aucun: return plat::kResultatPasse;
+        case fdai::Defaut::ChecksumLongueur: return plat::kResultatLongueur;
+        default: return plat::kResultatBlocFaux;
+    }
 }
 
 // WOPEN's fields come in one stream: the type byte, the name's length, the name, and their
@@ -190,7 +184,7 @@ void ServirWopen() {
     e.ouvert = true;
     e.nom = nom;
     e.octets.push_back(type);
-    AjouterBloc(e.octets, std::vector<uint8_t>(nom.begin(), nom.end()));
+    fdai::AjouterBloc(e.octets, std::vector<uint8_t>(nom.begin(), nom.end()));
     AfficherSurNom("SAVE du DAI : « ", nom, " », " + fdai::TexteType(type));
     if (champs.size() < 3) {
         Refuser("WOPEN incomplet");

@@ -21,6 +21,7 @@
 #include "platform/clavier_terminal.h"
 #include "platform/horloge_reelle.h"
 #include "platform/ligne_serie.h"
+#include "tests/commun/fichiers.h"
 #include "tests/platform/pty_test.h"
 
 namespace {
@@ -35,10 +36,7 @@ std::vector<uint8_t> Donnees(size_t n) {
     return v;
 }
 
-std::vector<uint8_t> LireCapture() {
-    std::ifstream f(kCapture, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
+std::vector<uint8_t> LireCapture() { return essai::LireFichier(kCapture); }
 
 // Sends the bytes from another thread and returns the seconds until the capture file holds them all.
 double Chronometrer(const essai::Pty& serie, const std::vector<uint8_t>& octets) {

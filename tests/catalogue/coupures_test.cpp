@@ -43,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(Coupures, AppendWithEachWriteFailingInTurn) {
+TEST_F(Coupures, AjoutAvecChaqueEcritureEnEchecTourATour) {
     struct Cas {
         const char* nom;
         int entrees;  // -1: no TOC at all
@@ -86,7 +86,7 @@ TEST_F(Coupures, AppendWithEachWriteFailingInTurn) {
 }
 
 // A header whose last entry is at IndexLibre or past it: an append would write over it.
-TEST_F(Coupures, AppendWhereIndexLibreHoldsTheLastEntryIsRefused) {
+TEST_F(Coupures, AjoutOuIndexLibreTientLaDerniereEntreeRefuse) {
     for (int decalage : {0, 1}) {
         SCOPED_TRACE("PtrFin = IndexLibre + " + std::to_string(decalage));
         std::filesystem::remove(cat::kFichierTOC);
@@ -103,7 +103,7 @@ TEST_F(Coupures, AppendWhereIndexLibreHoldsTheLastEntryIsRefused) {
 
 // An append cut before its header left the last entry pointing at the new record; removing that
 // last entry must end the list at the one before it.
-TEST_F(Coupures, RemovingTheLastEntryAfterACutAppend) {
+TEST_F(Coupures, RetraitDeLaDerniereEntreeApresUnAjoutCoupe) {
     Catalogue(3);  // records 2, 3, 4
     Octets o = LireFichier(cat::kFichierTOC);
     cat::EnregTOC nouvelle = Entree(1, 99, "COUPE");
@@ -119,7 +119,7 @@ TEST_F(Coupures, RemovingTheLastEntryAfterACutAppend) {
     EXPECT_EQ(InvariantsTOC(LireFichier(cat::kFichierTOC)), "");
 }
 
-TEST_F(Coupures, RemovalWithEachWriteFailingInTurn) {
+TEST_F(Coupures, RetraitAvecChaqueEcritureEnEchecTourATour) {
     for (int16_t retire : {2, 4, 6}) {  // the first, an inner and the last of five
         Catalogue(5);
         const Octets avant = LireFichier(cat::kFichierTOC);
@@ -146,7 +146,7 @@ TEST_F(Coupures, RemovalWithEachWriteFailingInTurn) {
 }
 
 // In a child process, since the limit and the ignored SIGXFSZ are the process's own.
-TEST_F(Coupures, AppendCutByTheFileSizeLimit) {
+TEST_F(Coupures, AjoutCoupeParLaLimiteDeTailleDuFichier) {
     for (int place : {0, 30, 69}) {  // bytes of the new record that fit under the limit
         std::filesystem::remove(cat::kFichierTOC);
         Catalogue(57);
@@ -175,7 +175,7 @@ TEST_F(Coupures, AppendCutByTheFileSizeLimit) {
 }
 
 // A read finds a missing TOC blank and leaves no file behind, also where none can be made.
-TEST_F(Coupures, ReadsNeverCreateTheCatalogue) {
+TEST_F(Coupures, LesLecturesNeCreentJamaisLeCatalogue) {
     for (bool impossible : {false, true}) {
         SCOPED_TRACE(impossible ? "TOC a link into a missing folder" : "no TOC");
         if (impossible) std::filesystem::create_symlink("absent/TOC", cat::kFichierTOC);

@@ -61,7 +61,7 @@ protected:
 // The child stays at the pause of a listing; it first ran a step nested inside the listing. What
 // the listing shows was read before its first line, so the pause holds no lock: updates, reads
 // and appends of the other program go through at once.
-TEST_F(DeuxProcessus, PausedListingHoldsNoLock) {
+TEST_F(DeuxProcessus, UneListeEnPauseNeTientAucunVerrou) {
     Catalogue(41);
     Curseur(2);
     LancerEnfant([] { cat::ListerTOC(cat::kVuesTombril); }, [] { cat::LectureTOC(0, cat::kVuesTombril); });
@@ -78,7 +78,7 @@ TEST_F(DeuxProcessus, PausedListingHoldsNoLock) {
 }
 
 // The child is in the middle of a forward step, holding an exclusive lock.
-TEST_F(DeuxProcessus, UpdateInProgressExcludesEveryOtherOpen) {
+TEST_F(DeuxProcessus, UneMiseAJourEnCoursExclutToutAutreOuverture) {
     Catalogue(3);
     LancerEnfant([] { cat::LectureTOC(0, cat::kVuesTombril); });
     const Octets avant = LireFichier("TOC");

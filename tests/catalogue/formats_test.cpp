@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(Formats, FieldsOfEachKind) {
+TEST(Formats, ChampsDeChaqueSorte) {
     using V = std::vector<plat::ValeurFormat>;
     struct Cas {
         const char* format;
@@ -34,7 +34,7 @@ TEST(Formats, FieldsOfEachKind) {
     EXPECT_EQ(plat::Formater(plat::ChampTexte(5), V{std::string("123456")}), "12345");
 }
 
-TEST(Formats, NumberFormHasABlankOrSignThenABlank) {
+TEST(Formats, UnNombreSEcritBlancOuSignePuisBlanc) {
     EXPECT_EQ(plat::FormeNombre(5), " 5 ");
     EXPECT_EQ(plat::FormeNombre(-5), "-5 ");
     EXPECT_EQ(plat::FormeNombre(0), " 0 ");

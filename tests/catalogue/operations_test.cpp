@@ -20,14 +20,14 @@ Octets Enreg(std::initializer_list<uint8_t> entiers, const std::string& texte) {
     return o;
 }
 
-TEST_F(Operations, BlankHeaderIsTheSeventyBytesOfTheFormat) {
+TEST_F(Operations, EnTeteVierge70OctetsDuFormat) {
     ASSERT_TRUE(cat::CreerTOCVierge());
     EXPECT_EQ(LireFichier("TOC"), Enreg({2, 0, 1, 0, 1, 0, 1, 0, 0, 0}, ""));
     EXPECT_EQ(cat::RechercherEnreg(1, ""), -1);
     EXPECT_EQ(cat::RechercherSansNom(1), -1);
 }
 
-TEST_F(Operations, ScriptedSequenceGivesTheseExactBytes) {
+TEST_F(Operations, SuiteScripteeDonneCesOctetsExacts) {
     ASSERT_TRUE(cat::CreerTOCVierge());
     cat::EnregTOC a = Entree(1, 5, "A");
     cat::EnregTOC bc = Entree(2, 7, "BC");
@@ -49,7 +49,7 @@ TEST_F(Operations, ScriptedSequenceGivesTheseExactBytes) {
     EXPECT_EQ(lu.Index, 5);
 }
 
-TEST_F(Operations, AppendLinksAfterTheLastAndMovesTheCursor) {
+TEST_F(Operations, AjoutChaineApresLeDernierEtDeplaceLeCurseur) {
     ASSERT_TRUE(cat::CreerTOCVierge());
     cat::EnregTOC e1 = Entree(1, 1, "UN");
     ASSERT_TRUE(cat::AjouterEnreg(e1));
@@ -66,7 +66,7 @@ TEST_F(Operations, AppendLinksAfterTheLastAndMovesTheCursor) {
     EXPECT_EQ(LireFichier("TOC").size(), 3u * 70);
 }
 
-TEST_F(Operations, UnlinkKeepsTheListAndMovesTheCursorOnlyOffTheRemovedEntry) {
+TEST_F(Operations, RetraitGardeLaListeEtNeDeplaceLeCurseurQueDeLEntreeRetiree) {
     struct Cas {
         const char* nom;
         int entrees;
@@ -109,7 +109,7 @@ TEST_F(Operations, UnlinkKeepsTheListAndMovesTheCursorOnlyOffTheRemovedEntry) {
     }
 }
 
-TEST_F(Operations, AfterRemovingTheOnlyEntryTheNextAppendUsesRecordTwo) {
+TEST_F(Operations, ApresRetraitDeLaSeuleEntreeLAjoutSuivantPrendLEnregistrementDeux) {
     Catalogue(1);
     ASSERT_TRUE(cat::SupprimerEnreg(2));
     cat::EnregTOC e = Entree(3, 3, "NOUVEAU");
@@ -118,7 +118,7 @@ TEST_F(Operations, AfterRemovingTheOnlyEntryTheNextAppendUsesRecordTwo) {
     EXPECT_EQ(EntreeLue(2).Index, 3);
 }
 
-TEST_F(Operations, BlankingHidesOldEntriesButKeepsTheirRecords) {
+TEST_F(Operations, EffacerCacheLesEntreesMaisGardeLeursEnregistrements) {
     Catalogue(3);
     ASSERT_TRUE(cat::CreerTOCVierge());
     EXPECT_EQ(LireFichier("TOC").size(), 4u * 70);
@@ -126,7 +126,7 @@ TEST_F(Operations, BlankingHidesOldEntriesButKeepsTheirRecords) {
     EXPECT_EQ(cat::RechercherEnreg(1, "A"), -1);
 }
 
-TEST_F(Operations, SearchesStartAtTheCursorOneWrappingOneNot) {
+TEST_F(Operations, RecherchesDepuisLeCurseurLUneBoucleLAutreNon) {
     ASSERT_TRUE(cat::CreerTOCVierge());
     const std::vector<cat::EnregTOC> entrees = {Entree(7, 1, "PREMIER"), Entree(1, 2, "ABC"), Entree(1, 3, "AB"),
                                                 Entree(2, 4, "ABD"), Entree(1, 5, "ABCDE")};
@@ -165,7 +165,7 @@ TEST_F(Operations, SearchesStartAtTheCursorOneWrappingOneNot) {
     }
 }
 
-TEST_F(Operations, LongNamesAreCutToSixtyAndFoundOnlyByTheirFirstSixty) {
+TEST_F(Operations, NomsLongsCoupesASoixanteEtTrouvesParLeursSoixantePremiers) {
     ASSERT_TRUE(cat::CreerTOCVierge());
     const std::string long70 = std::string(60, 'L') + "0123456789";
     cat::EnregTOC e = Entree(1, 1, long70);
@@ -177,7 +177,7 @@ TEST_F(Operations, LongNamesAreCutToSixtyAndFoundOnlyByTheirFirstSixty) {
     EXPECT_EQ(cat::RechercherEnreg(1, long70.substr(0, 60)), 2);
 }
 
-TEST_F(Operations, ReadMovesTheCursorToTheNextAndStaysOnTheLast) {
+TEST_F(Operations, LectureAvanceLeCurseurEtResteSurLeDernier) {
     Catalogue(3);
     cat::EnregTOC lu;
     ASSERT_TRUE(cat::LireEnreg(3, lu));
@@ -187,7 +187,7 @@ TEST_F(Operations, ReadMovesTheCursorToTheNextAndStaysOnTheLast) {
     EXPECT_EQ(Entete().PtrCour, 4);
 }
 
-TEST_F(Operations, MissingOrEmptyCatalogueReadsAsBlank) {
+TEST_F(Operations, CatalogueAbsentOuVideLuCommeVierge) {
     EXPECT_EQ(cat::RechercherEnreg(1, ""), -1);
     EXPECT_EQ(cat::RechercherSansNom(1), -1);
     EXPECT_EQ(LireFichier("TOC").size(), 0u) << "the opens create it empty";
@@ -197,7 +197,7 @@ TEST_F(Operations, MissingOrEmptyCatalogueReadsAsBlank) {
     EXPECT_EQ(LireFichier("TOC").size(), 140u);
 }
 
-TEST_F(Operations, DamagedLinksEndTheOperationAndWriteNothing) {
+TEST_F(Operations, ChainageAbimeArreteLOperationSansRienEcrire) {
     Catalogue(3);
     Octets o = LireFichier("TOC");
     o[70 + 2] = 99;  // record 2's PtrSuiv points past the end of the file
@@ -231,7 +231,7 @@ TEST_F(Operations, DamagedLinksEndTheOperationAndWriteNothing) {
     EXPECT_EQ(LireFichier("TOC"), p);
 }
 
-TEST_F(Operations, AppendBeyondRecord32767IsRefused) {
+TEST_F(Operations, AjoutAuDelaDeLEnregistrement32767Refuse) {
     cat::EnteteTOC h;
     h.IndexLibre = 32767;
     Octets o;

@@ -18,20 +18,11 @@
 #include "platform/doubles/doubles.h"
 #include "platform/runtime.h"
 #include "tests/commun/dossier_temporaire.h"
+#include "tests/commun/fichiers.h"
 
 namespace essai {
 
 using Octets = std::vector<uint8_t>;
-
-inline Octets LireFichier(const std::string& nom) {
-    std::ifstream in(nom, std::ios::binary);
-    return Octets(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void EcrireFichier(const std::string& nom, const Octets& octets) {
-    std::ofstream out(nom, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(octets.data()), static_cast<std::streamsize>(octets.size()));
-}
 
 inline void Ajouter(Octets& o, const auto& enreg) {
     const auto image = cat::Encoder(enreg);

@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(Recherche, DialogueAsPrinted) {
+TEST_F(Recherche, DialogueTelQuAffiche) {
     Chercher("AB\r1\r");
     EXPECT_EQ(Ecran().substr(0, Ecran().find("\n\n")),
               plat::Cp437("Si le nom contient des blancs en tête, alors mettre le nom entre guillemets\n"
@@ -37,7 +37,7 @@ TEST_F(Recherche, DialogueAsPrinted) {
                           " 2"));
 }
 
-TEST_F(Recherche, AnswersFollowTheCursorAndTheQuotes) {
+TEST_F(Recherche, ReponsesSelonLeCurseurEtLesGuillemets) {
     EXPECT_EQ(Chercher("AB\r1\r"), " 2");
     EXPECT_EQ(Chercher("ABC\r2\r"), "-1");
     EXPECT_EQ(Chercher(" X\r2\r"), " 5") << "leading blank dropped without quotes";

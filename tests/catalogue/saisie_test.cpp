@@ -11,7 +11,7 @@ namespace {
 
 std::string Ecran() { return plat::VersTexte(plat::P().ecran, plat::P().ecran.page); }
 
-TEST(Saisie, TextAnswers) {
+TEST(Saisie, ReponsesTexte) {
     const struct {
         const char* ligne;
         const char* attendu;
@@ -23,7 +23,7 @@ TEST(Saisie, TextAnswers) {
         EXPECT_EQ(plat::TexteDeReponse(c.ligne), c.attendu) << "[" << c.ligne << "]";
 }
 
-TEST(Saisie, NumberAnswersWithinSixteenBits) {
+TEST(Saisie, ReponsesNombreSurSeizeBits) {
     const struct {
         const char* ligne;
         std::optional<int16_t> attendu;
@@ -48,7 +48,7 @@ TEST(Saisie, NumberAnswersWithinSixteenBits) {
         EXPECT_EQ(plat::NombreDeReponse(c.ligne), c.attendu) << "[" << c.ligne << "]";
 }
 
-TEST(Saisie, EchoBackspaceAndEscapeEditTheLine) {
+TEST(Saisie, EchoRetourArriereEtEchapEditentLaLigne) {
     plat::Doubles& d = plat::InstallerDoubles();
     d.clavier.Taper("AC\bB");
     d.clavier.touches.push_back(plat::ToucheFonction(3));  // no character: ignored
@@ -59,7 +59,7 @@ TEST(Saisie, EchoBackspaceAndEscapeEditTheLine) {
     EXPECT_EQ(plat::P().ecran.pages[0].ligne, 2) << "Enter ends the line";
 }
 
-TEST(Saisie, BackspaceStepsBackOverAWrappedLine) {
+TEST(Saisie, RetourArriereRemonteSurUneLigneRepliee) {
     plat::Doubles& d = plat::InstallerDoubles();
     d.clavier.Taper("abc\b\bZ\r");
     EXPECT_EQ(plat::LireReponse(std::string(77, 'q')), "aZ");
@@ -68,7 +68,7 @@ TEST(Saisie, BackspaceStepsBackOverAWrappedLine) {
 }
 
 // Back from the first cell of the second row: the last character of the first row goes too.
-TEST(Saisie, BackspaceAtTheStartOfTheSecondRowErasesTheFirstRowsLast) {
+TEST(Saisie, RetourArriereEnDebutDeDeuxiemeRangeeEffaceLaFinDeLaPremiere) {
     plat::Doubles& d = plat::InstallerDoubles();
     d.clavier.Taper("ab\b\b");
     d.clavier.Taper("\r");
@@ -77,7 +77,7 @@ TEST(Saisie, BackspaceAtTheStartOfTheSecondRowErasesTheFirstRowsLast) {
     EXPECT_EQ(plat::TexteLigne(plat::P().ecran, 1, 2).substr(0, 2), "  ");
 }
 
-TEST(Saisie, WaitsBetweenPollsUntilEnter) {
+TEST(Saisie, AttendEntreLesLecturesJusquAEntree) {
     plat::Doubles& d = plat::InstallerDoubles();
     d.clavier.avantLecture = [](plat::FakeClavier& c, long lectures) {
         if (lectures == 50) c.Taper("7\r");
@@ -87,7 +87,7 @@ TEST(Saisie, WaitsBetweenPollsUntilEnter) {
     EXPECT_GT(d.horloge.t - avant, 1.0) << "the polls are spaced by waits";
 }
 
-TEST(Saisie, NumberQuestionRefusesAndAsksAgain) {
+TEST(Saisie, QuestionNombreRefuseEtRedemande) {
     plat::Doubles& d = plat::InstallerDoubles();
     d.clavier.Taper("douze\r40000\r 12\r");
     EXPECT_EQ(plat::QuestionNombre("Type"), 12);
@@ -95,7 +95,7 @@ TEST(Saisie, NumberQuestionRefusesAndAsksAgain) {
               "Type? douze\nRedo from start\nType? 40000\nRedo from start\nType?  12");
 }
 
-TEST(Saisie, EmptyNumberAnswerIsZeroAndNotRefused) {
+TEST(Saisie, ReponseNombreVideVautZeroSansRefus) {
     plat::Doubles& d = plat::InstallerDoubles();
     d.clavier.Taper("\r5\r");
     EXPECT_EQ(plat::QuestionNombre("Type"), 0);

@@ -28,12 +28,12 @@ const char* const kTetes =
     "TypF. Index LgNom PtrPr PtrSu Nom De Fich\n"
     "===== ===== ===== ===== ===== ===========\n";
 
-TEST_F(Vues, ColumnHeads) {
+TEST_F(Vues, TetesDeColonnes) {
     cat::EnTetesColonnes();
     EXPECT_EQ(Ecran().substr(0, 84), kTetes);
 }
 
-TEST_F(Vues, StepsMoveTheCursorLikeATape) {
+TEST_F(Vues, LesPasDeplacentLeCurseurCommeUneBande) {
     struct Cas {
         const char* nom;
         int entrees;
@@ -63,7 +63,7 @@ TEST_F(Vues, StepsMoveTheCursorLikeATape) {
     }
 }
 
-TEST_F(Vues, StepOnEmptyCatalogueSaysSoAndWritesNothing) {
+TEST_F(Vues, PasSurCatalogueVideLeDitEtNEcritRien) {
     for (int16_t sens : {0, 1}) {
         cat::LectureTOC(sens, cat::kVuesTombril);
         EXPECT_EQ(Lignes().back(), plat::Cp437("Pas de fichier dans ce répertoire"));
@@ -73,7 +73,7 @@ TEST_F(Vues, StepOnEmptyCatalogueSaysSoAndWritesNothing) {
 
 // A link to a record that the file does not hold: the heads, then the line saying so; the cursor
 // does not move onto it.
-TEST_F(Vues, StepOverADamagedLinkStopsAfterTheHeads) {
+TEST_F(Vues, PasSurUnChainageAbimeSArreteApresLesTetes) {
     const struct {
         const char* nom;
         int16_t sens;
@@ -97,7 +97,7 @@ TEST_F(Vues, StepOverADamagedLinkStopsAfterTheHeads) {
     }
 }
 
-TEST_F(Vues, EachViewCutsTheNameToItsColumn) {
+TEST_F(Vues, ChaqueVueCoupeLeNomASaColonne) {
     ASSERT_TRUE(cat::CreerTOCVierge());
     cat::EnregTOC e = Entree(2, -10000, std::string(60, 'N'));
     ASSERT_TRUE(cat::AjouterEnreg(e));
@@ -120,7 +120,7 @@ TEST_F(Vues, EachViewCutsTheNameToItsColumn) {
     }
 }
 
-TEST_F(Vues, ListingOfABlankCatalogue) {
+TEST_F(Vues, ListeDUnCatalogueVierge) {
     ASSERT_TRUE(cat::CreerTOCVierge());
     cat::ListerTOC(cat::kVuesTombril);
     const std::string attendu =
@@ -131,7 +131,7 @@ TEST_F(Vues, ListingOfABlankCatalogue) {
 
 // Links that come back to an entry already listed: each entry once, then the damage and the way
 // to mend it, never the same entries again and again.
-TEST_F(Vues, ListingOfALoopedListStopsAtTheFirstEntrySeenTwice) {
+TEST_F(Vues, ListeEnBoucleSArreteALaPremiereEntreeVueDeuxFois) {
     Catalogue(3);  // records 2, 3, 4
     Octets o = LireFichier("TOC");
     o[3 * 70 + 2] = 3;  // record 4's PtrSuiv back to 3
@@ -152,7 +152,7 @@ TEST_F(Vues, ListingOfALoopedListStopsAtTheFirstEntrySeenTwice) {
     EXPECT_EQ(LireFichier("TOC"), o);
 }
 
-TEST_F(Vues, ListingPausesBeforeEveryFortyFirstEntry) {
+TEST_F(Vues, ListeSArreteAvantChaqueQuaranteEtUniemeEntree) {
     for (int entrees : {40, 41}) {
         SCOPED_TRACE(entrees);
         doubles_ = &plat::InstallerDoubles();
@@ -181,7 +181,7 @@ TEST_F(Vues, ListingPausesBeforeEveryFortyFirstEntry) {
     }
 }
 
-TEST_F(Vues, KestranListingSwitchesItsF8OffWhileItRuns) {
+TEST_F(Vues, ListeDeKestranEteintSonF8PendantQuElleDefile) {
     Catalogue(1);
     plat::P().touches.arme = true;
     plat::ActiverTrappe(plat::P().touches, 8, true);
@@ -201,7 +201,7 @@ TEST_F(Vues, KestranListingSwitchesItsF8OffWhileItRuns) {
 
 // F10 pressed during a listing runs a forward step nested inside it: the listing's open of TOC
 // does not shut out its own program.
-TEST_F(Vues, NestedStepInsideAListingIsNotLockedOut) {
+TEST_F(Vues, PasImbriqueDansUneListeNonBloque) {
     Catalogue(2);
     Curseur(2);
     plat::ServiceTouches& s = plat::P().touches;

@@ -15,6 +15,7 @@
 #include "platform/doubles/doubles.h"
 #include "platform/runtime.h"
 #include "tests/commun/dossier_temporaire.h"
+#include "tests/commun/fichiers.h"
 
 namespace essai {
 
@@ -25,14 +26,5 @@ struct Banc : ::testing::Test {
         dai::InitialiserPorts();
     }
 };
-
-inline std::vector<uint8_t> LireFichier(const std::filesystem::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-inline void EcrireFichier(const std::filesystem::path& p, const std::vector<uint8_t>& octets) {
-    std::ofstream f(p, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(octets.data()), static_cast<std::streamsize>(octets.size()));
-}
 
 }  // namespace essai

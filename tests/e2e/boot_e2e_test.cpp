@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "tests/e2e/systeme.h"
+#include "tests/e2e/verifications.h"
 
 namespace e2e {
 namespace {
@@ -22,9 +23,7 @@ class BootE2e : public ::testing::TestWithParam<CasBoot> {};
 
 TEST_P(BootE2e, LeDaiRapporteUneInstallationConforme) {
     Systeme s;
-    const std::string erreur = s.Demarrer(daisim::MagasinDemo());
-    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
-    ASSERT_EQ(erreur, "");
+    if (!DemarrerOuPasser(s, daisim::MagasinDemo())) return;
     // The keys wait in the terminal in order: the boot's key follows the reset's at once.
     for (const std::string& t : GetParam().touches)
         s.Touche(t);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "tests/commun/dossier_temporaire.h"
+#include "tests/commun/fichiers.h"
 #include "tests/e2e/processus.h"
 
 namespace e2e {
@@ -25,10 +26,7 @@ struct Dossier {
     ~Dossier() { fs::remove_all(chemin); }
 };
 
-std::string Contenu(const fs::path& p) {
-    std::ifstream f(p);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
+using essai::Contenu;
 
 bool LienPresent(const fs::path& p) {
     struct stat s {};

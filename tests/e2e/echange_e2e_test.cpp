@@ -7,43 +7,16 @@
 #include <thread>
 
 #include "tests/e2e/systeme.h"
+#include "tests/e2e/verifications.h"
 
 namespace e2e {
 namespace {
-
-// Until the screen shows `morceau` below the last `apres` ("" for anywhere).
-bool AttendreApres(Tmux& t, const std::string& apres, const std::string& morceau, double secondes) {
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(secondes);
-    while (std::chrono::steady_clock::now() < fin) {
-        const std::string ecran = Ecran(t);
-        const size_t depuis = apres.empty() ? 0 : ecran.rfind(apres);
-        if (depuis != std::string::npos && ecran.find(morceau, depuis) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
-
-// The demo store and a file of one 20,000-byte block, long enough to pull the cable during it.
-std::vector<daisim::FichierDai> MagasinAvecGros() {
-    std::vector<daisim::FichierDai> fichiers = daisim::MagasinDemo();
-    std::vector<uint8_t> gros;
-    for (int i = 0; i < 20000; ++i)
-        gros.push_back(static_cast<uint8_t>(i * 13));
-    fichiers.push_back({"GROS", 1, 4, {gros}, false});
-    return fichiers;
-}
 
 // The DAI's own load gives up soon after the cable is pulled (its wait has a limit in daisim):
 // its next load can then begin.
 const std::vector<std::string> kDelaiDai = {"--delai", "20"};
 
-void ChargerBonjour(Systeme& s) {
-    s.Commande("load 0 BONJOUR 2");
-    const auto c = s.Attendre("chargement", 60);
-    ASSERT_TRUE(c) << Ecran(s.tmux);
-    EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s << "\n" << Ecran(s.tmux);
-    EXPECT_EQ(OctetsRecus(*c), BlocsDuFichier(s.dossier + "/00001"));
-}
+void ChargerBonjour(Systeme& s) { ChargerEtComparer(s, "load 0 BONJOUR 2", "00001", 60); }
 
 // The cable pulled during a per-byte block: once it is back, the DAI's next LOAD is served, in
 // the service started from the menu and in one started by F2 inside it.
@@ -52,9 +25,8 @@ TEST(EchangeE2e, ApresUnDebranchementEnPleinBlocLeLoadSuivantEstServiSansEchap) 
         SCOPED_TRACE(imbrique ? "F2 inside the service" : "g");
         Systeme s;
         s.optionsDaisim = kDelaiDai;
-        const std::string erreur = s.Demarrer(MagasinAvecGros());
-        if (erreur == "tmux absent") GTEST_SKIP() << erreur;
-        ASSERT_EQ(erreur, "");
+        // One block long enough to pull the cable during it.
+        if (!DemarrerOuPasser(s, MagasinAvecGros(20000))) return;
         ASSERT_EQ(s.ServirApresBoot(), "");
         if (imbrique) {
             s.Touche("F2");
@@ -82,9 +54,7 @@ TEST(EchangeE2e, ApresUnDebranchementEnPleinBlocLeLoadSuivantEstServiSansEchap) 
 TEST(EchangeE2e, UnACKPerduLaPageDitCeQuiEstAttenduEtEchapAbandonneLEchangeSeul) {
     Systeme s;
     s.optionsDaisim = kDelaiDai;
-    const std::string erreur = s.Demarrer(daisim::MagasinDemo());
-    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
-    ASSERT_EQ(erreur, "");
+    if (!DemarrerOuPasser(s, daisim::MagasinDemo())) return;
     ASSERT_EQ(s.ServirApresBoot(), "");
 
     s.Commande("drop 1");

@@ -8,15 +8,14 @@
 
 #include "sim/hex.h"
 #include "tests/e2e/systeme.h"
+#include "tests/e2e/verifications.h"
 
 namespace e2e {
 namespace {
 
 TEST(ImportE2e, UnFichierImporteParTombrilArriveTelQuelAuDai) {
     Systeme s;
-    const std::string erreur = s.Demarrer(daisim::MagasinDemo());
-    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
-    ASSERT_EQ(erreur, "");
+    if (!DemarrerOuPasser(s, daisim::MagasinDemo())) return;
 
     // Two blocks, every byte value in the second.
     std::vector<uint8_t> tous;
@@ -44,9 +43,7 @@ TEST(ImportE2e, UnFichierImporteParTombrilArriveTelQuelAuDai) {
 TEST(ImportE2e, UnTOCPerduEstReconstruitEtSertChaqueFichier) {
     Systeme s;
     const std::vector<daisim::FichierDai> demo = daisim::MagasinDemo();
-    const std::string erreur = s.Demarrer(demo);
-    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
-    ASSERT_EQ(erreur, "");
+    if (!DemarrerOuPasser(s, demo)) return;
     std::remove((s.dossier + "/TOC").c_str());
     const std::string commande = "cd '" + s.dossier + "' && '" + TOMBRIL_BIN + "' rebuild >rebuild.txt 2>&1 && '" +
                                  TOMBRIL_BIN + "' verify >>rebuild.txt 2>&1";

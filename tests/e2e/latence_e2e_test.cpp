@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/systeme.h"
+#include "tests/e2e/verifications.h"
 
 namespace e2e {
 namespace {
@@ -11,9 +12,7 @@ TEST(LatenceE2e, UnBlocLentADixSeptMillisecondesLeDitLesAutresNon) {
     for (const char* latence : {"16", "1", "0"}) {
         Systeme s;
         s.optionsDaisim = {"--latence", latence};
-        const std::string erreur = s.Demarrer(daisim::MagasinDemo());
-        if (erreur == "tmux absent") GTEST_SKIP() << erreur;
-        ASSERT_EQ(erreur, "") << latence;
+        if (!DemarrerOuPasser(s, daisim::MagasinDemo())) return;
         ASSERT_EQ(s.ServirApresBoot(), "") << latence;
         s.Commande("load 0 DAMIER 2");  // its second block holds 300 bytes
         const auto c = s.Attendre("chargement", 60);

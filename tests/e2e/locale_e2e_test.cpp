@@ -5,6 +5,7 @@
 
 #include "tests/e2e/attente.h"
 #include "tests/e2e/systeme.h"
+#include "tests/e2e/verifications.h"
 
 namespace e2e {
 namespace {
@@ -12,9 +13,7 @@ namespace {
 TEST(LocaleE2e, SansUtf8LEcranResteCompletEtLeDitUneFois) {
     Systeme s;
     s.environnementKestran = "LANG=C LC_ALL=C";
-    const std::string erreur = s.Demarrer(daisim::MagasinDemo());
-    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
-    ASSERT_EQ(erreur, "");
+    if (!DemarrerOuPasser(s, daisim::MagasinDemo())) return;
     const std::string menu = Ecran(s.tmux);
     EXPECT_NE(menu.find("o   ==> liberer le controle du DAI"), std::string::npos) << menu;
     EXPECT_NE(menu.find("g   ==> le gestionnaire de fichiers a l'ecoute du DAI"), std::string::npos) << menu;

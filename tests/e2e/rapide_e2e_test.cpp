@@ -3,20 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/systeme.h"
+#include "tests/e2e/verifications.h"
 
 namespace e2e {
 namespace {
-
-// The demo store and GROS, one block of 10,000 bytes: about 10.4 s on the line, so that what
-// kestran wrote of it and the line did not carry would still be flowing during the next steps.
-std::vector<daisim::FichierDai> MagasinAvecGros() {
-    std::vector<daisim::FichierDai> fichiers = daisim::MagasinDemo();
-    std::vector<uint8_t> gros;
-    for (int i = 0; i < 10000; ++i)
-        gros.push_back(static_cast<uint8_t>(i * 13));
-    fichiers.push_back({"GROS", 1, 4, {gros}, false});
-    return fichiers;
-}
 
 // From kestran to the DAI: LOAD's two ACKs, the block's two ACKs, then the length's high byte.
 // Without it the DAI reads a length checksum that cannot match, and fails the block at once.
@@ -35,19 +25,13 @@ void ChargerGrosSansSonOctetDeLongueur(Systeme& s) {
 }
 
 void ChargerGrosEntier(Systeme& s, const std::string& quand) {
-    s.Commande("load 1 GROS 1");
-    const auto c = s.Attendre("chargement", 40);
-    ASSERT_TRUE(c) << quand << "\n" << Ecran(s.tmux);
-    EXPECT_TRUE((*c)["reussi"].b) << quand << " : " << (*c)["erreur"].s << "\n" << Ecran(s.tmux);
-    EXPECT_EQ(OctetsRecus(*c), BlocsDuFichier(s.dossier + "/00004")) << quand;
+    ChargerEtComparer(s, "load 1 GROS 1", "00004", 40, quand);
 }
 
 TEST(RapideE2e, UnOctetPerduPuisLaRepriseDuChargement) {
     Systeme s;
     s.optionsKestran = {"--rapide"};
-    const std::string erreur = s.Demarrer(daisim::MagasinDemo());
-    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
-    ASSERT_EQ(erreur, "");
+    if (!DemarrerOuPasser(s, daisim::MagasinDemo())) return;
     ASSERT_EQ(s.ServirApresBoot("B"), "");
 
     // From kestran to the DAI: LOAD's two ACKs; the first block's two ACKs, its 30 bytes and the
@@ -64,18 +48,13 @@ TEST(RapideE2e, UnOctetPerduPuisLaRepriseDuChargement) {
     EXPECT_EQ((*c)["blocs"][1]["a"].s, "0x02");
     EXPECT_TRUE(AttendreTexte(s.tmux, "bloc rapide incomplet", 5)) << Ecran(s.tmux);
 
-    s.Commande("load 0 DAMIER 2");
-    c = s.Attendre("chargement", 30);
+    c = ChargerEtComparer(s, "load 0 DAMIER 2", "00002");
     ASSERT_TRUE(c);
-    EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;
     EXPECT_EQ((*c)["debordements"].n, 0);
-    EXPECT_EQ(OctetsRecus(*c), BlocsDuFichier(s.dossier + "/00002"));
 
     s.Touche("Escape");
     s.Touche("Escape");
-    const auto fin = s.FinKestran(10);
-    ASSERT_TRUE(fin) << Ecran(s.tmux);
-    EXPECT_EQ(*fin, 0) << s.Lire("kestran.err");
+    QuitterAvecZero(s, 10);
 }
 
 // A block refused by kestran (no file open: the length 0 0 and a checksum that cannot match):
@@ -88,9 +67,7 @@ TEST(RapideE2e, ApresUnBlocRefuseLeChargementSuivantEstServiAussiDerriereUnAdapt
         Systeme s;
         s.optionsKestran = {"--rapide"};
         s.optionsDaisim = {"--latence", latence};
-        const std::string erreur = s.Demarrer(daisim::MagasinDemo());
-        if (erreur == "tmux absent") GTEST_SKIP() << erreur;
-        ASSERT_EQ(erreur, "");
+        if (!DemarrerOuPasser(s, daisim::MagasinDemo())) return;
         ASSERT_EQ(s.ServirApresBoot("b"), "");
         s.Commande("load 1 ABSENT");
         auto c = s.Attendre("chargement", 30);
@@ -112,9 +89,9 @@ TEST(RapideE2e, ApresUnBlocRefuseLeChargementSuivantEstServiAussiDerriereUnAdapt
 TEST(RapideE2e, UnOctetDeLongueurPerduNeLaissePasLeBlocSurLaLigne) {
     Systeme s;
     s.optionsKestran = {"--rapide"};
-    const std::string erreur = s.Demarrer(MagasinAvecGros());
-    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
-    ASSERT_EQ(erreur, "");
+    // About 10.4 s on the line, so that what kestran wrote of it and the line did not carry would
+    // still be flowing during the next steps.
+    if (!DemarrerOuPasser(s, MagasinAvecGros(10000))) return;
     ASSERT_EQ(s.ServirApresBoot("b"), "");
 
     ChargerGrosSansSonOctetDeLongueur(s);
@@ -129,9 +106,7 @@ TEST(RapideE2e, UnOctetDeLongueurPerduNeLaissePasLeBlocSurLaLigne) {
 
     s.Touche("Escape");
     s.Touche("Escape");
-    const auto fin = s.FinKestran(10);
-    ASSERT_TRUE(fin) << Ecran(s.tmux);
-    EXPECT_EQ(*fin, 0) << s.Lire("kestran.err");
+    QuitterAvecZero(s, 10);
 }
 
 }  // namespace

@@ -6,28 +6,14 @@
 #include <thread>
 
 #include "tests/e2e/systeme.h"
+#include "tests/e2e/verifications.h"
 
 namespace e2e {
 namespace {
 
-// Until the screen shows `morceau` below the last `apres` (the work page scrolls, and an earlier
-// wait may still be on it); "" for anywhere.
-bool AttendreApres(Tmux& t, const std::string& apres, const std::string& morceau, double secondes) {
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(secondes);
-    while (std::chrono::steady_clock::now() < fin) {
-        const std::string ecran = Ecran(t);
-        const size_t depuis = apres.empty() ? 0 : ecran.rfind(apres);
-        if (depuis != std::string::npos && ecran.find(morceau, depuis) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
-
 TEST(RepriseE2e, KestranAttendLeCableRebrancheServitLaSuitePuisEchapTermine) {
     Systeme s;
-    const std::string erreur = s.Demarrer(daisim::MagasinDemo());
-    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
-    ASSERT_EQ(erreur, "");
+    if (!DemarrerOuPasser(s, daisim::MagasinDemo())) return;
     s.Commande("send 41 42 43");  // captured at the menu, to be found intact at the end
     ASSERT_TRUE(s.Attendre("commande", 30));
     ASSERT_TRUE(s.AttendreTaille("FICDAI.TXT", 3, 20)) << "the bytes reach the capture";
@@ -39,11 +25,7 @@ TEST(RepriseE2e, KestranAttendLeCableRebrancheServitLaSuitePuisEchapTermine) {
     EXPECT_NE(Ecran(s.tmux).find("Liaison série perdue sur " + lien), std::string::npos) << Ecran(s.tmux);
     ASSERT_TRUE(AttendreApres(s.tmux, "", "Liaison série rétablie sur " + lien + ".", 30)) << Ecran(s.tmux);
 
-    s.Commande("load 0 BONJOUR 2");
-    const auto c = s.Attendre("chargement", 30);
-    ASSERT_TRUE(c);
-    EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s << "\n" << Ecran(s.tmux);
-    EXPECT_EQ(OctetsRecus(*c), BlocsDuFichier(s.dossier + "/00001"));
+    ChargerEtComparer(s, "load 0 BONJOUR 2", "00001");
 
     s.Commande("unplug 60");
     ASSERT_TRUE(AttendreApres(s.tmux, "<-- EOT", "En attente du retour de " + lien, 30)) << Ecran(s.tmux);
@@ -61,9 +43,7 @@ TEST(RepriseE2e, KestranAttendLeCableRebrancheServitLaSuitePuisEchapTermine) {
 // read), and the load that follows is served.
 TEST(RepriseE2e, F2PendantLAttenteLaLigneRevientPendantLeServiceEtLeChargementEstServi) {
     Systeme s;
-    const std::string erreur = s.Demarrer(daisim::MagasinDemo());
-    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
-    ASSERT_EQ(erreur, "");
+    if (!DemarrerOuPasser(s, daisim::MagasinDemo())) return;
     ASSERT_TRUE(AttendreApres(s.tmux, "", "ESC ==> fin programme", 10)) << Ecran(s.tmux);
     ASSERT_EQ(s.ServirApresBoot(), "");
     s.Touche("Escape");  // out of the service, back at the menu
@@ -77,11 +57,7 @@ TEST(RepriseE2e, F2PendantLAttenteLaLigneRevientPendantLeServiceEtLeChargementEs
     ASSERT_TRUE(AttendreApres(s.tmux, "GererFichiers", "Liaison série rétablie sur " + lien + ".", 20))
         << Ecran(s.tmux);
 
-    s.Commande("load 0 BONJOUR 2");
-    const auto c = s.Attendre("chargement", 30);
-    ASSERT_TRUE(c);
-    EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s << "\n" << Ecran(s.tmux);
-    EXPECT_EQ(OctetsRecus(*c), BlocsDuFichier(s.dossier + "/00001"));
+    ChargerEtComparer(s, "load 0 BONJOUR 2", "00001");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "sim/hex.h"
 #include "tests/e2e/systeme.h"
+#include "tests/e2e/verifications.h"
 #include "tests/faults/autre_utilisateur.h"
 
 namespace e2e {
@@ -20,27 +21,18 @@ TEST(ServiceE2e, ChargementsParNomSuivantRefusEtChecksumFaux) {
     std::vector<daisim::FichierDai> fichiers = daisim::MagasinDemo();               // records 2, 3, 4
     fichiers.push_back({"CASSE", 3, 4, {daisim::Texte("DONNEES ABIMEES")}, true});  // record 5
     Systeme s;
-    const std::string erreur = s.Demarrer(fichiers, 10);
-    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
-    ASSERT_EQ(erreur, "");
+    if (!DemarrerOuPasser(s, fichiers, 10)) return;
 
     ASSERT_EQ(s.ServirApresBoot(), "");
 
     // By name: the file's two blocks, and the cursor on the entry after it.
-    s.Commande("load 0 BONJOUR 2");
-    auto c = s.Attendre("chargement", 20);
-    ASSERT_TRUE(c);
-    EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;
-    EXPECT_EQ(OctetsRecus(*c), BlocsDuFichier(s.dossier + "/00001"));
+    auto c = ChargerEtComparer(s, "load 0 BONJOUR 2", "00001", 20);
     EXPECT_EQ(ChampToc(s.Lire("TOC"), 1, kPtrCour), 3);
 
     // The next file of type 0, in two blocks.
-    s.Commande("load 0 \"\" 2");
-    c = s.Attendre("chargement", 20);
+    c = ChargerEtComparer(s, "load 0 \"\" 2", "00002", 20);
     ASSERT_TRUE(c);
-    EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;
     EXPECT_EQ((*c)["requete"].s, "050E0130000F");
-    EXPECT_EQ(OctetsRecus(*c), BlocsDuFichier(s.dossier + "/00002"));
     EXPECT_EQ(ChampToc(s.Lire("TOC"), 1, kPtrCour), 4);
 
     // A name that matches nothing: kestran answers RBLK with a refused block, and goes on.
@@ -56,11 +48,7 @@ TEST(ServiceE2e, ChargementsParNomSuivantRefusEtChecksumFaux) {
     EXPECT_FALSE(refus["checksum_longueur_ok"].b);
     EXPECT_EQ(ChampToc(s.Lire("TOC"), 1, kPtrCour), 4);
 
-    s.Commande("load 2 \"\" 2");
-    c = s.Attendre("chargement", 20);
-    ASSERT_TRUE(c);
-    EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;
-    EXPECT_EQ(OctetsRecus(*c), BlocsDuFichier(s.dossier + "/00003"));
+    ChargerEtComparer(s, "load 2 \"\" 2", "00003", 20);
 
     // A stored block with a bad checksum: the DAI receives it and sees the failure; kestran
     // says so and stops before it closes the dialogue, so the DAI's call runs into its limit.
@@ -101,9 +89,7 @@ TEST(ServiceE2e, MagasinEnLectureSeuleServiAvecLeCurseurEnMemoire) {
             ::chmod((dossier + "/TOC").c_str(), 0444);
         }
     };
-    const std::string erreur = s.Demarrer(daisim::MagasinDemo(), 10);
-    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
-    ASSERT_EQ(erreur, "");
+    if (!DemarrerOuPasser(s, daisim::MagasinDemo(), 10)) return;
     const std::string toc = s.Lire("TOC");
     // The notice heads the work page until a boot clears it: the listing shows that page.
     s.Touche("l");
@@ -112,33 +98,21 @@ TEST(ServiceE2e, MagasinEnLectureSeuleServiAvecLeCurseurEnMemoire) {
     ASSERT_EQ(s.ServirApresBoot(), "");
 
     // BONJOUR by name, then the next file of type 0 from the cursor in memory: DAMIER.
-    s.Commande("load 0 BONJOUR 2");
-    auto c = s.Attendre("chargement", 20);
-    ASSERT_TRUE(c);
-    EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;
-    EXPECT_EQ(OctetsRecus(*c), BlocsDuFichier(s.dossier + "/00001"));
-    s.Commande("load 0 \"\" 2");
-    c = s.Attendre("chargement", 20);
-    ASSERT_TRUE(c);
-    EXPECT_TRUE((*c)["reussi"].b) << (*c)["erreur"].s;
-    EXPECT_EQ(OctetsRecus(*c), BlocsDuFichier(s.dossier + "/00002"));
+    ChargerEtComparer(s, "load 0 BONJOUR 2", "00001", 20);
+    ChargerEtComparer(s, "load 0 \"\" 2", "00002", 20);
     EXPECT_EQ(s.Lire("TOC"), toc);
     EXPECT_FALSE(s.FinKestran(0.5)) << s.Lire("kestran.err");
 }
 
 TEST(CaptureE2e, LesOctetsDuDaiAuMenuVontDansFicdai) {
     Systeme s;
-    const std::string erreur = s.Demarrer(daisim::MagasinDemo());
-    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
-    ASSERT_EQ(erreur, "");
+    if (!DemarrerOuPasser(s, daisim::MagasinDemo())) return;
     // Every byte value is captured as it is, 27 and control bytes included.
     s.Commande("send 41 42 00 FF 1B 0D 0A 06");
     ASSERT_TRUE(s.Attendre("commande", 30));
     ASSERT_TRUE(s.AttendreTaille("FICDAI.TXT", 8, 20)) << "the bytes reach the capture";
     s.Touche("Escape");
-    const auto fin = s.FinKestran(30);
-    ASSERT_TRUE(fin) << Ecran(s.tmux);
-    EXPECT_EQ(*fin, 0);
+    QuitterAvecZero(s, 30);
     EXPECT_EQ(s.Lire("FICDAI.TXT"), std::string("AB\x00\xFF\x1B\r\n\x06", 8));
 }
 

@@ -12,6 +12,7 @@
 
 #include "sim/hex.h"
 #include "tests/commun/dossier_temporaire.h"
+#include "tests/commun/fichiers.h"
 
 namespace e2e {
 
@@ -134,9 +135,17 @@ bool Systeme::AttendreTaille(const std::string& fichier, size_t taille, double s
     return true;
 }
 
+std::vector<daisim::FichierDai> MagasinAvecGros(size_t taille) {
+    std::vector<daisim::FichierDai> fichiers = daisim::MagasinDemo();
+    std::vector<uint8_t> gros;
+    for (size_t i = 0; i < taille; ++i)
+        gros.push_back(static_cast<uint8_t>(i * 13));
+    fichiers.push_back({"GROS", 1, 4, {gros}, false});
+    return fichiers;
+}
+
 std::vector<std::string> BlocsDuFichier(const std::string& chemin) {
-    std::ifstream f(chemin, std::ios::binary);
-    const std::vector<uint8_t> c((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> c = essai::LireFichier(chemin);
     std::vector<std::string> blocs;
     size_t i = 1;  // the type byte
     bool tete = true;

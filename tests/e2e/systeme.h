@@ -65,6 +65,9 @@ std::vector<std::string> OctetsRecus(const Json& chargement);
 // Boots the 2EC loader, serves, has daisim run `commande` (a load) and gives the load's time in
 // ms, or nothing with the reason in `erreur`. For the benchmarks.
 std::optional<double> DureeDuChargement(Systeme& s, const std::string& commande, std::string& erreur);
+// The demo store and GROS (type 1, record 4), one block of `taille` bytes: long enough for a
+// step to happen while it is on the line (10,000 bytes take about 10.4 s).
+std::vector<daisim::FichierDai> MagasinAvecGros(size_t taille);
 // A 16-bit field of record `rec` (from 1) of a TOC file.
 int ChampToc(const std::string& toc, int rec, int champ);
 

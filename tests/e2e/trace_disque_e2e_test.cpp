@@ -12,6 +12,7 @@
 
 #include "tests/e2e/attente.h"
 #include "tests/e2e/systeme.h"
+#include "tests/e2e/verifications.h"
 
 namespace e2e {
 namespace {
@@ -65,9 +66,7 @@ pid_t PidKestran(const std::string& dossier) {
 TEST(TraceE2e, LaTraceSuitLeBootEtGardeSesOctetsApresUnKill9) {
     Systeme s;
     s.optionsKestran = {"--trace", "trace.txt"};
-    const std::string erreur = s.Demarrer(daisim::MagasinDemo());
-    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
-    ASSERT_EQ(erreur, "");
+    if (!DemarrerOuPasser(s, daisim::MagasinDemo())) return;
     s.Touche("r");
     s.Touche("b");
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "tests/e2e/systeme.h"
+#include "tests/e2e/verifications.h"
 
 namespace e2e {
 namespace {
@@ -34,9 +35,7 @@ std::vector<OctetTrace> LireTrace(const std::string& texte) {
 TEST(TraceE2e, UnChargementLaisseChaqueOctetDansLOrdreAvecSonSens) {
     Systeme s;
     s.optionsKestran = {"--trace", "trace.txt"};
-    const std::string erreur = s.Demarrer(daisim::MagasinDemo());
-    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
-    ASSERT_EQ(erreur, "");
+    if (!DemarrerOuPasser(s, daisim::MagasinDemo())) return;
     ASSERT_EQ(s.ServirApresBoot(), "");
     s.Commande("load 0 BONJOUR");  // its first block, the program text
     const auto c = s.Attendre("chargement", 20);

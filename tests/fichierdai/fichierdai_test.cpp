@@ -102,6 +102,33 @@ Octets Fichier(uint8_t type, std::initializer_list<std::string> blocs) {
     return f;
 }
 
+// The block as the PC writes it (the name block of a SAVE) is the one its reader takes whole; a
+// length of 256 puts its high byte first.
+TEST(AjouterBloc, OctetsConnusEtRelusEntiers) {
+    Octets f;
+    AjouterBloc(f, Octets{0x0F, 0x05});
+    EXPECT_EQ(f, (Octets{0x00, 0x02, 0x5D, 0x0F, 0x05, 0x6F}));
+    EXPECT_EQ(TailleBloc(f), f.size());
+    EXPECT_EQ(JugerBloc(f), Defaut::Aucun);
+    Octets vide;
+    AjouterBloc(vide, Octets{});
+    EXPECT_EQ(vide, (Octets{0x00, 0x00, 0x59, 0x56}));
+    Octets grand;
+    AjouterBloc(grand, Octets(256, 0xAA));
+    EXPECT_EQ(grand[0], 0x01);
+    EXPECT_EQ(grand[1], 0x00);
+    EXPECT_EQ(JugerBloc(grand), Defaut::Aucun);
+    EXPECT_EQ(grand, Bloc(std::string(256, '\xAA')));
+}
+
+// The file service's table of result bytes judges the rest; here, what it folds into one byte.
+TEST(JugerBloc, OctetsManquantsOuFauxNeSontPasLeMemeDefaut) {
+    EXPECT_EQ(JugerBloc(Octets{0x00, 0x02, 0x5D, 0x0F, 0x6F}), Defaut::BlocTronque);
+    EXPECT_EQ(JugerBloc(Octets{0x00, 0x02, 0x5D, 0x0F, 0x05, 0x6E}), Defaut::ChecksumBloc);
+    EXPECT_EQ(JugerBloc(Octets{0x00, 0x02}), Defaut::ChecksumLongueur);
+    EXPECT_EQ(TailleBloc(Octets{0x00, 0x02, 0x5C}), 0u);
+}
+
 TEST(GenreFichier, LesTroisGenresEtLeursAutresFormes) {
     struct Cas {
         const char* nom;

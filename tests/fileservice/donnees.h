@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/commun/dossier_temporaire.h"
+#include "tests/commun/fichiers.h"
 #include "tests/fileservice/pair_dai.h"
 
 namespace essai {
@@ -62,10 +63,7 @@ inline void Ecrire(const std::string& nom, const Octets& octets) {
         .write(reinterpret_cast<const char*>(octets.data()), static_cast<std::streamsize>(octets.size()));
 }
 
-inline Octets Lire(const std::string& nom) {
-    std::ifstream f(nom, std::ios::binary);
-    return Octets(std::istreambuf_iterator<char>(f), {});
-}
+inline Octets Lire(const std::string& nom) { return LireFichier(nom); }
 
 struct Entree {
     int16_t index;

@@ -21,30 +21,10 @@
 #include "platform/horloge_reelle.h"
 #include "platform/ligne_serie.h"
 #include "platform/runtime.h"
+#include "tests/commun/pty.h"
 #include "tests/fileservice/pair_dai.h"
 
 namespace essai {
-
-struct Pty {
-    int maitre = -1;
-    int esclave = -1;
-    Pty() {
-        maitre = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (maitre < 0 || ::grantpt(maitre) != 0 || ::unlockpt(maitre) != 0) throw std::runtime_error("pty");
-        esclave = ::open(::ptsname(maitre), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (esclave < 0) throw std::runtime_error("pty esclave");
-        termios t{};
-        ::tcgetattr(esclave, &t);
-        ::cfmakeraw(&t);
-        ::tcsetattr(esclave, TCSANOW, &t);
-    }
-    ~Pty() {
-        ::close(esclave);
-        ::close(maitre);
-    }
-    Pty(const Pty&) = delete;
-    Pty& operator=(const Pty&) = delete;
-};
 
 inline void EcrireTout(int fd, const uint8_t* octets, size_t n) {
     while (n > 0) {
@@ -63,7 +43,7 @@ inline void EcrireTout(int fd, const uint8_t* octets, size_t n) {
 // peer presses Escape again and again, so that a service that waits for ever ends instead of
 // hanging the test; `horsDelai` tells it happened.
 struct BancPty {
-    Pty pty;
+    Pty pty{true};
     plat::LigneSerie ligne;
     int tube[2] = {-1, -1};
     std::unique_ptr<plat::ClavierTerminal> clavier;

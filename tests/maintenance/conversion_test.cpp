@@ -35,7 +35,7 @@ std::vector<std::string> Lignes() {
     return l;
 }
 
-TEST_F(Conversion, ThreeOldEntriesBecomeRecordsTwoToFourInOrder) {
+TEST_F(Conversion, TroisAnciennesEntreesDeviennentLesEnregistrementsDeuxAQuatre) {
     Catalogue(5);  // entries that the conversion makes unreachable
     AncienCatalogue({Ancien(1, 12, "ABC"), Ancien(2, 13, "PROG"), Ancien(1, 12, "ABC")});
     plat::AfficherLigne("menu d'avant");  // cleared by the conversion
@@ -74,7 +74,7 @@ TEST_F(Conversion, ThreeOldEntriesBecomeRecordsTwoToFourInOrder) {
 
 // A missing or entry-less OLDTOC (a typo, the wrong folder) converts nothing and leaves TOC as
 // it was, byte for byte.
-TEST_F(Conversion, NothingToConvertChangesNothing) {
+TEST_F(Conversion, RienAConvertirNeChangeRien) {
     struct Cas {
         const char* nom;
         std::optional<Octets> ancien;
@@ -100,7 +100,7 @@ TEST_F(Conversion, NothingToConvertChangesNothing) {
 
 // The catalogue that n or c replaces is kept as TOC.bak, its bytes as they were, and one line
 // says so; blanking a blank catalogue keeps the copy of the real one.
-TEST_F(Conversion, ReplacedCatalogueIsKeptAsTocBak) {
+TEST_F(Conversion, CatalogueRemplaceGardeSousTocBak) {
     Catalogue(3);
     const Octets avant = LireFichier("TOC");
     tom::NouveauTOC();
@@ -121,7 +121,7 @@ TEST_F(Conversion, ReplacedCatalogueIsKeptAsTocBak) {
     EXPECT_FALSE(std::filesystem::exists("TOC.bak.tmp"));
 }
 
-TEST_F(Conversion, TrailingPartialRecordIsLeftAndSaidSo) {
+TEST_F(Conversion, EnregistrementPartielFinalLaisseEtSignale) {
     AncienCatalogue({Ancien(1, 1, "A"), Ancien(1, 2, "B")}, 30);
     tom::ConversionTOC();
     EXPECT_EQ(Entete().NbFic, 2);

@@ -19,7 +19,7 @@ protected:
     }
 };
 
-TEST_F(Dialogues, AddStoresTheNameAsTheLineInputReadsIt) {
+TEST_F(Dialogues, AjoutGardeLeNomTelQueLaSaisieLeLit) {
     const std::string long70 = std::string(60, 'L') + std::string(10, 'x');
     const struct {
         std::string tape;
@@ -44,7 +44,7 @@ TEST_F(Dialogues, AddStoresTheNameAsTheLineInputReadsIt) {
     EXPECT_EQ(Champs(Entete()), (std::vector<int>{5, 2, 4, 4, 3}));
 }
 
-TEST_F(Dialogues, AddAsksThreeQuestionsAndPrintsNothingElse) {
+TEST_F(Dialogues, AjoutPoseTroisQuestionsEtRienDAutre) {
     Ajout("X\rt\r1\r5\r");
     EXPECT_EQ(Champs(Entete()), (std::vector<int>{3, 2, 2, 2, 1}));
     EXPECT_EQ(Ecran().substr(0, Ecran().find("\n\n")),
@@ -52,7 +52,7 @@ TEST_F(Dialogues, AddAsksThreeQuestionsAndPrintsNothingElse) {
                           "Index du nom de fichier DOS? 5"));
 }
 
-TEST_F(Dialogues, DeleteTakesTheFirstMatchFromTheCursor) {
+TEST_F(Dialogues, RetraitPrendLaPremiereCorrespondanceDepuisLeCurseur) {
     struct Cas {
         const char* nom;
         std::string tape;
@@ -90,7 +90,7 @@ TEST_F(Dialogues, DeleteTakesTheFirstMatchFromTheCursor) {
     }
 }
 
-TEST_F(Dialogues, DeletingTheOnlyEntryBlanksAndTheNextAddUsesRecordTwo) {
+TEST_F(Dialogues, RetraitDeLaSeuleEntreeVideEtLAjoutSuivantPrendLEnregistrementDeux) {
     Ajout("SEUL\r1\r1\r");
     Suppression("SEUL\r1\r");
     EXPECT_EQ(Champs(Entete()), (std::vector<int>{2, 1, 1, 1, 0}));

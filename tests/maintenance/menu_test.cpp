@@ -54,7 +54,7 @@ std::string EcranSansFin() {
     return e + "\n";
 }
 
-TEST_F(Menu, TwelveLinesInLightGreyThenEscapeEndsSilently) {
+TEST_F(Menu, DouzeLignesEnGrisClairPuisEchapTermineSansRien) {
     const plat::FinExecution fin = Lancer("\x1b");
     EXPECT_EQ(fin.code, 0);
     EXPECT_TRUE(fin.message.empty());
@@ -73,7 +73,7 @@ TEST_F(Menu, TwelveLinesInLightGreyThenEscapeEndsSilently) {
 // Each menu line exactly as long as its text, the n line's closing blank included: the first
 // keyboard poll, which comes after the clear, dots the page, so the cells the menu does not print
 // keep their dot.
-TEST_F(Menu, EachLineIsPrintedToItsLastCharacter) {
+TEST_F(Menu, ChaqueLigneEstEcriteJusquASonDernierCaractere) {
     Clavier().avantLecture = [](plat::FakeClavier&, long lectures) {
         if (lectures == 0) plat::P().ecran.pages[0].cellules.fill(plat::Cellule{'.', 7, 0});
     };
@@ -87,7 +87,7 @@ TEST_F(Menu, EachLineIsPrintedToItsLastCharacter) {
     EXPECT_EQ(plat::TexteLigne(plat::P().ecran, 1, 13), std::string(plat::kColonnes, '.'));
 }
 
-TEST_F(Menu, KeysOutsideTheTableDoNothing) {
+TEST_F(Menu, LesTouchesHorsTableNeFontRien) {
     doubles_->clavier.Taper("CLDxZ ");
     doubles_->clavier.touches.push_back(plat::ToucheFonction(8));
     doubles_->clavier.touches.push_back(plat::ToucheEtendue(plat::Scan::Haut));
@@ -96,7 +96,7 @@ TEST_F(Menu, KeysOutsideTheTableDoNothing) {
     EXPECT_TRUE(LireFichier("OLDTOC").empty());
 }
 
-TEST_F(Menu, IdleLoopPrintsNothingAndSleepsBetweenPolls) {
+TEST_F(Menu, BoucleAuReposNEcritRienEtDortEntreLesLectures) {
     const double debut = doubles_->horloge.t;
     Clavier().avantLecture = [](plat::FakeClavier& c, long lectures) {
         if (lectures == 200) c.Taper("\x1b");
@@ -106,12 +106,12 @@ TEST_F(Menu, IdleLoopPrintsNothingAndSleepsBetweenPolls) {
     EXPECT_GT(doubles_->horloge.t - debut, 5.0);
 }
 
-TEST_F(Menu, MRedrawsTheMenuFromRowOne) {
+TEST_F(Menu, MRedessineLeMenuDepuisLaLigneUn) {
     Lancer("l\rm\x1b");
     EXPECT_EQ(EcranSansFin(), kMenu);
 }
 
-TEST_F(Menu, EscapeInsideAQuestionBelongsToIt) {
+TEST_F(Menu, EchapDansUneQuestionLuiAppartient) {
     Lancer(
         "aAB\x1b"
         "CD\r1\r2\r\x1b");
@@ -119,7 +119,7 @@ TEST_F(Menu, EscapeInsideAQuestionBelongsToIt) {
     EXPECT_EQ(EntreeLue(2).NomFichier, cat::NomSur60("CD"));
 }
 
-TEST_F(Menu, BlankingTwiceIsBlankingOnce) {
+TEST_F(Menu, EffacerDeuxFoisVautEffacerUneFois) {
     Catalogue(3);
     Lancer("n\x1b");
     const Octets une = LireFichier("TOC");
@@ -129,7 +129,7 @@ TEST_F(Menu, BlankingTwiceIsBlankingOnce) {
     EXPECT_EQ(une.size(), 4u * 70) << "old records stay in the file";
 }
 
-TEST_F(Menu, AFailingFileEndsTheRunWithAMessageNamingTheError) {
+TEST_F(Menu, UnFichierEnEchecTermineLeProgrammeEnNommantLErreur) {
     std::filesystem::create_directory("TOC");
     const plat::FinExecution fin = Lancer("l");
     EXPECT_EQ(fin.code, 1);

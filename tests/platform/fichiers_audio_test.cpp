@@ -11,6 +11,7 @@
 
 #include "platform/audio.h"
 #include "platform/fichier.h"
+#include "tests/commun/fichiers.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -45,10 +46,7 @@ bool RemplaceUnFichierOuvert() {
 #endif
 }
 
-std::string Contenu(const std::string& nom) {
-    std::ifstream f(fs::path(nom), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
+using essai::Contenu;
 
 TEST(Fichiers, EcrituresALaPositionRemplacementEtSecondNom) {
     Dossier d;

@@ -44,6 +44,17 @@ TEST(Commandes, LectureDesLignes) {
         {"savea octet 3000 30FF T", G::Invalide},
         {"savea reel 3100 30FF T", G::Invalide},
         {"savea reel 3000 3G00 T", G::Invalide},
+        {"overrun 3", G::Overrun},
+        {"garble 2", G::Garble},
+        {"garble", G::Invalide},
+        {"poke 3000 C9", G::Poke},
+        {"poke 3000", G::Invalide},
+        {"poke FFFF 0102", G::Invalide},
+        {"save T", G::Save},
+        {"save", G::Invalide},
+        {"w 3000 30FF T", G::Save},
+        {"w 30FF 3000 T", G::Invalide},
+        {"quit 1", G::Invalide},
     };
     for (const Cas& c : cas) {
         const Commande k = LireCommande(c.ligne);
@@ -68,6 +79,11 @@ TEST(Commandes, ChampsDesCommandes) {
     EXPECT_EQ(a.fin, 0x30FF);
     EXPECT_EQ(a.genre, kTableauReels);
     EXPECT_EQ(LireCommande("savea chaine 3000 30FF T").sauvegarde.genre, kTableauChaines);
+    EXPECT_EQ(LireCommande("w 3000 30FF T").sauvegarde.commande, "w");
+    EXPECT_EQ(LireCommande("poke 3000 C9").adresse, 0x3000);
+    EXPECT_EQ(LireCommande("overrun 0").erreur, "usage : overrun N (N >= 1)");
+    EXPECT_EQ(LireCommande("quit 1").erreur, "usage : quit");
+    EXPECT_EQ(LireCommande("boot").erreur, "commande inconnue : boot");
 }
 
 // The console's reports on a narrow terminal break at blanks, never inside a word; accented

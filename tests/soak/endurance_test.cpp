@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "tests/e2e/systeme.h"
+#include "tests/e2e/verifications.h"
 
 namespace e2e {
 namespace {
@@ -54,9 +55,7 @@ Mesure Mesurer(pid_t pid) {
 TEST(Endurance, CinqCentsChargementsSansFuiteNiRedemarrage) {
     Systeme s;
     // A one-byte block: the cycles cost their dialogues, not their data, and 500 fit in a minute.
-    const std::string erreur = s.Demarrer({{"UN", 1, 1, {daisim::Texte("A")}, false}}, 10);
-    if (erreur == "tmux absent") GTEST_SKIP() << erreur;
-    ASSERT_EQ(erreur, "");
+    if (!DemarrerOuPasser(s, {{"UN", 1, 1, {daisim::Texte("A")}, false}}, 10)) return;
     const pid_t pid = PidKestran(s.dossier);
     ASSERT_GT(pid, 0);
 

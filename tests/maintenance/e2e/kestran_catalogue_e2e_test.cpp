@@ -33,7 +33,7 @@ Octets CatalogueFixe() {
     return o;
 }
 
-TEST(KestranCatalogueE2e, ListStepBothWaysAndSearch) {
+TEST(KestranCatalogueE2e, ListePasDansLesDeuxSensEtRecherche) {
     if (!e2e::TmuxDisponible()) GTEST_SKIP() << "tmux absent";
     int maitre = -1;
     const std::string esclave = OuvrirPty(maitre);
@@ -81,7 +81,7 @@ TEST(KestranCatalogueE2e, ListStepBothWaysAndSearch) {
 // tombril stays at the pause of a listing of 41 entries: what it shows was read before the pause
 // and TOC let go, so kestran's forward step (an update) goes through at once and its listing runs
 // alongside.
-TEST(KestranCatalogueE2e, StepGoesThroughWhileTombrilsListingPauses) {
+TEST(KestranCatalogueE2e, LePasPasseQuandLaListeDeTombrilEstEnPause) {
     if (!e2e::TmuxDisponible()) GTEST_SKIP() << "tmux absent";
     int maitre = -1;
     const std::string esclave = OuvrirPty(maitre);

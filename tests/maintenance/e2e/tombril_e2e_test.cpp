@@ -27,7 +27,7 @@ bool VoirSans(Scene& s, const std::string& present, const std::string& absent) {
     return false;
 }
 
-TEST(TombrilE2e, MenuAddListRemoveBlankConvertAndEscape) {
+TEST(TombrilE2e, MenuAjoutListeRetraitEffacementConversionEtEchap) {
     if (!e2e::TmuxDisponible()) GTEST_SKIP() << "tmux absent";
     Scene s;
     {
