@@ -10,9 +10,8 @@ if(NOT DEFINED RACINE)
   message(FATAL_ERROR "sources.cmake : donner -DRACINE=<dossier des sources>")
 endif()
 
-# Folders left out: platform/ still takes its files by pattern (each name.cpp or its twin
-# name_win32.cpp, by the system), and the case this check is seen to refuse.
-set(apart platform tests/sources/cas_oublie)
+# Left out: the case this check is seen to refuse.
+set(apart tests/sources/cas_oublie)
 
 file(GLOB_RECURSE fichiers RELATIVE "${RACINE}" "${RACINE}/*.cpp")
 set(fautes 0)
