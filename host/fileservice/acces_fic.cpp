@@ -5,10 +5,10 @@
 #include "base/cp437.h"
 #include "catalogue/toc.h"
 #include "fichierdai/blocs.h"
-#include "host/fileservice/arret.h"
 #include "host/fileservice/barre.h"
 #include "host/fileservice/bloc.h"
 #include "host/link/choix_chargeur.h"
+#include "host/link/primitives_echange.h"
 #include "platform/runtime.h"
 
 namespace fic {
@@ -133,7 +133,12 @@ int16_t FermerPourEOT() {
         plat::AfficherLigne(plat::Cp437("EOT après un bloc refusé : aucun fichier à fermer"));
         return -1;
     }
-    if (t.FicOuvert == 0) Arreter("EOT sans fichier ouvert");
+    if (t.FicOuvert == 0) {
+        // A stray or garbled EOT is a line fault: the DAI is left to give this dialogue up and
+        // open its next, and the service goes on.
+        dai::FinirEchangeParDAI("EOT sans fichier ouvert : " + plat::Cp437("échange abandonné"), false);
+        return -1;
+    }
     const int16_t numero = t.NumEnr;
     Fermer();
     return numero;
