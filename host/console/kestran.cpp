@@ -43,7 +43,7 @@ void Initialisation() {
     dai::ActiverDTRRTS();
     dai::Out(dai::PortIER, 0);
     // No data file served yet.
-    fic::AccesFic(0, 0, "");
+    fic::AccesFic(fic::ModeAcces::Remise);
     // Page 1, the menu, in yellow on black, cleared.
     PageMenu();
     plat::Couleurs(kJaune, kNoir);

@@ -108,7 +108,6 @@ IssueRapide EnvoyerBlocRapide() {
     const IssueRapide issue = AttendreResultat(f, reprises);
     if (s.issue != IssueBloc::Coupe) return issue;
     // The DAI got a checksum that cannot match and failed the block by its own check.
-    if (Transfert().FicOuvert == 1) FermerCoupe();
     return issue == IssueRapide::Passe ? IssueRapide::Incomplet : issue;
 }
 
