@@ -9,6 +9,7 @@
 #include "host/console/commandes.h"
 #include "host/console/kestran.h"
 #include "host/link/attente.h"
+#include "host/link/primitives_echange.h"
 #include "tests/console/banc_test.h"
 
 namespace {
@@ -141,20 +142,36 @@ TEST_F(Primitives, LAttenteUniqueEtSaLimite) {
         const double t0 = d->horloge.t;
         bool relancee = false;
         int passes = 0;
-        dai::Attendre(
-            [&](dai::Passe& p) {
-                ++passes;
-                ASSERT_LT(passes, 1000) << "the wait does not end";
-                if (!relancee && c.relanceA >= 0 && p.Ecoule() >= c.relanceA) {
-                    relancee = true;
-                    p.Relancer(1.0);
-                }
-                if (p.Echue()) return p.Finir();
-                // Without a limit a pass sleeps 0.1 s; with one, up to it at most.
-                if (c.limite > 0 || relancee) p.Dormir(std::min(0.3, p.Reste()));
-            },
-            dai::ReprisesLigne(), c.limite);
+        const auto pas = [&](dai::Passe& p) {
+            ++passes;
+            ASSERT_LT(passes, 1000) << "the wait does not end";
+            if (!relancee && c.relanceA >= 0 && p.Ecoule() >= c.relanceA) {
+                relancee = true;
+                p.Relancer(1.0);
+            }
+            if (p.Echue()) return p.Finir();
+            // Without a limit a pass sleeps 0.1 s; with one, up to it at most.
+            if (c.limite > 0 || relancee) p.Dormir(std::min(0.3, p.Reste()));
+        };
+        if (c.limite > 0) {
+            dai::Attendre(pas, dai::ReprisesLigne(), c.limite);
+        } else {
+            dai::Attendre(pas);  // no limit unless a pass sets one
+        }
         EXPECT_NEAR(d->horloge.t - t0, c.fin, 1e-9);
+    }
+}
+
+// A wait with a way out that ends on a quiet line sleeps up to its limit, not past it.
+TEST_F(Primitives, LeSilenceFinitLAttenteASaLimite) {
+    for (const double silence : {0.05, 0.25}) {
+        SCOPED_TRACE(silence);
+        const double t0 = d->horloge.t;
+        dai::Attente a;
+        a.reprises = dai::ReprisesLigne();
+        a.silence = silence;
+        EXPECT_EQ(dai::AttendreDAI(a).fin, dai::FinAttente::Silence);
+        EXPECT_NEAR(d->horloge.t - t0, silence, 1e-9);
     }
 }
 
