@@ -10,6 +10,7 @@
 #include "host/console/ecrans.h"
 #include "host/console/pied_menu.h"
 #include "host/fileservice/gerer_fichiers.h"
+#include "host/link/attente.h"
 #include "host/link/choix_chargeur.h"
 #include "host/link/primitives.h"
 #include "platform/fichier.h"
@@ -43,7 +44,7 @@ void Initialisation() {
     dai::ActiverDTRRTS();
     dai::Out(dai::PortIER, 0);
     // No data file served yet.
-    fic::AccesFic(0, 0, "");
+    fic::AccesFic(fic::ModeAcces::Remise);
     // Page 1, the menu, in yellow on black, cleared.
     PageMenu();
     plat::Couleurs(kJaune, kNoir);
@@ -124,11 +125,13 @@ int64_t BouclePrincipale(const std::string& fichierCapture) {
     const bool capturer = OuvrirCapture(capture, fichierCapture);
     for (;;) {
         int lsr = dai::Inp(dai::PortLSR);
-        while ((lsr & plat::kLsrOctetRecu) == 0 && Touche != plat::kToucheEchap) {
+        // A byte from the line or a key; each key runs its command as it is read.
+        dai::Attendre([&](dai::Passe& p) {
+            if ((lsr & plat::kLsrOctetRecu) != 0 || Touche == plat::kToucheEchap) return p.Finir();
             lsr = dai::Inp(dai::PortLSR);
             Touche = LireClavier();
-            if ((lsr & plat::kLsrOctetRecu) == 0 && Touche.empty()) plat::Veiller();
-        }
+            if ((lsr & plat::kLsrOctetRecu) != 0 || !Touche.empty()) p.Repasser();
+        });
         if (Touche != plat::kToucheEchap) {
             // With the capture off the byte is still taken, so that the line keeps flowing.
             const auto octet = static_cast<uint8_t>(dai::Inp(dai::PortRBR));

@@ -5,10 +5,10 @@
 #include "base/cp437.h"
 #include "catalogue/toc.h"
 #include "fichierdai/blocs.h"
-#include "host/fileservice/arret.h"
 #include "host/fileservice/barre.h"
 #include "host/fileservice/bloc.h"
 #include "host/link/choix_chargeur.h"
+#include "host/link/primitives_echange.h"
 #include "platform/runtime.h"
 
 namespace fic {
@@ -63,6 +63,33 @@ std::string DefautBloc(bool tete) {
     }
 }
 
+int16_t OctetSuivant() {
+    EtatTransfert& t = Etat();
+    uint8_t octet = 0;
+    const long lu = plat::LireA(t.fichier, t.PosFic - 1, &octet, 1);
+    if (lu != 1 && t.lectureCoupee.empty()) {
+        t.lectureCoupee = lu < 0 ? plat::TexteErreur(static_cast<int>(-lu)) : "fin du fichier";
+    }
+    ++t.PosFic;
+    return t.lectureCoupee.empty() ? octet : 0;
+}
+
+// The open data file as a block's source: one read per byte, at the read position.
+struct SourceFichier : SourceBloc {
+    int16_t Octet() override { return OctetSuivant(); }
+    bool Coupee() const override { return !Etat().lectureCoupee.empty(); }
+    std::string Nom() const override { return Etat().fichier.nom; }
+};
+
+// How the last block served or refused ended, for what follows it.
+IssueBloc gDernierBloc = IssueBloc::Passe;
+
+// One line for a block whose file gave out under it; the file is closed, the service goes on.
+void FermerCoupe();
+// The file closed after a block the DAI failed or was given up on; its EOT, if one comes, is
+// answered quietly.
+void FermerApresRefus();
+
 int16_t OuvrirPourLoad(int16_t type, const std::string& nom) {
     EtatTransfert& t = Etat();
     t.apresRefus = false;
@@ -96,7 +123,8 @@ int16_t OuvrirPourLoad(int16_t type, const std::string& nom) {
         t.blocRefuse = true;
         return t.NumEnr;
     }
-    if (PasserBloc(false) == IssueBloc::Coupe) {
+    SourceFichier source;
+    if (PasserBloc(source, false) == IssueBloc::Coupe) {
         FermerCoupe();
         return -1;
     }
@@ -104,17 +132,6 @@ int16_t OuvrirPourLoad(int16_t type, const std::string& nom) {
         std::string(entree.NomFichier.data(), static_cast<size_t>(std::clamp<int>(entree.LgNom, 0, cat::kLongueurNom))),
         nomDos);
     return t.NumEnr;
-}
-
-int16_t OctetSuivant() {
-    EtatTransfert& t = Etat();
-    uint8_t octet = 0;
-    const long lu = plat::LireA(t.fichier, t.PosFic - 1, &octet, 1);
-    if (lu != 1 && t.lectureCoupee.empty()) {
-        t.lectureCoupee = lu < 0 ? plat::TexteErreur(static_cast<int>(-lu)) : "fin du fichier";
-    }
-    ++t.PosFic;
-    return t.lectureCoupee.empty() ? octet : 0;
 }
 
 void EnvoyerBloc() {
@@ -133,17 +150,17 @@ int16_t FermerPourEOT() {
         plat::AfficherLigne(plat::Cp437("EOT après un bloc refusé : aucun fichier à fermer"));
         return -1;
     }
-    if (t.FicOuvert == 0) Arreter("EOT sans fichier ouvert");
+    if (t.FicOuvert == 0) {
+        // A stray or garbled EOT is a line fault: the DAI is left to give this dialogue up and
+        // open its next, and the service goes on.
+        dai::FinirEchangeParDAI("EOT sans fichier ouvert : " + plat::Cp437("échange abandonné"), false);
+        return -1;
+    }
     const int16_t numero = t.NumEnr;
     Fermer();
     return numero;
 }
 
-}  // namespace
-
-const EtatTransfert& Transfert() { return Etat(); }
-
-// One line for a block whose file gave out under it; the file is closed, the service goes on.
 void FermerCoupe() {
     EtatTransfert& t = Etat();
     plat::AfficherLigne(plat::Cp437("Fichier " + t.fichier.nom + " coupé en plein bloc (" + t.lectureCoupee +
@@ -154,6 +171,24 @@ void FermerCoupe() {
 void FermerApresRefus() {
     Fermer();
     Etat().apresRefus = true;
+}
+
+}  // namespace
+
+const EtatTransfert& Transfert() { return Etat(); }
+
+void ApresBlocRapide(IssueRapide issue) {
+    if (Etat().FicOuvert != 1) return;
+    if (gDernierBloc == IssueBloc::Coupe) {
+        // The DAI got a checksum that cannot match and failed the block by its own check.
+        FermerCoupe();
+    } else if (issue != IssueRapide::Passe) {
+        FermerApresRefus();
+    }
+}
+
+void ApresEchangeAbandonne() {
+    if (Etat().FicOuvert == 1) FermerApresRefus();
 }
 
 ServiceBloc ServirOuRefuser(bool flux) {
@@ -167,34 +202,37 @@ ServiceBloc ServirOuRefuser(bool flux) {
         pourquoi = "Bloc refusé au DAI : " + defaut;
         t.blocRefuse = true;
     }
+    SourceFichier source;
     if (!pourquoi.empty()) {
         plat::AfficherLigne(plat::Cp437(pourquoi));
         s.refuse = true;
         s.issue = RefuserBloc(flux, s.envoyes);
     } else if (flux && dai::CompressionChoisie()) {
-        s.issue = DiffuserBlocCompresse(s.envoyes, s.decodes);
+        s.issue = DiffuserBlocCompresse(source, s.envoyes, s.decodes);
     } else if (flux) {
-        s.issue = DiffuserBloc(s.envoyes);
+        s.issue = DiffuserBloc(source, s.envoyes);
     } else {
-        s.issue = PasserBloc(true);
+        s.issue = PasserBloc(source, true);
     }
+    gDernierBloc = s.issue;
     return s;
 }
 
 std::string NomDOS(int16_t index) { return cat::NomDonnees(index); }
 
-int16_t AccesFic(int16_t mode, int16_t type, const std::string& nom) {
+int16_t AccesFic(ModeAcces mode, int16_t type, const std::string& nom) {
     switch (mode) {
-        case kAccesRemise:
+        case ModeAcces::Remise:
             Fermer();
             Etat().apresRefus = false;
+            gDernierBloc = IssueBloc::Passe;
             return 0;
-        case kAccesOuvrir: return OuvrirPourLoad(type, nom);
-        case kAccesOctet: return OctetSuivant();
-        case kAccesBloc: EnvoyerBloc(); return 0;
-        case kAccesFermer: return FermerPourEOT();
-        default: return 0;
+        case ModeAcces::Ouvrir: return OuvrirPourLoad(type, nom);
+        case ModeAcces::Octet: return OctetSuivant();
+        case ModeAcces::Bloc: EnvoyerBloc(); return 0;
+        case ModeAcces::Fermer: return FermerPourEOT();
     }
+    return 0;
 }
 
 }  // namespace fic

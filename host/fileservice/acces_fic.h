@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/fileservice/bloc.h"
+#include "host/fileservice/bloc_rapide.h"
 #include "platform/fichier.h"
 
 namespace fic {
@@ -27,11 +28,6 @@ struct EtatTransfert {
 };
 
 const EtatTransfert& Transfert();
-// One line for a block whose file gave out under it; the file is closed, the service goes on.
-void FermerCoupe();
-// The file closed after a block the DAI failed or was given up on; its EOT, if one comes, is
-// answered quietly.
-void FermerApresRefus();
 
 struct ServiceBloc {
     IssueBloc issue = IssueBloc::Passe;
@@ -45,18 +41,26 @@ struct ServiceBloc {
 // served). `flux`: the bytes go back to back, else each on the DAI's ACK.
 ServiceBloc ServirOuRefuser(bool flux);
 
-// The modes of AccesFic.
-inline constexpr int16_t kAccesRemise = 0;
-inline constexpr int16_t kAccesOuvrir = 1;
-inline constexpr int16_t kAccesOctet = 2;
-inline constexpr int16_t kAccesBloc = 4;
-inline constexpr int16_t kAccesFermer = 6;
+// What follows a fast block for the data file, once the DAI's result (`issue`) is known: a block
+// the file gave out under is said and closes the file; a block the DAI failed, or that was given
+// up, closes it quietly, as the DAI starts its load again from LOAD. Called before the dialogue's
+// close.
+void ApresBlocRapide(IssueRapide issue);
+// An exchange given up or lost: the DAI behind it is no longer in its load, so the file it was
+// loading is closed, and its EOT, should one still come, is answered quietly.
+void ApresEchangeAbandonne();
 
-// Mode 0 resets the state; 1 opens the entry of `type` and `nom` (the next one of that type when
-// `nom` is empty) and passes its leading block; 2 reads the next byte (0 once the file gave out,
-// see `lectureCoupee`); 4 sends the next block to the DAI; 6 closes. Results: mode 1 the record
-// served (-1 when none), 2 the byte, 6 the record just closed.
-int16_t AccesFic(int16_t mode, int16_t type, const std::string& nom);
+// The modes of AccesFic.
+enum class ModeAcces : int16_t {
+    Remise = 0,  // resets the state (start-up)
+    Ouvrir = 1,  // opens the entry of `type` and `nom` (the next one of that type when `nom` is
+                 // empty) and passes its leading block; the record served, -1 when none
+    Octet = 2,   // the next byte (0 once the file gave out, see `lectureCoupee`)
+    Bloc = 4,    // sends the next block to the DAI, each byte on its ACK, and closes the file
+                 // after a block given up or cut off
+    Fermer = 6,  // closes (EOT); the record just closed
+};
+int16_t AccesFic(ModeAcces mode, int16_t type = 0, const std::string& nom = "");
 
 // The data file of catalogue index `index`: its last five digits after leading zeros.
 std::string NomDOS(int16_t index);

@@ -11,7 +11,6 @@
 #include "fichierdai/blocs.h"
 #include "fichierdai/checksum.h"
 #include "host/console/ecrans.h"
-#include "host/fileservice/acces_fic.h"
 #include "host/fileservice/arret.h"
 #include "host/fileservice/attente_ack.h"
 #include "host/fileservice/barre.h"
@@ -24,15 +23,11 @@ namespace fic {
 
 namespace {
 
-int16_t OctetSuivant() { return AccesFic(kAccesOctet, 0, ""); }
-
-bool Coupe() { return !Transfert().lectureCoupee.empty(); }
-
 // The stored checksum, or, once the file gave out, one that cannot match `somme`: the DAI then
 // fails the block by its own check instead of taking filler for data.
-int16_t ChecksumStocke(int16_t somme) {
-    const int16_t stocke = OctetSuivant();
-    return Coupe() ? static_cast<int16_t>(somme ^ 0xFF) : stocke;
+int16_t ChecksumStocke(SourceBloc& source, int16_t somme) {
+    const int16_t stocke = source.Octet();
+    return source.Coupee() ? static_cast<int16_t>(somme ^ 0xFF) : stocke;
 }
 
 enum class Envoi { Aucun, SurACK, Flux, Tampon };
@@ -63,13 +58,13 @@ bool Donner(Sortie& s, int16_t octet) {
 }
 
 // `quoi` says which checksum, for the stop notice that the shell keeps once the screen is gone.
-void VerifierChecksum(int16_t somme, int16_t stocke, const char* quoi) {
+void VerifierChecksum(const SourceBloc& source, int16_t somme, int16_t stocke, const char* quoi) {
     if (somme == stocke) {
         plat::AfficherLigne("Checksum OK");
         return;
     }
     plat::AfficherLigne(plat::Cp437("Checksum erroné"));
-    Arreter(plat::Cp437(std::string("checksum erroné ") + quoi + ", fichier de données " + Transfert().fichier.nom));
+    Arreter(plat::Cp437(std::string("checksum erroné ") + quoi + ", fichier de données " + source.Nom()));
 }
 
 // The cursor sits on the bar's first row of cells; the text goes on below the bar. The label
@@ -98,35 +93,35 @@ IssueBloc Abandon(bool dansBarre, unsigned reprises) {
     return IssueBloc::Abandonne;
 }
 
-IssueBloc Passer(Sortie& s) {
+IssueBloc Passer(SourceBloc& source, Sortie& s) {
     const unsigned reprises = s.reprises;
     const double debut = plat::P().horloge ? plat::P().horloge->Monotone() : 0.0;
     uint8_t somme = fdai::kDepartChecksum;
-    const int16_t haut = OctetSuivant();
+    const int16_t haut = source.Octet();
     somme = fdai::AjouterChecksum(somme, haut);
     if (!Donner(s, haut)) return Abandon(false, reprises);
     // Unsigned: a length of 32768 and more is shown as the count it is.
     const uint16_t longueur = static_cast<uint16_t>(haut * 256);
     plat::Afficher(con::Hexa2(haut));
 
-    const int16_t bas = OctetSuivant();
+    const int16_t bas = source.Octet();
     somme = fdai::AjouterChecksum(somme, bas);
     if (!Donner(s, bas)) return Abandon(false, reprises);
     const uint16_t lgBloc = static_cast<uint16_t>(longueur + bas);
     plat::Afficher(" " + con::Hexa2(bas));
     plat::AfficherLigne(" => Longueur de bloc = " + plat::FormeNombre(lgBloc));
 
-    const int16_t checkLongueur = ChecksumStocke(somme);
+    const int16_t checkLongueur = ChecksumStocke(source, somme);
     if (!Donner(s, checkLongueur)) return Abandon(false, reprises);
     plat::AfficherLigne(con::Hexa2(checkLongueur) + "    => Checksum de la longueur de bloc");
-    if (Coupe()) return IssueBloc::Coupe;
-    VerifierChecksum(somme, checkLongueur, "de la longueur de bloc");
+    if (source.Coupee()) return IssueBloc::Coupe;
+    VerifierChecksum(source, somme, checkLongueur, "de la longueur de bloc");
 
     somme = fdai::kDepartChecksum;
     uint16_t nbOctets = 0;
     BarreProgression(0, 0, lgBloc);
     for (uint32_t i = 0; i < lgBloc; ++i) {
-        const int16_t octet = OctetSuivant();
+        const int16_t octet = source.Octet();
         somme = fdai::AjouterChecksum(somme, octet);
         ++nbOctets;
         BarreProgression(1, nbOctets, lgBloc);
@@ -135,12 +130,12 @@ IssueBloc Passer(Sortie& s) {
     QuitterBarre();
     plat::AfficherLigne("Nb octets lus dans le bloc = " + plat::FormeNombre(nbOctets));
 
-    const int16_t checkBloc = ChecksumStocke(somme);
+    const int16_t checkBloc = ChecksumStocke(source, somme);
     if (!Donner(s, checkBloc)) return Abandon(false, reprises);
     if (s.envoi == Envoi::SurACK && plat::P().horloge) NoterDureeBloc(lgBloc, plat::P().horloge->Monotone() - debut);
     plat::AfficherLigne(con::Hexa2(checkBloc) + "    => Checksum du bloc");
-    if (Coupe()) return IssueBloc::Coupe;
-    VerifierChecksum(somme, checkBloc, "du bloc");
+    if (source.Coupee()) return IssueBloc::Coupe;
+    VerifierChecksum(source, somme, checkBloc, "du bloc");
     return IssueBloc::Passe;
 }
 
@@ -160,23 +155,23 @@ bool Diffuser(const std::vector<uint8_t>& octets, unsigned reprises, long& envoy
 
 }  // namespace
 
-IssueBloc PasserBloc(bool envoi) {
+IssueBloc PasserBloc(SourceBloc& source, bool envoi) {
     Sortie s{envoi ? Envoi::SurACK : Envoi::Aucun, dai::ReprisesLigne()};
-    return Passer(s);
+    return Passer(source, s);
 }
 
-IssueBloc DiffuserBloc(long& envoyes) {
+IssueBloc DiffuserBloc(SourceBloc& source, long& envoyes) {
     Sortie s{Envoi::Flux, dai::ReprisesLigne()};
-    const IssueBloc issue = Passer(s);
+    const IssueBloc issue = Passer(source, s);
     envoyes = s.envoyes;
     return issue;
 }
 
-IssueBloc DiffuserBlocCompresse(long& envoyes, long& decodes) {
+IssueBloc DiffuserBlocCompresse(SourceBloc& source, long& envoyes, long& decodes) {
     Sortie s{Envoi::Tampon, dai::ReprisesLigne()};
     IssueBloc issue = IssueBloc::Passe;
     try {
-        issue = Passer(s);
+        issue = Passer(source, s);
     } catch (const plat::FinProgramme&) {
         // A stored checksum that does not match stops the program: the DAI gets what it would
         // have got plain, and fails the block by its own check.

@@ -2,27 +2,42 @@
 // on the work page, each byte given to the DAI on the DAI's own ACK.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace fic {
 
 enum class IssueBloc { Passe, Abandonne, Coupe };
 
-// Passes the block at the data file's read position, reading it through AccesFic mode 2. With
+// Where a block's bytes come from: read one at a time, each at its place in the block, as the
+// file service reads its data file.
+struct SourceBloc {
+    virtual ~SourceBloc() = default;
+    // The next byte; 0 once the source gave out.
+    virtual int16_t Octet() = 0;
+    // The source gave out during the block: what followed was filler.
+    virtual bool Coupee() const = 0;
+    // The data file, for the stop notice of a checksum that does not match.
+    virtual std::string Nom() const = 0;
+};
+
+// Passes the block at the source's read position. With
 // `envoi` each byte waits for the DAI's ACK and is sent; without, the block is only read, shown
 // and checked. A stored checksum that does not match stops the program. Abandonne: the operator
 // pressed Escape during an ACK wait, or the line was lost and taken back during the block, and
-// nothing more of the block was sent. Coupe: the data file gave out during the block; the DAI got
+// nothing more of the block was sent. Coupe: the source gave out during the block; the DAI got
 // filler bytes and a checksum that cannot match, at the length or at the end of the data.
-IssueBloc PasserBloc(bool envoi);
+IssueBloc PasserBloc(SourceBloc& source, bool envoi);
 
 // The same block for the fast loader: every byte sent at once, back to back, with the same lines,
 // bar, checks and cut-off handling; `envoyes` gets the count of bytes that left. Abandonne only
 // when the line was lost and taken back while the block went out.
-IssueBloc DiffuserBloc(long& envoyes);
+IssueBloc DiffuserBloc(SourceBloc& source, long& envoyes);
 
 // The same, the block read and checked first, then sent compressed when that is shorter on the
 // line (a block cut off by its file goes as it is, to fail as it would). `decodes` gets the
 // bytes the DAI decodes after the last one arrived: the block's length, or 0 when it went plain.
-IssueBloc DiffuserBlocCompresse(long& envoyes, long& decodes);
+IssueBloc DiffuserBlocCompresse(SourceBloc& source, long& envoyes, long& decodes);
 
 // The answer to a block that cannot be served: the length 0 0 and a length checksum that does not
 // match, so that the DAI's loader fails the block at once and closes the dialogue. `flux`: sent at

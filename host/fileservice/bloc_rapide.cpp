@@ -8,6 +8,7 @@
 #include "host/fileservice/bloc.h"
 #include "host/fileservice/dialogue.h"
 #include "host/fileservice/protocole.h"
+#include "host/link/attente.h"
 #include "host/link/primitives.h"
 #include "host/link/primitives_echange.h"
 #include "platform/runtime.h"
@@ -48,49 +49,59 @@ IssueRapide Abandon(const std::string& ligne) {
 }  // namespace
 
 IssueRapide AttendreResultat(const FluxBloc& f, unsigned reprises) {
-    plat::Horloge& h = *plat::P().horloge;
-    double remplirA = f.debut + f.octets * kDureeCaractere + f.decodes * kDecodageParOctet + kAttenteResultat;
     bool rempli = false;
-    for (;;) {
-        plat::Servir();
-        // The DAI behind a line that came back is not in this block: nothing more goes to it.
-        if (dai::ReprisesLigne() != reprises) return Abandon(plat::Cp437("Liaison perdue : bloc abandonné"));
-        if ((dai::Inp(dai::PortLSR) & kBitOctetRecu) != 0) {
-            const int16_t octet = dai::Inp(dai::PortRBR);
-            if (octet == kSI) {
-                // A loader that sends no result: its block cannot be judged; the dialogue ends here.
-                // The DAI reads no more of the block, and what is left of it must not become the
-                // start of its next dialogue.
+    IssueRapide issue = IssueRapide::Abandonne;
+    bool lance = false;
+    dai::Attendre(
+        [&](dai::Passe& p) {
+            auto finir = [&](IssueRapide i) {
+                issue = i;
+                p.Finir();
+            };
+            if (!lance)
+                p.EcheanceA(f.debut + f.octets * kDureeCaractere + f.decodes * kDecodageParOctet + kAttenteResultat);
+            lance = true;
+            plat::Servir();
+            // The DAI behind a line that came back is not in this block: nothing more goes to it.
+            if (p.Perdue()) return finir(Abandon(plat::Cp437("Liaison perdue : bloc abandonné")));
+            if ((dai::Inp(dai::PortLSR) & kBitOctetRecu) != 0) {
+                const int16_t octet = dai::Inp(dai::PortRBR);
+                if (octet == kSI) {
+                    // A loader that sends no result: its block cannot be judged; the dialogue ends here.
+                    // The DAI reads no more of the block, and what is left of it must not become the
+                    // start of its next dialogue.
+                    dai::ViderSortie();
+                    plat::AfficherLigne(plat::Cp437("bloc rapide sans résultat du DAI"));
+                    ConclureDial();
+                    return finir(IssueRapide::Abandonne);
+                }
+                // A DAI that gave the block up opens its next dialogue: no result will come.
+                if (octet == kENQ) {
+                    dai::NoterENQ();
+                    return finir(Abandon(plat::Cp437("ENQ du DAI au lieu du résultat : bloc abandonné")));
+                }
+                if (octet < kResultatPasse || octet > kResultatDebordement) return p.Repasser();  // noise
+                TraceEchange(kRecu, kRequete, plat::Cp437("Résultat (") + static_cast<char>(octet) + ")");
+                if (octet == kResultatPasse && !rempli) return finir(IssueRapide::Passe);
+                // What kestran wrote and the line has not yet carried would reach the DAI's next
+                // dialogue, or its BASIC after a reset.
                 dai::ViderSortie();
-                plat::AfficherLigne(plat::Cp437("bloc rapide sans résultat du DAI"));
-                ConclureDial();
-                return IssueRapide::Abandonne;
+                if (!f.refus) plat::AfficherLigne(plat::Cp437(Echec(octet)));
+                return finir(IssueRapide::Incomplet);
             }
-            // A DAI that gave the block up opens its next dialogue: no result will come.
-            if (octet == kENQ) {
-                dai::NoterENQ();
-                return Abandon(plat::Cp437("ENQ du DAI au lieu du résultat : bloc abandonné"));
+            if (p.LireTouches(false).echap) return finir(Abandon("Touche ESCAPE !"));
+            if (p.Echue()) {
+                const double t = p.Maintenant();
+                if (!rempli) plat::AfficherLigne(plat::Cp437("bloc rapide incomplet côté DAI"));
+                rempli = true;
+                dai::EnvoyerOctet(kRemplissage);
+                p.EcheanceA(t + kPasRemplissage);
+                return p.Repasser();
             }
-            if (octet < kResultatPasse || octet > kResultatDebordement) continue;  // noise
-            TraceEchange(kRecu, kRequete, plat::Cp437("Résultat (") + static_cast<char>(octet) + ")");
-            if (octet == kResultatPasse && !rempli) return IssueRapide::Passe;
-            // What kestran wrote and the line has not yet carried would reach the DAI's next
-            // dialogue, or its BASIC after a reset.
-            dai::ViderSortie();
-            if (!f.refus) plat::AfficherLigne(plat::Cp437(Echec(octet)));
-            return IssueRapide::Incomplet;
-        }
-        if (plat::LireToucheSansAttendre() == plat::kToucheEchap) return Abandon("Touche ESCAPE !");
-        const double t = h.Monotone();
-        if (t >= remplirA) {
-            if (!rempli) plat::AfficherLigne(plat::Cp437("bloc rapide incomplet côté DAI"));
-            rempli = true;
-            dai::EnvoyerOctet(kRemplissage);
-            remplirA = t + kPasRemplissage;
-            continue;
-        }
-        plat::Veiller(remplirA - t);
-    }
+            p.Dormir(p.Reste());
+        },
+        reprises);
+    return issue;
 }
 
 IssueRapide EnvoyerBlocRapide() {
@@ -108,7 +119,6 @@ IssueRapide EnvoyerBlocRapide() {
     const IssueRapide issue = AttendreResultat(f, reprises);
     if (s.issue != IssueBloc::Coupe) return issue;
     // The DAI got a checksum that cannot match and failed the block by its own check.
-    if (Transfert().FicOuvert == 1) FermerCoupe();
     return issue == IssueRapide::Passe ? IssueRapide::Incomplet : issue;
 }
 

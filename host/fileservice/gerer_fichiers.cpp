@@ -47,7 +47,7 @@ void ServirLoad() {
         plat::AfficherLigne(plat::Cp437("Pas de nom de fichier indiqué"));
         plat::AfficherLigne("On charge le fichier suivant");
     }
-    AccesFic(kAccesOuvrir, TypeFic, NomFic);
+    AccesFic(ModeAcces::Ouvrir, TypeFic, NomFic);
     FinDial();
 }
 
@@ -55,7 +55,7 @@ void ServirRblk() {
     TraceEchange(kRecu, kRequete, "RBLK");
     dai::EnvoyerOctet(kACK);
     TraceEchange(kEnvoye, kRequete, "ACK");
-    AccesFic(kAccesBloc, 0, "");
+    AccesFic(ModeAcces::Bloc);
     // A block given up (Escape, the line lost) ends the exchange: no SI will come for it.
     if (!dai::EchangeFini()) FinDial();
 }
@@ -66,16 +66,15 @@ void ServirRblkRapide() {
     dai::EnvoyerOctet(kACK);
     TraceEchange(kEnvoye, kRequete, "ACK");
     const IssueRapide issue = EnvoyerBlocRapide();
+    ApresBlocRapide(issue);
     if (issue == IssueRapide::Abandonne) dai::FinirEchange(false, true);  // the block said why
     if (issue != IssueRapide::Abandonne) FinDial();
-    // The DAI has failed the block (or was given up): its program starts the load again from LOAD.
-    if (issue != IssueRapide::Passe && Transfert().FicOuvert == 1) FermerApresRefus();
 }
 
 void ServirEot() {
     TraceEchange(kRecu, kRequete, "EOT");
     ResumerFichier();
-    AccesFic(kAccesFermer, 0, "");
+    AccesFic(ModeAcces::Fermer);
     FinDial();
 }
 
@@ -101,8 +100,7 @@ void ServirRequete(int16_t code) {
 // is closed, and its next LOAD starts afresh.
 void QuitterEchange() {
     dai::AnnoncerFinEchange();
-    // Its EOT, should one still come, finds nothing to close and is answered quietly.
-    if (Transfert().FicOuvert == 1) FermerApresRefus();
+    ApresEchangeAbandonne();
     plat::AfficherLigne(plat::Cp437("Échange abandonné : le service reste à l'écoute du DAI"));
 }
 

@@ -1,7 +1,7 @@
 // The file service: answers the DAI's LOAD, RBLK and EOT dialogues until Escape.
 #pragma once
 
-#include "host/fileservice/acces_fic.h"  // AccesFic, whose mode 0 start-up calls
+#include "host/fileservice/acces_fic.h"  // AccesFic, whose ModeAcces::Remise start-up calls
 
 namespace fic {
 

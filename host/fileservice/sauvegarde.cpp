@@ -13,6 +13,7 @@
 #include "host/fileservice/acces_fic.h"
 #include "host/fileservice/dialogue.h"
 #include "host/fileservice/protocole.h"
+#include "host/link/attente.h"
 #include "host/link/primitives.h"
 #include "host/link/primitives_echange.h"
 #include "platform/runtime.h"
@@ -53,25 +54,29 @@ struct OctetLu {
 // will and waits for the PC); Fini when the operator gave the exchange up or the line went.
 OctetLu LireAvantSilence() {
     if (dai::EchangeFini()) return {Lu::Fini};
-    plat::Horloge& h = *plat::P().horloge;
-    const unsigned reprises = dai::ReprisesLigne();
-    const double debut = h.Monotone();
-    for (;;) {
-        plat::Servir();
-        if (dai::ReprisesLigne() != reprises) {
-            dai::FinirEchange(false);
-            return {Lu::Fini};
-        }
-        if ((dai::Inp(dai::PortLSR) & plat::kLsrOctetRecu) != 0)
-            return {Lu::Octet, static_cast<uint8_t>(dai::Inp(dai::PortRBR))};
-        if (plat::LireToucheSansAttendre() == plat::kToucheEchap) {
-            dai::FinirEchange(true);
-            return {Lu::Fini};
-        }
-        const double ecoule = h.Monotone() - debut;
-        if (ecoule >= kSilence) return {Lu::Silence};
-        plat::Veiller(std::min(0.01, kSilence - ecoule));
-    }
+    OctetLu lu{Lu::Fini};
+    dai::Attendre(
+        [&lu](dai::Passe& p) {
+            auto finir = [&](OctetLu l) {
+                lu = l;
+                p.Finir();
+            };
+            plat::Servir();
+            if (p.Perdue()) {
+                dai::FinirEchange(false);
+                return finir({Lu::Fini});
+            }
+            if ((dai::Inp(dai::PortLSR) & plat::kLsrOctetRecu) != 0)
+                return finir({Lu::Octet, static_cast<uint8_t>(dai::Inp(dai::PortRBR))});
+            if (p.LireTouches(false).echap) {
+                dai::FinirEchange(true);
+                return finir({Lu::Fini});
+            }
+            if (p.Echue()) return finir({Lu::Silence});
+            p.Dormir(std::min(0.01, p.Reste()));
+        },
+        dai::ReprisesLigne(), kSilence);
+    return lu;
 }
 
 // The DAI's SI was lost on the way: it waits for an ACK the PC cannot place, and the dialogue ends.

@@ -27,10 +27,11 @@ void Taper(const std::string& texte, float pause, bool montrer) {
 
 // A DAI that has not signalled would take whatever follows as typed BASIC input, so the boot
 // stops at the first wait that the user gave up, and at a line lost since the boot began (the
-// DAI behind it is no longer in this boot).
+// DAI behind it is no longer in this boot). Escape alone is taken: a command typed ahead (g while
+// the stages go) waits for the menu.
 bool SignalRecu(const char* attendu, const char* etapeManquee, unsigned reprises) {
     const std::string avis = plat::Cp437(std::string("Attente du DAI : ") + attendu + ". Échap abandonne l'amorçage.");
-    const FinAttente fin = AttendreDAI({avis, kSignalDAI, reprises, false}).fin;
+    const FinAttente fin = AttendreDAI({avis, kSignalDAI, reprises, true}).fin;
     if (fin == FinAttente::Octet) return true;
     const std::string raison = fin == FinAttente::Echap ? etapeManquee : "liaison perdue";
     if (plat::PageCourante(plat::P().ecran).colonne != 1) plat::FinDeLigne();

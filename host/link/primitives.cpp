@@ -1,6 +1,7 @@
 #include "host/link/primitives.h"
 
 #include "base/protocole_dai.h"
+#include "host/link/attente.h"
 #include "platform/runtime.h"
 
 namespace dai {
@@ -17,20 +18,6 @@ constexpr int kBitOctetRecu = plat::kLsrOctetRecu;
 constexpr int kBitEmetteurVide = plat::kLsrEmetteurVide;
 constexpr int16_t kEchap = plat::kEchap;
 
-bool EstEchap(const std::string& touche) { return touche == plat::kToucheEchap; }
-
-// One pass of the receiving waits: line status first, then one key without waiting. Between
-// passes that found nothing the program sleeps until the line or the keyboard wakes it.
-struct Passe {
-    bool octet;
-    bool echap;
-    bool touche;  // a key was read (and, unless Escape, dropped): more may follow at once
-};
-Passe PasseReception() {
-    const bool octet = (Inp(PortLSR) & kBitOctetRecu) != 0;
-    const std::string touche = plat::LireToucheSansAttendre();
-    return {octet, EstEchap(touche), !touche.empty()};
-}
 }  // namespace
 
 void InitialiserPorts() {
@@ -48,43 +35,54 @@ void Out(int16_t port, int valeur) { plat::P().uart->Ecrire(port - PortBase, sta
 void ActiverDTRRTS() { Out(PortMCR, Inp(PortMCR) | plat::kMcrDTR | plat::kMcrRTS); }
 
 void EnvoyerOctet(int16_t octet) {
-    while ((Inp(PortLSR) & kBitEmetteurVide) == 0) {
+    Attendre([](Passe& p) {
+        if ((Inp(PortLSR) & kBitEmetteurVide) != 0) return p.Finir();
         plat::Servir();
-        plat::Veiller(0.001, false);
-    }
+        p.Dormir(0.001, false);
+    });
     Out(PortTHR, octet & 0xFF);
 }
 
+// The receiving waits: line status first, then one key without waiting (dropped unless Escape);
+// a pass that read a key goes round at once, as more may follow.
 int16_t RecevoirOctet() {
-    for (;;) {
-        const Passe passe = PasseReception();
-        if (passe.echap) return kEchap;  // a waiting byte stays for the next read
-        if (passe.octet) return static_cast<int16_t>(Inp(PortRBR));
-        if (!passe.touche) plat::Veiller();
-    }
+    int16_t recu = kEchap;
+    Attendre([&recu](Passe& p) {
+        const bool octet = (Inp(PortLSR) & kBitOctetRecu) != 0;
+        const Touches touches = p.LireTouches(false);
+        if (touches.echap) return p.Finir();  // a waiting byte stays for the next read
+        if (octet) {
+            recu = static_cast<int16_t>(Inp(PortRBR));
+            return p.Finir();
+        }
+        if (touches.autre) p.Repasser();
+    });
+    return recu;
 }
 
 int16_t AttendreOctet(int16_t attendu) {
-    for (;;) {
-        const Passe passe = PasseReception();
-        if (passe.octet) {
-            // The byte is read first and wins over an Escape of the same pass.
-            if (Inp(PortRBR) == attendu) return attendu;
+    int16_t recu = kEchap;
+    Attendre([&recu, attendu](Passe& p) {
+        const bool octet = (Inp(PortLSR) & kBitOctetRecu) != 0;
+        const Touches touches = p.LireTouches(false);
+        // The byte is read first and wins over an Escape of the same pass.
+        if (octet && Inp(PortRBR) == attendu) {
+            recu = attendu;
+            return p.Finir();
         }
-        if (passe.echap) return kEchap;
-        if (!passe.octet && !passe.touche) plat::Veiller();
-    }
+        if (touches.echap) return p.Finir();
+        if (octet || touches.autre) p.Repasser();
+    });
+    return recu;
 }
 
 void AttendreACK() {
-    for (;;) {
+    Attendre([](Passe& p) {
         plat::Servir();
-        if ((Inp(PortLSR) & kBitOctetRecu) == 0) {
-            plat::Veiller();
-            continue;
-        }
-        if (Inp(PortRBR) == plat::kACK) return;
-    }
+        if ((Inp(PortLSR) & kBitOctetRecu) == 0) return;
+        if (Inp(PortRBR) == plat::kACK) return p.Finir();
+        p.Repasser();
+    });
 }
 
 unsigned ReprisesLigne() { return plat::P().uart ? plat::P().uart->Reprises() : 0; }
@@ -96,13 +94,13 @@ void ViderSortie() {
 void Temporiser(float secondes) {
     plat::Horloge& horloge = *plat::P().horloge;
     const double t0 = static_cast<float>(horloge.HeureDuJour());
-    for (;;) {
+    Attendre([&](Passe& p) {
         double t1 = static_cast<float>(horloge.HeureDuJour());
         if (t1 < t0) t1 += 86400.0;  // the wait spans midnight
-        if (t1 - t0 >= secondes) return;
+        if (t1 - t0 >= secondes) return p.Finir();
         plat::Servir();
-        plat::Veiller(horloge.AvantPasSuivant(), false);
-    }
+        p.Dormir(horloge.AvantPasSuivant(), false);
+    });
 }
 
 }  // namespace dai

@@ -5,6 +5,7 @@
 #include "base/cp437.h"
 #include "base/protocole_dai.h"
 #include "host/console/ecrans.h"
+#include "host/link/attente.h"
 #include "host/link/primitives.h"
 #include "platform/runtime.h"
 
@@ -25,30 +26,6 @@ Resynchro gResynchro;
 // the clock where it is.
 constexpr double kPasMinimal = 0.001;
 
-double Maintenant() { return plat::P().horloge ? plat::P().horloge->Monotone() : 0.0; }
-
-// Escape alone out of the keys that arrived; the others stay for the next read.
-bool PrendreEchap() {
-    auto& tampon = plat::P().touches.tampon;
-    const auto echap = std::find(tampon.begin(), tampon.end(), plat::kToucheEchap);
-    if (echap == tampon.end()) return false;
-    tampon.erase(echap);
-    return true;
-}
-
-struct Touches {
-    bool echap;
-    bool autre;  // a key was read and dropped: more may follow at once
-};
-Touches LireTouches(bool garder) {
-    if (garder) {
-        plat::Servir();
-        return {PrendreEchap(), false};
-    }
-    const std::string touche = plat::LireToucheSansAttendre();
-    return {touche == plat::kToucheEchap, !touche.empty()};
-}
-
 unsigned Reprises() { return gEchange.ouvert ? gEchange.reprises : ReprisesLigne(); }
 
 std::string AvisEchange(const std::string& quoi) {
@@ -58,53 +35,39 @@ std::string AvisEchange(const std::string& quoi) {
 }  // namespace
 
 IssueAttente AttendreDAI(const Attente& a) {
-    const double debut = Maintenant();
-    double dernier = debut;  // when the last byte came, for `silence`
     con::AvisPose avis;
     IssueAttente issue{FinAttente::Octet, 0};
-    for (;;) {
-        const bool octet = (Inp(PortLSR) & plat::kLsrOctetRecu) != 0;
-        const Touches touches = LireTouches(a.garderTouches);
-        if (ReprisesLigne() != a.reprises) {
-            issue.fin = FinAttente::LignePerdue;
-            break;
-        }
-        // A wait for any byte leaves the one that waits for the next read when Escape came.
-        if (touches.echap && a.attendu < 0) {
-            issue.fin = FinAttente::Echap;
-            break;
-        }
-        if (octet) {
-            const int16_t recu = static_cast<int16_t>(Inp(PortRBR));
-            // A byte read while the line was being taken back comes from outside the exchange.
-            if (ReprisesLigne() != a.reprises) {
-                issue.fin = FinAttente::LignePerdue;
-                break;
+    auto finir = [&issue](Passe& p, FinAttente fin) {
+        issue.fin = fin;
+        p.Finir();
+    };
+    // A line quiet for `silence` since the last byte (or the start) ends the wait.
+    Attendre(
+        [&](Passe& p) {
+            const bool octet = (Inp(PortLSR) & plat::kLsrOctetRecu) != 0;
+            const Touches touches = p.LireTouches(a.garderTouches);
+            if (p.Perdue()) return finir(p, FinAttente::LignePerdue);
+            // A wait for any byte leaves the one that waits for the next read when Escape came.
+            if (touches.echap && a.attendu < 0) return finir(p, FinAttente::Echap);
+            if (octet) {
+                const int16_t recu = static_cast<int16_t>(Inp(PortRBR));
+                // A byte read while the line was being taken back comes from outside the exchange.
+                if (p.Perdue()) return finir(p, FinAttente::LignePerdue);
+                if (a.silence > 0) p.Relancer(a.silence);
+                // The awaited byte is read first and wins over an Escape of the same pass.
+                if (a.attendu < 0 || recu == a.attendu) {
+                    issue.octet = recu;
+                    return finir(p, FinAttente::Octet);
+                }
+                if (a.finSurENQ && recu == plat::kENQ) return finir(p, FinAttente::ENQ);
             }
-            dernier = Maintenant();
-            // The awaited byte is read first and wins over an Escape of the same pass.
-            if (a.attendu < 0 || recu == a.attendu) {
-                issue.octet = recu;
-                break;
-            }
-            if (a.finSurENQ && recu == plat::kENQ) {
-                issue.fin = FinAttente::ENQ;
-                break;
-            }
-        }
-        if (touches.echap) {
-            issue.fin = FinAttente::Echap;
-            break;
-        }
-        const double t = Maintenant();
-        if (!octet && a.silence > 0 && t - dernier >= a.silence) {
-            issue.fin = FinAttente::Silence;
-            break;
-        }
-        if (!avis.pose && !a.avis.empty() && t - debut >= kDelaiAvisAttente) avis = con::PoserAvis(a.avis);
-        if (!octet && !touches.autre)
-            plat::Veiller(a.silence > 0 ? std::clamp(a.silence - (t - dernier), kPasMinimal, 0.1) : 0.1);
-    }
+            if (touches.echap) return finir(p, FinAttente::Echap);
+            if (!octet && p.Echue()) return finir(p, FinAttente::Silence);
+            if (!avis.pose && !a.avis.empty() && p.Ecoule() >= kDelaiAvisAttente) avis = con::PoserAvis(a.avis);
+            if (octet || touches.autre) return p.Repasser();
+            p.Dormir(a.silence > 0 ? std::clamp(p.Reste(), kPasMinimal, 0.1) : 0.1);
+        },
+        a.reprises, a.silence > 0 ? a.silence : -1);
     con::RetirerAvis(avis);
     return issue;
 }
@@ -194,31 +157,38 @@ void NoterENQ() {
 
 int16_t AttendreENQ() {
     bool candidat = gResynchro.enq;  // the last byte read is an ENQ not yet answered
-    double dernier = Maintenant();
+    bool echap = false;
     unsigned reprises = ReprisesLigne();
-    for (;;) {
-        const bool octet = (Inp(PortLSR) & plat::kLsrOctetRecu) != 0;
-        const std::string touche = plat::LireToucheSansAttendre();
-        bool enq = false;
-        if (octet) {
-            enq = Inp(PortRBR) == plat::kENQ;
-            if (enq && !gResynchro.calme) break;
-            candidat = enq;
-            dernier = Maintenant();
-        }
-        // The ENQ is read first and wins over an Escape of the same pass.
-        if (touche == plat::kToucheEchap && !enq) {
-            gResynchro.enq = false;
-            return plat::kEchap;
-        }
-        // A line taken back brings a DAI that has not sent this ENQ.
-        if (ReprisesLigne() != reprises) {
-            reprises = ReprisesLigne();
-            candidat = false;
-        }
-        const double calme = Maintenant() - dernier;
-        if (candidat && calme >= kCalmeAvantENQ) break;
-        if (!octet && touche.empty()) plat::Veiller(candidat ? std::max(kPasMinimal, kCalmeAvantENQ - calme) : 0.1);
+    // The quiet after the candidate ENQ, counted from the last byte the line brought.
+    Attendre(
+        [&](Passe& p) {
+            const bool octet = (Inp(PortLSR) & plat::kLsrOctetRecu) != 0;
+            const Touches touches = p.LireTouches(false);
+            bool enq = false;
+            if (octet) {
+                enq = Inp(PortRBR) == plat::kENQ;
+                if (enq && !gResynchro.calme) return p.Finir();
+                candidat = enq;
+                p.Relancer(kCalmeAvantENQ);
+            }
+            // The ENQ is read first and wins over an Escape of the same pass.
+            if (touches.echap && !enq) {
+                echap = true;
+                return p.Finir();
+            }
+            // A line taken back brings a DAI that has not sent this ENQ.
+            if (ReprisesLigne() != reprises) {
+                reprises = ReprisesLigne();
+                candidat = false;
+            }
+            if (candidat && p.Echue()) return p.Finir();
+            if (octet || touches.autre) return p.Repasser();
+            p.Dormir(candidat ? std::max(kPasMinimal, p.Reste()) : 0.1);
+        },
+        reprises, kCalmeAvantENQ);
+    if (echap) {
+        gResynchro.enq = false;
+        return plat::kEchap;
     }
     gResynchro = Resynchro{false, false};
     return plat::kENQ;

@@ -61,7 +61,7 @@ void ServiceSurPty(benchmark::State& state) {
     dai::InitialiserPorts();
     con::PageTravail();
     plat::Couleurs(con::kJaune, con::kNoir);
-    fic::AccesFic(0, 0, "");
+    fic::AccesFic(fic::ModeAcces::Remise);
     int64_t paires = 0;
     for (auto _ : state) {
         essai::PairDAI pair({essai::Load(1, "JEU"), essai::Rblk(), essai::Eot()});

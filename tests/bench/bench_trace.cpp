@@ -35,7 +35,7 @@ void PageDeTravail() {
     dai::InitialiserPorts();
     con::PageTravail();
     plat::Couleurs(con::kJaune, con::kNoir);
-    fic::AccesFic(0, 0, "");
+    fic::AccesFic(fic::ModeAcces::Remise);
 }
 
 // Puts the trace between the service and the line already installed, for one load.

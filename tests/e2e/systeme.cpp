@@ -75,8 +75,8 @@ std::optional<double> DureeDuChargement(Systeme& s, const std::string& commande,
 }
 
 std::string Systeme::ServirApresBoot(const std::string& lettre) {
-    // Keys wait in the terminal in order, so the boot letter may follow r at once; but the boot drops the keys
-    // it reads while it waits on the line, so g waits for the menu to be back.
+    // Keys wait in the terminal in order, so the boot letter may follow r at once; g waits for the menu to be
+    // back, so that the boot is known to have passed before the service starts.
     Touche("r");
     Touche(lettre);
     const auto boot = Attendre("boot", 40);

@@ -47,7 +47,6 @@ TEST(ArretDuProgramme, AvisSTOPEtFinEnEchec) {
          {Load(1, "JEU"), Rblk()},
          erreur,
          bloc},
-        {"EOT sans fichier ouvert", Fichier({Bloc(kTete)}), {Eot()}, "<-- EOT", "STOP : EOT sans fichier ouvert"},
     };
     for (const CasArret& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -103,12 +102,35 @@ TEST(ArretDuProgramme, CodeDeRequeteInconnuNArretePasLeProgramme) {
     }
 }
 
+// An EOT with no file open (a stray or garbled request) gives its exchange up; the next load is
+// served.
+TEST(ArretDuProgramme, EotSansFichierOuvertNArretePasLeProgramme) {
+    DossierTemporaire ici;
+    EcrireTOC({{42, 1, "JEU"}});
+    Ecrire("00042", Fichier({Bloc(kTete), Bloc(kJeu)}));
+    Banc banc{Transport::Memoire};
+    banc.limiteDAI = 12;
+    PairDAI dai({Eot(), Load(1, "JEU"), Rblk(), Eot()});
+    ASSERT_FALSE(banc.Servir(dai));
+    EXPECT_EQ(dai.abandons, 1);
+    EXPECT_EQ(dai.dialoguesFermes, 3) << "the load after it is served";
+    ASSERT_EQ(dai.blocs.size(), 1u);
+    EXPECT_TRUE(dai.blocs[0].reussi);
+    EXPECT_EQ(fic::Transfert().FicOuvert, 0);
+    const auto eot = std::find(banc.vues.begin(), banc.vues.end(), "<-- EOT");
+    ASSERT_NE(eot, banc.vues.end()) << banc.Page();
+    ASSERT_NE(eot + 1, banc.vues.end());
+    EXPECT_EQ(*(eot + 1), plat::Cp437("EOT sans fichier ouvert : échange abandonné"));
+}
+
 // Started from the main loop, the service's stop leaves what the loop captured on disk.
 TEST(ArretDuProgramme, LaCaptureResteIntacte) {
     DossierTemporaire ici;
+    EcrireTOC({{42, 1, "JEU"}});
+    Ecrire("00042", Fichier({Corrompu(Bloc(kTete), 7), Bloc(kJeu)}));
     Banc banc{Transport::Memoire};
     plat::Doubles& d = *banc.doubles;
-    PairDAI dai({Eot()});
+    PairDAI dai({Load(1, "JEU")});
     dai.appuyerEchap = [&d] { d.clavier.touches.push_back(plat::kToucheEchap); };
     d.uart.surEnvoi = [&dai](plat::FakeUart& u, uint8_t octet) {
         for (uint8_t r : dai.Recevoir(octet))

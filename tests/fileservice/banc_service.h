@@ -49,7 +49,7 @@ struct Banc {
         con::PageTravail();
         plat::Couleurs(con::kJaune, con::kNoir);
         plat::EffacerPage(plat::P().ecran);
-        fic::AccesFic(0, 0, "");
+        fic::AccesFic(fic::ModeAcces::Remise);
     }
 
     // Runs GererFichiers until it returns, or until it ends the program (the result then).

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "host/fileservice/bloc_rapide.h"
 #include "host/link/choix_chargeur.h"
 #include "tests/fileservice/banc_service.h"
 
@@ -65,6 +66,17 @@ TEST(BlocRapide, LeResultatDuDaiDecide) {
         EXPECT_EQ(banc.Compter(plat::Cp437("EOT après un bloc refusé")), passe ? 0 : 1) << banc.Page();
         EXPECT_EQ(fic::Transfert().FicOuvert, 0);
     }
+}
+
+// Bytes that are no result byte (line noise) are passed over: the result after them decides.
+TEST(BlocRapide, LeBruitAvantLeResultatEstIgnore) {
+    Banc banc{Transport::Memoire};
+    banc.doubles->uart.Recevoir({'x', 0x2F, 0xFF, '0'});
+    fic::FluxBloc f;
+    f.debut = banc.doubles->horloge.t;
+    EXPECT_EQ(fic::AttendreResultat(f, dai::ReprisesLigne()), fic::IssueRapide::Passe) << banc.Page();
+    EXPECT_EQ(banc.Compter(plat::Cp437("Résultat (")), 1) << banc.Page();
+    EXPECT_EQ(banc.doubles->uart.sortiesVidees, 0);
 }
 
 // A DAI that says '0' once kestran has had to make up its count with filler has not got the

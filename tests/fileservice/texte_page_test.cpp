@@ -108,6 +108,8 @@ TEST(TextePage, Sauvegarde) {
         Releve releve;
         banc.doubles->uart.surEtat = [&](plat::FakeUart&, long) { releve.Lire(); };
         const auto appel = [&](const Octets& octets, void (*servir)()) {
+            // Its own scope, so that the exchange's state does not outlive the test.
+            const dai::PorteeEchange echange;
             dai::OuvrirEchange();
             for (uint8_t o : octets)
                 banc.doubles->uart.arrivee.push_back(o);

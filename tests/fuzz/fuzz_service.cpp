@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     d.uart.finDuFlux = true;
     dai::InitialiserPorts();
     con::PageTravail();
-    fic::AccesFic(0, 0, "");
+    fic::AccesFic(fic::ModeAcces::Remise);
     try {
         fic::GererFichiers();
     } catch (const plat::FinProgramme&) {
@@ -50,6 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Echec(std::string("attente sans fin après la fin du flux : ") + e.what());
     }
     // The transfer state outlives the service; the next input starts afresh (and no descriptor leaks).
-    fic::AccesFic(0, 0, "");
+    fic::AccesFic(fic::ModeAcces::Remise);
     return 0;
 }
