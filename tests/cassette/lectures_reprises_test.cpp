@@ -109,41 +109,75 @@ TEST(Lectures, AHuitKilohertzLeCoinPresDeNyquistNeFiltreRien) {
     EXPECT_GT(essayes, 0);
 }
 
+// A reading of `f` named `nom`, its parts as `etat` says: 'J' passed, 'D' passed with a doubtful
+// bit in its second byte, 'F' failed; `change` alters one byte first.
+FichierTrouve Lecture(const Octets& f, const std::string& nom, const std::string& etat, size_t change = SIZE_MAX) {
+    const BlocsDAI b = LireBlocs(f);
+    FichierTrouve t;
+    t.octets = f;
+    if (change != SIZE_MAX) t.octets[change] ^= 0x01;
+    t.lecture = nom;
+    for (int i = 0; i < kParties; ++i) {
+        Partie& p = t.parties[static_cast<size_t>(i)];
+        p.debut = i == 0 ? 0 : b.debut[static_cast<size_t>(i - 1)] - 3;
+        p.taille = i == 0 ? 1 : b.longueur[static_cast<size_t>(i - 1)] + 4u;
+        p.lue = true;
+        p.juste = etat[static_cast<size_t>(i)] != 'F';
+        if (etat[static_cast<size_t>(i)] == 'D') {
+            p.bitsDouteux = 1;
+            p.octetDouteux = static_cast<long>(p.debut) + 1;
+        }
+        p.instant = p.instantDouteux = 10.0 * i;
+        p.instantFin = p.instant + 5;
+        t.bitsDouteux += p.bitsDouteux;
+        if (!p.juste && t.defaut == Defaut::Aucun) t.defaut = Defaut::ChecksumBloc;
+    }
+    return t;
+}
+
 // A file settled from several readings names each reading it took a part from, once, in order.
 TEST(Lectures, LesReglagesQuiOntLuLesPartiesNommesChacunUneFois) {
     const Octets f = Binaire();
-    const BlocsDAI b = LireBlocs(f);
-    // A reading named `nom` in which the parts marked 'F' failed their checks.
-    auto lecture = [&](const std::string& nom, const std::string& etat) {
-        FichierTrouve t;
-        t.octets = f;
-        t.lecture = nom;
-        for (int i = 0; i < kParties; ++i) {
-            Partie& p = t.parties[static_cast<size_t>(i)];
-            p.debut = i == 0 ? 0 : b.debut[static_cast<size_t>(i - 1)] - 3;
-            p.taille = i == 0 ? 1 : b.longueur[static_cast<size_t>(i - 1)] + 4u;
-            p.lue = true;
-            p.juste = etat[static_cast<size_t>(i)] != 'F';
-            if (!p.juste && t.defaut == Defaut::Aucun) t.defaut = Defaut::ChecksumBloc;
-        }
-        return t;
-    };
     struct Cas {
         std::vector<FichierTrouve> lectures;
         std::string attendu;
     };
     const std::vector<Cas> cas = {
-        {{lecture("X", "JJJJ")}, "X"},
-        {{lecture("X", "JJFJ"), lecture("Y", "JJJF")}, "X et Y"},
-        {{lecture("X", "JFJF"), lecture("Y", "JJFJ")}, "X et Y"},
-        {{lecture("X", "FJJF"), lecture("Y", "JFFJ"), lecture("Z", "JJJJ")}, "Z"},
-        {{lecture("X", "JFFF"), lecture("Y", "FJFF"), lecture("Z", "FFJJ")}, "X et Y et Z"},
+        {{Lecture(f, "X", "JJJJ")}, "X"},
+        {{Lecture(f, "X", "JJFJ"), Lecture(f, "Y", "JJJF")}, "X et Y"},
+        {{Lecture(f, "X", "JFJF"), Lecture(f, "Y", "JJFJ")}, "X et Y"},
+        {{Lecture(f, "X", "FJJF"), Lecture(f, "Y", "JFFJ"), Lecture(f, "Z", "JJJJ")}, "Z"},
+        {{Lecture(f, "X", "JFFF"), Lecture(f, "Y", "FJFF"), Lecture(f, "Z", "FFJJ")}, "X et Y et Z"},
     };
     for (const Cas& k : cas) {
         const FichierTrouve j = Juger(k.lectures);
         EXPECT_TRUE(j.Bon()) << k.attendu << " : " << TexteDefaut(j);
         EXPECT_EQ(j.octets, f) << k.attendu;
         EXPECT_EQ(j.lecture, k.attendu);
+    }
+}
+
+// A doubtful file's report names the block of its first unclear bit, or of each byte where two
+// readings differ.
+TEST(Lectures, LeRapportDUnFichierDouteuxNommeLeBonBloc) {
+    const Octets f = Binaire();
+    const BlocsDAI b = LireBlocs(f);
+    const size_t entete = b.debut[1] + 1;  // a byte of block 2
+    struct Cas {
+        std::vector<FichierTrouve> lectures;
+        std::string lieu;
+    };
+    const std::vector<Cas> cas = {
+        {{Lecture(f, "X", "JJJD")},
+         "aucune seconde lecture ne donne le fichier (premier bit peu net : bloc 3, octet " +
+             std::to_string(b.debut[2] - 3 + 2) + ", à 30,0 s)"},
+        {{Lecture(f, "X", "JJDJ"), Lecture(f, "Y", "JJDJ", entete)},
+         "les lectures diffèrent en bloc 2, octet " + std::to_string(entete + 1) + ", à "},
+    };
+    for (const Cas& k : cas) {
+        const FichierTrouve j = Juger(k.lectures);
+        EXPECT_EQ(j.defaut, Defaut::Douteux) << TexteDefaut(j);
+        EXPECT_NE(TexteDefaut(j).find(k.lieu), std::string::npos) << TexteDefaut(j) << "\n" << k.lieu;
     }
 }
 
