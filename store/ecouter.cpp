@@ -2,6 +2,9 @@
 // through the same streaming decoder as a recording's; each file goes into the store as it ends.
 // What is kept of the samples is the stretch since the current file's leader began, so that a
 // file that failed or has doubtful bits can be read again with other settings, as import does.
+// Such a file fails where its first reading stopped, before the rest of it has come in: it waits,
+// and the files after it with it, until its stretch is whole (the next leader begins, the input
+// falls quiet, or the capture ends).
 #include <algorithm>
 #include <cmath>
 
@@ -25,6 +28,7 @@ constexpr float kSature = 0.98f;
 // there that a louder input would make readable.
 constexpr float kPlancher = 0.00005f;
 constexpr double kPeriodeSilence = 1.0;  // s
+constexpr double kCalmeFin = 2.0;        // s of quiet input after a file: the DAI has stopped writing
 
 // The samples kept, by their position since the start of the capture.
 class Garde : public cassette::Source {
@@ -133,10 +137,39 @@ int Ecouter(plat::CaptureAudio& capture, const OptionsEcoute& options, const std
     std::vector<float> bloc(kBloc);
     size_t numero = 0, importes = 0;
     int resultat = 0;
-    double nomMontre = -1;  // the leader whose file's name was shown
-    auto traiter = [&](std::vector<cassette::FichierTrouve> trouves) {
-        if (!trouves.empty()) cassette::Relire(trouves, garde, frequence, garde.Fin());
-        for (const cassette::FichierTrouve& t : trouves) {
+    double nomMontre = -1;                         // the leader whose file's name was shown
+    std::vector<cassette::FichierTrouve> attente;  // found, in order, not yet reported
+    int64_t dernierSon = 0;                        // samples: just after the last one the decoder could read
+    // The files at the front of `attente` whose stretch is whole, read again where they need it;
+    // all of them at the capture's end.
+    auto prets = [&](bool fin) {
+        std::vector<cassette::FichierTrouve> r;
+        while (!attente.empty()) {
+            cassette::FichierTrouve& t = attente.front();
+            // The next file's leader, where the stretch to read again ends.
+            int64_t suivant = garde.Fin();
+            if (attente.size() > 1)
+                suivant = std::llround(attente[1].debut * frequence);
+            else if (decodeur.Occupe() && decodeur.DebutOccupe() > t.fin * frequence)
+                suivant = static_cast<int64_t>(decodeur.DebutOccupe());
+            if (!t.Bon() || t.bitsDouteux > 0) {
+                const int64_t apres = std::max(dernierSon, static_cast<int64_t>(std::llround(t.fin * frequence)));
+                const bool entier = fin || suivant < garde.Fin() ||
+                                    garde.Fin() - apres >= static_cast<int64_t>(kCalmeFin * frequence) ||
+                                    garde.Fin() - t.debut * frequence >= kGardeMax * frequence;
+                if (!entier) break;
+            }
+            std::vector<cassette::FichierTrouve> un{std::move(t)};
+            attente.erase(attente.begin());
+            cassette::Relire(un, garde, frequence, std::min(suivant, garde.Fin()));
+            r.push_back(std::move(un.front()));
+        }
+        return r;
+    };
+    auto traiter = [&](std::vector<cassette::FichierTrouve> trouves, bool fin) {
+        for (cassette::FichierTrouve& t : trouves)
+            attente.push_back(std::move(t));
+        for (const cassette::FichierTrouve& t : prets(fin)) {
             mesure.Effacer();
             const std::string libelle =
                 "fichier " + std::to_string(++numero) + " (à " + cassette::TexteInstant(t.debut) + ")";
@@ -172,6 +205,11 @@ int Ecouter(plat::CaptureAudio& capture, const OptionsEcoute& options, const std
         }
         if (n == 0) continue;
         const std::span<const float> e(bloc.data(), static_cast<size_t>(n));
+        for (size_t i = e.size(); i-- > 0;)
+            if (std::fabs(e[i]) >= cassette::kNiveauMinimal) {
+                dernierSon = garde.Fin() + static_cast<int64_t>(i) + 1;
+                break;
+            }
         garde.Ajouter(e);
         if (const std::string avis = faiblesse.Ajouter(e); !avis.empty()) {
             mesure.Effacer();
@@ -185,17 +223,19 @@ int Ecouter(plat::CaptureAudio& capture, const OptionsEcoute& options, const std
             mesure.Effacer();
             out << "Lecture de « " << NomAffichable(nom) << " »...\n" << std::flush;
         }
-        continuer = traiter(decodeur.Prendre());
-        // Only the current file's stretch is kept, and never more than a few minutes of it.
+        continuer = traiter(decodeur.Prendre(), false);
+        // Only the stretch of the files still to be read is kept, and never more than a few
+        // minutes of it.
         const int64_t fin = garde.Fin();
-        int64_t garder = static_cast<int64_t>(decodeur.Occupe() ? decodeur.DebutOccupe() : static_cast<double>(fin)) -
-                         static_cast<int64_t>(kGardeAvant * frequence);
+        double depuis = decodeur.Occupe() ? decodeur.DebutOccupe() : static_cast<double>(fin);
+        if (!attente.empty()) depuis = std::min(depuis, attente.front().debut * frequence);
+        int64_t garder = static_cast<int64_t>(depuis) - static_cast<int64_t>(kGardeAvant * frequence);
         garder = std::max(garder, fin - static_cast<int64_t>(kGardeMax * frequence));
         garde.Oublier(garder);
     }
     if (continuer) {
         decodeur.Terminer();
-        traiter(decodeur.Prendre());
+        traiter(decodeur.Prendre(), true);
     }
     capture.Fermer();
     mesure.Effacer();

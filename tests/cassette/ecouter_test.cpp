@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "base/prefixe_lignes.h"
+#include "cassette/decodeur.h"
 #include "platform/audio.h"
 #include "platform/capture_audio.h"
 #include "signaux.h"
@@ -139,6 +141,44 @@ TEST_F(Ecoute, EntreePerdueOuTropFaibleDiteEnMots) {
     c.amplitude = 0.5f;
     Ecouter(Enregistrer({Tableau()}, c), c);
     EXPECT_EQ(err.str().find("trop faible"), std::string::npos) << err.str();
+}
+
+// Hum over a stretch of a file's data block: the first setting fails there, and the samples kept
+// since its leader let the high-pass read it whole once they are all in: when the next file's
+// leader begins, or when the input has fallen quiet, long before the capture ends.
+TEST_F(Ecoute, UnFichierQuiEchoueALaPremiereLectureEstReluAvecSesEchantillons) {
+    Conditions c;
+    c.silenceEntre = 4;
+    std::vector<float> e = Enregistrer({Binaire(), Tableau()}, c);
+    const std::vector<FichierTrouve> net = DecoderTout(e, c.frequence);
+    ASSERT_EQ(net.size(), 2u);
+    const double donnees = net[0].parties[3].instant;
+    Ronfler(e, c, donnees + 0.3, donnees + 0.5, 2);
+    Decodeur premiere(c.frequence);
+    premiere.Ajouter(e);
+    ASSERT_FALSE(premiere.Prendre().at(0).Bon());
+    ASSERT_TRUE(DecoderTout(e, c.frequence).at(0).Bon());
+
+    // 3 s into the quiet after the first file, before the second file's leader.
+    const size_t blocs = static_cast<size_t>((net[0].fin + 3) * c.frequence / 4096);
+    CaptureQuiSePerd calme(e);
+    size_t lus = 0;
+    std::string avantLaFin;
+    depot::Ecouter(
+        calme, {}, [&] { return ++lus > blocs && (avantLaFin = out.str(), true); }, false, out, err);
+    EXPECT_NE(avantLaFin.find("Importé : fichier 1 (à 0,5 s)"), std::string::npos) << avantLaFin << err.str();
+    for (const fs::directory_entry& d : fs::directory_iterator(dossier))
+        fs::remove_all(d.path());
+
+    // Without the quiet: the second file's leader ends the first one's stretch.
+    const size_t quiet = static_cast<size_t>((net[0].fin + 0.7) * c.frequence);
+    e.erase(e.begin() + static_cast<long>(quiet), e.begin() + static_cast<long>(quiet + 3 * c.frequence));
+    EXPECT_EQ(Ecouter(e, c), 0) << err.str();
+    EXPECT_EQ(err.str().find("Refusé"), std::string::npos) << err.str();
+    EXPECT_NE(out.str().find("Écoute terminée : 2 fichier(s) importé(s)"), std::string::npos) << out.str();
+    EXPECT_LT(out.str().find("Importé : fichier 1"), out.str().find("Lecture de « T »")) << out.str();
+    std::ifstream f("00001", std::ios::binary);
+    EXPECT_EQ(Octets(std::istreambuf_iterator<char>(f), {}), Binaire());
 }
 
 // The meter is redrawn in place on the terminal as it changes, though standard error waits for a

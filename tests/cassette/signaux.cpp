@@ -154,4 +154,11 @@ std::vector<float> Enregistrer(const std::vector<Octets>& fichiers, const Condit
     return sortie;
 }
 
+void Ronfler(std::vector<float>& e, const Conditions& c, double de, double a, double niveau) {
+    const size_t fin = std::min(e.size(), static_cast<size_t>(a * c.frequence));
+    for (size_t i = static_cast<size_t>(de * c.frequence); i < fin; ++i)
+        e[i] += static_cast<float>(niveau * c.amplitude *
+                                   std::sin(2 * std::numbers::pi * 50 * static_cast<double>(i) / c.frequence));
+}
+
 }  // namespace cassette::test

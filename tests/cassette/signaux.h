@@ -47,4 +47,7 @@ std::vector<float> Enregistrer(const std::vector<Octets>& fichiers, const Condit
 // Quantised to the depth and back, as a sound file would hold it.
 void Quantifier(std::vector<float>& e, int bits);
 
+// 50 Hz hum `niveau` times the signal's level from `de` to `a` s, added to a recording.
+void Ronfler(std::vector<float>& e, const Conditions& c, double de, double a, double niveau);
+
 }  // namespace cassette::test

@@ -63,6 +63,8 @@ TEST(Arguments, ReglesEtTextesCommunsDesOptions) {
         {{"import", "--type=deux", "a.dai"}, "valeur invalide pour --type : « deux » (un chiffre de 0 à 9)"},
         {{"import", "--type=-1", "a.dai"}, "valeur invalide pour --type : « -1 » (un chiffre de 0 à 9)"},
         {{"import", "--type=10", "a.dai"}, "valeur invalide pour --type : « 10 » (un chiffre de 0 à 9)"},
+        {{"import", "--type=0", "a.dai"}, ""},
+        {{"import", "--type=9", "a.dai"}, ""},
         {{"import", "--name", std::string(256, 'N'), "a.dai"},
          "valeur trop longue pour --name : 256 caractères (au plus 255)"},
         {{"import", "--name", std::string(255, 'N'), "a.dai"}, ""},

@@ -170,5 +170,20 @@ TEST_F(Homonymes, VerifyNommeDeuxEntreesDeMemeNomEtDeMemeType) {
     }
 }
 
+// Each pair once, in the order of the list, whatever the order of the names.
+TEST_F(Homonymes, VerifyNommeLesDoublonsDansLOrdreDeLaListe) {
+    for (const char* nom : {"ZED", "ABC", "ZED", "ABC"})
+        ASSERT_EQ(Sauver(nom, '1', false).issue, Issue::Importe) << nom;
+    std::ostringstream out, err;
+    EXPECT_EQ(Verifier(out, err), 1);
+    const std::string o = out.str();
+    const size_t zed = o.find("enregistrement 2 ("), abc = o.find("enregistrement 3 (");
+    ASSERT_NE(zed, std::string::npos) << o;
+    ASSERT_NE(abc, std::string::npos) << o;
+    EXPECT_LT(zed, abc) << o;
+    EXPECT_NE(o.find("et enregistrement 4 ont le même nom"), std::string::npos) << o;
+    EXPECT_NE(o.find("et enregistrement 5 ont le même nom"), std::string::npos) << o;
+}
+
 }  // namespace
 }  // namespace depot::test
