@@ -172,7 +172,7 @@ ServiceBloc ServirOuRefuser(bool flux) {
         s.refuse = true;
         s.issue = RefuserBloc(flux, s.envoyes);
     } else if (flux && dai::CompressionChoisie()) {
-        s.issue = DiffuserBlocCompresse(s.envoyes, s.decodes);
+        s.issue = DiffuserBlocCompresse(s.envoyes, s.decodes, s.charges);
     } else if (flux) {
         s.issue = DiffuserBloc(s.envoyes);
     } else {

@@ -15,6 +15,7 @@
 #include "host/fileservice/arret.h"
 #include "host/fileservice/attente_ack.h"
 #include "host/fileservice/barre.h"
+#include "host/fileservice/cache_trames.h"
 #include "host/fileservice/lenteur.h"
 #include "host/link/primitives.h"
 #include "host/link/primitives_echange.h"
@@ -72,17 +73,6 @@ void VerifierChecksum(int16_t somme, int16_t stocke, const char* quoi) {
     Arreter(plat::Cp437(std::string("checksum erroné ") + quoi + ", fichier de données " + Transfert().fichier.nom));
 }
 
-// The cursor sits on the bar's first row of cells; the text goes on below the bar. The label
-// line is kept out of the way while the cursor passes the bar's bottom row.
-void QuitterBarre() {
-    plat::Ecran& e = plat::P().ecran;
-    const bool touches = e.ligneTouchesVisible;
-    plat::MontrerLigneTouches(e, false);
-    plat::Localiser(e, plat::LigneCurseur(e) + 1, plat::ColonneCurseur(e));
-    plat::FinDeLigne();
-    plat::MontrerLigneTouches(e, touches);
-}
-
 IssueBloc Abandon(bool dansBarre, unsigned reprises) {
     if (dansBarre) {
         QuitterBarre();
@@ -124,13 +114,16 @@ IssueBloc Passer(Sortie& s) {
 
     somme = fdai::kDepartChecksum;
     uint16_t nbOctets = 0;
-    BarreProgression(0, 0, lgBloc);
+    // A block sent whole once read shows its bar while it crosses the line (AttendreResultat),
+    // not while the file is read.
+    const bool barre = s.envoi != Envoi::Tampon;
+    if (barre) BarreProgression(0, 0, lgBloc);
     for (uint32_t i = 0; i < lgBloc; ++i) {
         const int16_t octet = OctetSuivant();
         somme = fdai::AjouterChecksum(somme, octet);
         ++nbOctets;
-        BarreProgression(1, nbOctets, lgBloc);
-        if (!Donner(s, octet)) return Abandon(true, reprises);
+        if (barre) BarreProgression(1, nbOctets, lgBloc);
+        if (!Donner(s, octet)) return Abandon(barre, reprises);
     }
     QuitterBarre();
     plat::AfficherLigne("Nb octets lus dans le bloc = " + plat::FormeNombre(nbOctets));
@@ -172,7 +165,7 @@ IssueBloc DiffuserBloc(long& envoyes) {
     return issue;
 }
 
-IssueBloc DiffuserBlocCompresse(long& envoyes, long& decodes) {
+IssueBloc DiffuserBlocCompresse(long& envoyes, long& decodes, long& charges) {
     Sortie s{Envoi::Tampon, dai::ReprisesLigne()};
     IssueBloc issue = IssueBloc::Passe;
     try {
@@ -184,17 +177,14 @@ IssueBloc DiffuserBlocCompresse(long& envoyes, long& decodes) {
         throw;
     }
     decodes = 0;
+    charges = 0;
     std::vector<uint8_t> trame;
     // The block's length (2), its checksum, the data, the block's checksum.
     if (issue == IssueBloc::Passe && s.tampon.size() > fdai::kCadreBloc) {
         const std::span<const uint8_t> donnees(s.tampon.data() + fdai::kEnteteBloc, s.tampon.size() - fdai::kCadreBloc);
-        trame = lzdai::TrameEnCache(donnees, s.tampon.back());
-        if (!trame.empty()) {
-            decodes = static_cast<long>(donnees.size());
-            plat::AfficherLigne(plat::Cp437("Bloc compressé : " + plat::Decimal(static_cast<double>(trame.size()), 0) +
-                                            " octets sur la ligne pour " +
-                                            plat::Decimal(static_cast<double>(donnees.size()), 0)));
-        }
+        charges = static_cast<long>(donnees.size());
+        trame = TrameGardee(Transfert().fichier.nom, donnees, s.tampon.back());
+        if (!trame.empty()) decodes = charges;
     }
     if (!Diffuser(trame.empty() ? s.tampon : trame, s.reprises, envoyes)) return Abandon(false, s.reprises);
     return issue;

@@ -1,10 +1,13 @@
 #include "host/fileservice/bloc_rapide.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
+#include "base/bloc_compresse.h"
 #include "base/cp437.h"
 #include "host/fileservice/acces_fic.h"
+#include "host/fileservice/barre.h"
 #include "host/fileservice/bloc.h"
 #include "host/fileservice/dialogue.h"
 #include "host/fileservice/protocole.h"
@@ -27,6 +30,10 @@ constexpr double kAttenteResultat = 0.100;
 // allowed twice over before the DAI is taken to be still counting.
 constexpr double kDecodageParOctet = 2 * 100 / 2.0e6;
 constexpr double kPasRemplissage = 0.020;
+// The DAI's decoder as measured on daisim: about 90 cycles of its 2 MHz per byte written.
+constexpr double kDecodageMesure = 90 / 2.0e6;
+// How often the bar of a block crossing the line is brought up to date.
+constexpr double kPasBarre = 0.1;
 constexpr int16_t kRemplissage = 0x00;  // neither ACK nor SI, whatever the DAI is waiting for
 
 // What the DAI's result byte says, on the work page; "" for the block that passed.
@@ -40,19 +47,53 @@ std::string Echec(int16_t resultat) {
 }
 
 IssueRapide Abandon(const std::string& ligne) {
+    QuitterBarre();
     dai::ViderSortie();
     plat::AfficherLigne(ligne);
     return IssueRapide::Abandonne;
 }
 
+// The bar of a block sent whole, drawn once the frame has gone to the line.
+struct SuiviBarre {
+    const FluxBloc& f;
+    double depart = 0;
+    SuiviBarre(const FluxBloc& flux, double maintenant) : f(flux), depart(maintenant) {
+        if (f.charges > 0) BarreProgression(0, 0, Total());
+    }
+    uint16_t Total() const { return static_cast<uint16_t>(f.charges); }
+    void Avancer(double maintenant) const {
+        if (f.charges > 0 && BarreOuverte())
+            BarreProgression(1, static_cast<uint16_t>(ChargesEstimes(f, maintenant - depart)), Total());
+    }
+    // The DAI's result came: the bar full when the block passed, then left.
+    void Fermer(bool passe) const {
+        if (passe && f.charges > 0 && BarreOuverte()) BarreProgression(1, Total(), Total());
+        QuitterBarre();
+    }
+    // A compressed block that passed: its line.
+    void Conclure(double maintenant) const {
+        if (f.decodes > 0)
+            plat::AfficherLigne(plat::Cp437(plat::TexteBlocCompresse(f.octets, f.charges, maintenant - f.debut)));
+    }
+};
+
 }  // namespace
+
+long ChargesEstimes(const FluxBloc& f, double ecoule) {
+    const double duree = f.octets * kDureeCaractere / 1.05 + f.decodes * kDecodageMesure;
+    if (f.charges <= 0 || ecoule <= 0 || duree <= 0) return 0;
+    const auto charges = static_cast<long>(static_cast<double>(f.charges) * ecoule / duree);
+    return std::min(charges, f.charges - 1);
+}
 
 IssueRapide AttendreResultat(const FluxBloc& f, unsigned reprises) {
     plat::Horloge& h = *plat::P().horloge;
     double remplirA = f.debut + f.octets * kDureeCaractere + f.decodes * kDecodageParOctet + kAttenteResultat;
     bool rempli = false;
+    const SuiviBarre barre(f, h.Monotone());
     for (;;) {
         plat::Servir();
+        barre.Avancer(h.Monotone());
         // The DAI behind a line that came back is not in this block: nothing more goes to it.
         if (dai::ReprisesLigne() != reprises) return Abandon(plat::Cp437("Liaison perdue : bloc abandonné"));
         if ((dai::Inp(dai::PortLSR) & kBitOctetRecu) != 0) {
@@ -61,6 +102,7 @@ IssueRapide AttendreResultat(const FluxBloc& f, unsigned reprises) {
                 // A loader that sends no result: its block cannot be judged; the dialogue ends here.
                 // The DAI reads no more of the block, and what is left of it must not become the
                 // start of its next dialogue.
+                QuitterBarre();
                 dai::ViderSortie();
                 plat::AfficherLigne(plat::Cp437("bloc rapide sans résultat du DAI"));
                 ConclureDial();
@@ -72,8 +114,12 @@ IssueRapide AttendreResultat(const FluxBloc& f, unsigned reprises) {
                 return Abandon(plat::Cp437("ENQ du DAI au lieu du résultat : bloc abandonné"));
             }
             if (octet < kResultatPasse || octet > kResultatDebordement) continue;  // noise
+            barre.Fermer(octet == kResultatPasse && !rempli);
             TraceEchange(kRecu, kRequete, plat::Cp437("Résultat (") + static_cast<char>(octet) + ")");
-            if (octet == kResultatPasse && !rempli) return IssueRapide::Passe;
+            if (octet == kResultatPasse && !rempli) {
+                barre.Conclure(h.Monotone());
+                return IssueRapide::Passe;
+            }
             // What kestran wrote and the line has not yet carried would reach the DAI's next
             // dialogue, or its BASIC after a reset.
             dai::ViderSortie();
@@ -83,13 +129,14 @@ IssueRapide AttendreResultat(const FluxBloc& f, unsigned reprises) {
         if (plat::LireToucheSansAttendre() == plat::kToucheEchap) return Abandon("Touche ESCAPE !");
         const double t = h.Monotone();
         if (t >= remplirA) {
+            QuitterBarre();
             if (!rempli) plat::AfficherLigne(plat::Cp437("bloc rapide incomplet côté DAI"));
             rempli = true;
             dai::EnvoyerOctet(kRemplissage);
             remplirA = t + kPasRemplissage;
             continue;
         }
-        plat::Veiller(remplirA - t);
+        plat::Veiller(std::min(remplirA - t, BarreOuverte() ? kPasBarre : remplirA - t));
     }
 }
 
@@ -101,6 +148,7 @@ IssueRapide EnvoyerBlocRapide() {
     f.octets = s.envoyes;
     f.refus = s.refuse;
     f.decodes = s.decodes;
+    f.charges = s.charges;
     if (s.issue == IssueBloc::Abandonne) {
         dai::ViderSortie();
         return IssueRapide::Abandonne;
