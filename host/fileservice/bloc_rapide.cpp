@@ -30,8 +30,9 @@ constexpr double kAttenteResultat = 0.100;
 // allowed twice over before the DAI is taken to be still counting.
 constexpr double kDecodageParOctet = 2 * 100 / 2.0e6;
 constexpr double kPasRemplissage = 0.020;
-// The DAI's decoder as measured on daisim: about 90 cycles of its 2 MHz per byte written.
-constexpr double kDecodageMesure = 90 / 2.0e6;
+// The DAI's decoder and its checks as daisim counts them, from the stream's last byte to the
+// result: about 115 cycles of its 2 MHz per byte of the block (0.95 s for 16 KB).
+constexpr double kDecodageMesure = 115 / 2.0e6;
 // How often the bar of a block crossing the line is brought up to date.
 constexpr double kPasBarre = 0.1;
 constexpr int16_t kRemplissage = 0x00;  // neither ACK nor SI, whatever the DAI is waiting for

@@ -58,6 +58,12 @@ Systeme::~Systeme() {
 }
 
 std::optional<double> DureeDuChargement(Systeme& s, const std::string& commande, std::string& erreur) {
+    const std::optional<Json> c = RapportDuChargement(s, commande, erreur);
+    if (!c) return std::nullopt;
+    return (*c)["duree_ms"].n;
+}
+
+std::optional<Json> RapportDuChargement(Systeme& s, const std::string& commande, std::string& erreur) {
     erreur = s.ServirApresBoot("b");
     if (!erreur.empty()) return std::nullopt;
     s.Commande(commande);
@@ -70,7 +76,7 @@ std::optional<double> DureeDuChargement(Systeme& s, const std::string& commande,
         erreur = "chargement raté : " + (*c)["erreur"].s;
         return std::nullopt;
     }
-    return (*c)["duree_ms"].n;
+    return c;
 }
 
 std::string Systeme::ServirApresBoot(const std::string& lettre) {

@@ -65,6 +65,8 @@ std::vector<std::string> OctetsRecus(const Json& chargement);
 // Boots the 2EC loader, serves, has daisim run `commande` (a load) and gives the load's time in
 // ms, or nothing with the reason in `erreur`. For the benchmarks.
 std::optional<double> DureeDuChargement(Systeme& s, const std::string& commande, std::string& erreur);
+// The same, with daisim's whole report of the load (its time is "duree_ms").
+std::optional<Json> RapportDuChargement(Systeme& s, const std::string& commande, std::string& erreur);
 // A 16-bit field of record `rec` (from 1) of a TOC file.
 int ChampToc(const std::string& toc, int rec, int champ);
 

@@ -234,9 +234,9 @@ TEST(BlocRapide, LaBarreSuitLaLigneEtLeDecodage) {
         {"au départ", {0, 1004, false, 0, 1000}, 0.0, 0},
         {"tel quel, à mi-chemin", {0, 1004, false, 0, 1000}, 502 * caractere, 500},
         {"tel quel, bien après", {0, 1004, false, 0, 1000}, 10.0, 999},
-        // 300 bytes on the line, then 1000 decoded at 45 us each: 0.3125 s of 0.3575.
-        {"compressé, dernier octet arrivé", {0, 300, false, 1000, 1000}, 300 * caractere, 874},
-        {"compressé, décodage fini", {0, 300, false, 1000, 1000}, 0.36, 999},
+        // 300 bytes on the line, then 1000 decoded at 57.5 us each: 0.3125 s of 0.37.
+        {"compressé, dernier octet arrivé", {0, 300, false, 1000, 1000}, 300 * caractere, 844},
+        {"compressé, décodage fini", {0, 300, false, 1000, 1000}, 0.38, 999},
         {"sans barre", {0, 300, false, 1000, 0}, 0.2, 0},
     };
     for (const Cas& c : cas) {
