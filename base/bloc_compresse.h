@@ -8,13 +8,10 @@
 
 namespace plat {
 
-// "Bloc compressé : 4720 octets sur la ligne pour 16384 chargés en 5,9 s"; without the time when
-// `secondes` is negative.
+// "Bloc compressé : 4720 octets sur la ligne pour 16384 chargés en 5,9 s".
 inline std::string TexteBlocCompresse(long surLigne, long charges, double secondes) {
-    std::string texte =
-        "Bloc compressé : " + std::to_string(surLigne) + " octets sur la ligne pour " + std::to_string(charges);
-    if (secondes >= 0) texte += " chargés en " + Decimal(secondes, 1) + " s";
-    return texte;
+    return "Bloc compressé : " + std::to_string(surLigne) + " octets sur la ligne pour " + std::to_string(charges) +
+           " chargés en " + Decimal(secondes, 1) + " s";
 }
 
 }  // namespace plat
