@@ -174,7 +174,7 @@ ServiceBloc ServirOuRefuser(bool flux) {
     } else if (flux && dai::CompressionChoisie()) {
         s.issue = DiffuserBlocCompresse(s.envoyes, s.decodes, s.charges);
     } else if (flux) {
-        s.issue = DiffuserBloc(s.envoyes);
+        s.issue = DiffuserBloc(s.envoyes, s.charges);
     } else {
         s.issue = PasserBloc(true);
     }

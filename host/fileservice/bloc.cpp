@@ -46,6 +46,7 @@ struct Sortie {
     unsigned reprises = 0;
     long envoyes = 0;
     std::vector<uint8_t> tampon = {};
+    long charges = 0;  // the block's length once read whole
 };
 
 // False when the operator gave up waiting for the DAI, or when the line was lost since the block
@@ -114,9 +115,9 @@ IssueBloc Passer(Sortie& s) {
 
     somme = fdai::kDepartChecksum;
     uint16_t nbOctets = 0;
-    // A block sent whole once read shows its bar while it crosses the line (AttendreResultat),
-    // not while the file is read.
-    const bool barre = s.envoi != Envoi::Tampon;
+    // A streamed block shows its bar while it crosses the line (AttendreResultat), not while
+    // the file is read and written: the OS and an adapter take the writes far ahead of the DAI.
+    const bool barre = s.envoi == Envoi::SurACK || s.envoi == Envoi::Aucun;
     if (barre) BarreProgression(0, 0, lgBloc);
     for (uint32_t i = 0; i < lgBloc; ++i) {
         const int16_t octet = OctetSuivant();
@@ -126,6 +127,7 @@ IssueBloc Passer(Sortie& s) {
         if (!Donner(s, octet)) return Abandon(barre, reprises);
     }
     QuitterBarre();
+    s.charges = lgBloc;
     plat::AfficherLigne("Nb octets lus dans le bloc = " + plat::FormeNombre(nbOctets));
 
     const int16_t checkBloc = ChecksumStocke(somme);
@@ -158,10 +160,11 @@ IssueBloc PasserBloc(bool envoi) {
     return Passer(s);
 }
 
-IssueBloc DiffuserBloc(long& envoyes) {
+IssueBloc DiffuserBloc(long& envoyes, long& charges) {
     Sortie s{Envoi::Flux, dai::ReprisesLigne()};
     const IssueBloc issue = Passer(s);
     envoyes = s.envoyes;
+    charges = issue == IssueBloc::Passe ? s.charges : 0;
     return issue;
 }
 
@@ -182,7 +185,7 @@ IssueBloc DiffuserBlocCompresse(long& envoyes, long& decodes, long& charges) {
     // The block's length (2), its checksum, the data, the block's checksum.
     if (issue == IssueBloc::Passe && s.tampon.size() > fdai::kCadreBloc) {
         const std::span<const uint8_t> donnees(s.tampon.data() + fdai::kEnteteBloc, s.tampon.size() - fdai::kCadreBloc);
-        charges = static_cast<long>(donnees.size());
+        charges = s.charges;
         trame = TrameGardee(Transfert().fichier.nom, donnees, s.tampon.back());
         if (!trame.empty()) decodes = charges;
     }

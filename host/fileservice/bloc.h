@@ -15,9 +15,10 @@ enum class IssueBloc { Passe, Abandonne, Coupe };
 IssueBloc PasserBloc(bool envoi);
 
 // The same block for the fast loader: every byte sent at once, back to back, with the same lines,
-// bar, checks and cut-off handling; `envoyes` gets the count of bytes that left. Abandonne only
-// when the line was lost and taken back while the block went out.
-IssueBloc DiffuserBloc(long& envoyes);
+// checks and cut-off handling; `envoyes` gets the count of bytes that left, `charges` the block's
+// length when it passed, for the bar that follows it across the line (AttendreResultat).
+// Abandonne only when the line was lost and taken back while the block went out.
+IssueBloc DiffuserBloc(long& envoyes, long& charges);
 
 // The same, the block read and checked first, then sent compressed when that is shorter on the
 // line (a block cut off by its file goes as it is, to fail as it would). `decodes` gets the

@@ -57,14 +57,15 @@ IssueRapide Abandon(const std::string& ligne) {
 // The bar of a block sent whole, drawn once the frame has gone to the line.
 struct SuiviBarre {
     const FluxBloc& f;
-    double depart = 0;
-    SuiviBarre(const FluxBloc& flux, double maintenant) : f(flux), depart(maintenant) {
+    // Counted from the block's start: kestran's writes wait once the OS's buffer is full, so
+    // the first bytes went out then, whenever the last write returned.
+    explicit SuiviBarre(const FluxBloc& flux) : f(flux) {
         if (f.charges > 0) BarreProgression(0, 0, Total());
     }
     uint16_t Total() const { return static_cast<uint16_t>(f.charges); }
     void Avancer(double maintenant) const {
         if (f.charges > 0 && BarreOuverte())
-            BarreProgression(1, static_cast<uint16_t>(ChargesEstimes(f, maintenant - depart)), Total());
+            BarreProgression(1, static_cast<uint16_t>(ChargesEstimes(f, maintenant - f.debut)), Total());
     }
     // The DAI's result came: the bar full when the block passed, then left.
     void Fermer(bool passe) const {
@@ -91,7 +92,7 @@ IssueRapide AttendreResultat(const FluxBloc& f, unsigned reprises) {
     plat::Horloge& h = *plat::P().horloge;
     double remplirA = f.debut + f.octets * kDureeCaractere + f.decodes * kDecodageParOctet + kAttenteResultat;
     bool rempli = false;
-    const SuiviBarre barre(f, h.Monotone());
+    const SuiviBarre barre(f);
     for (;;) {
         plat::Servir();
         barre.Avancer(h.Monotone());

@@ -34,7 +34,7 @@ struct FluxBloc {
 // result byte. A stored checksum that does not match stops the program, as for RBLK.
 IssueRapide EnvoyerBlocRapide();
 
-// The bytes of `f` that the DAI holds `ecoule` seconds after the frame began to leave, paced by
+// The bytes of `f` that the DAI holds `ecoule` seconds after the block began to leave, paced by
 // the line at 9600 baud and the DAI's decoding: kestran writes a block at once, and the OS and a
 // USB adapter's buffers would make its writes run far ahead of the DAI. Never the whole block,
 // which only the DAI's result byte says.

@@ -157,6 +157,8 @@ TEST(RapideEnProcessus, ChaqueBuildRapideSInstalleEtSertUnFichierDeDeuxBlocs) {
             // The demo's program compresses; its one-line first block does not.
             EXPECT_EQ(e.pages.find(plat::Cp437("Bloc compressé : ")) != std::string::npos, compresser) << e.pages;
             EXPECT_EQ(e.pages.find(plat::Cp437(" chargés en ")) != std::string::npos, compresser) << e.pages;
+            // The bar full once the DAI said so, compressed or not.
+            EXPECT_NE(e.pages.find("300/300 octets"), std::string::npos) << e.pages;
         }
     }
 }
