@@ -112,13 +112,17 @@ const std::vector<uint8_t>& TrameGardee(const std::string& fichierDonnees, std::
         return e.longueur == longueur && e.checksum == checksumBloc && e.empreinte == empreinte;
     };
     const auto trouvee = std::find_if(entrees.begin(), entrees.end(), meme);
-    // A block that does not compress is kept with no frame: nothing to check but its key, and a
-    // wrong one only sends a block plain.
-    if (trouvee != entrees.end() &&
-        (trouvee->trame.empty() || lzdai::TrameJuste(donnees, checksumBloc, trouvee->trame)))
+    if (trouvee != entrees.end() && lzdai::TrameJuste(donnees, checksumBloc, trouvee->trame))
         return lzdai::GarderEnMemoire(donnees, checksumBloc, trouvee->trame);
     const std::vector<uint8_t>& trame = lzdai::TrameEnCache(donnees, checksumBloc);
+    // A block that goes plain costs one attempt per run, and a store of such files gets no
+    // cache beside them.
+    if (trame.empty() && trouvee == entrees.end()) return trame;
     std::erase_if(entrees, meme);
+    if (trame.empty()) {
+        EcrireCache(nom, entrees);
+        return trame;
+    }
     if (entrees.size() >= kEntreesMax) entrees.erase(entrees.begin());
     entrees.push_back({longueur, checksumBloc, empreinte, trame});
     EcrireCache(nom, entrees);

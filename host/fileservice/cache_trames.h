@@ -1,7 +1,8 @@
 // The compressed frames of a data file kept on disk beside it, so that a load after a restart of
 // kestran costs no compression. A hidden file per data file (".kestran-lz-00001" for 00001) holds
-// one entry per block: its length, checksum and a hash of its bytes, then its frame (none for a
-// block that does not compress). An entry is used only once its frame decodes to the block as it
+// one entry per compressed block: its length, checksum and a hash of its bytes, then its frame (a
+// block that goes plain has none, nor a file of such blocks). An entry is used only once its frame
+// decodes to the block as it
 // is now: a changed data file, or a damaged or foreign cache file, gets its block compressed again
 // and its entry written anew. A store that cannot be written keeps the frames in memory only.
 #pragma once

@@ -144,7 +144,7 @@ TEST_F(CacheTrames, UnFichierChangeEstRecompresse) {
     EXPECT_TRUE(Contient(Lire(cache), a));
     EXPECT_TRUE(Contient(Lire(cache), b));
     EXPECT_EQ(Servir(texte), a);
-    // A block that does not compress goes plain, from the cache too.
+    // A block that does not compress goes plain and leaves the cache as it was.
     Octets bruit(500);
     uint32_t x = 2463534242u;
     for (uint8_t& o : bruit) {
@@ -153,8 +153,13 @@ TEST_F(CacheTrames, UnFichierChangeEstRecompresse) {
         x ^= x << 5;
         o = static_cast<uint8_t>(x >> 24);
     }
+    const Octets avant = Lire(cache);
     EXPECT_TRUE(Servir(bruit).empty());
+    EXPECT_EQ(Lire(cache), avant);
+    // The same in a store with no cache yet: none is made for it.
+    fs::remove(cache);
     EXPECT_TRUE(Servir(bruit).empty());
+    EXPECT_FALSE(fs::exists(cache));
 }
 
 // A store that takes no writes loads as well, with the frames in memory only, and is left as it
