@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "base/protocole_dai.h"
 #include "fichierdai/checksum.h"
@@ -218,23 +219,59 @@ std::vector<uint8_t> TrameSiPlusCourte(std::span<const uint8_t> donnees, uint8_t
     return Trame(donnees, flux, checksumBloc);
 }
 
-const std::vector<uint8_t>& TrameEnCache(std::span<const uint8_t> donnees, uint8_t checksumBloc) {
-    struct Entree {
-        std::vector<uint8_t> donnees;
-        uint8_t checksum;
-        std::vector<uint8_t> trame;
-    };
-    // A few files of three blocks; the oldest goes first.
-    constexpr size_t kEntrees = 12;
+namespace {
+
+struct Entree {
+    std::vector<uint8_t> donnees;
+    uint8_t checksum;
+    std::vector<uint8_t> trame;
+};
+// A few files of three blocks; the oldest goes first.
+constexpr size_t kEntrees = 12;
+std::vector<Entree>& Memoire() {
     static std::vector<Entree> cache;
-    for (const Entree& e : cache) {
+    return cache;
+}
+
+}  // namespace
+
+const std::vector<uint8_t>* TrameEnMemoire(std::span<const uint8_t> donnees, uint8_t checksumBloc) {
+    for (const Entree& e : Memoire()) {
         if (e.checksum == checksumBloc &&
             std::equal(e.donnees.begin(), e.donnees.end(), donnees.begin(), donnees.end()))
-            return e.trame;
+            return &e.trame;
     }
+    return nullptr;
+}
+
+const std::vector<uint8_t>& GarderEnMemoire(std::span<const uint8_t> donnees, uint8_t checksumBloc,
+                                            std::vector<uint8_t> trame) {
+    std::vector<Entree>& cache = Memoire();
     if (cache.size() >= kEntrees) cache.erase(cache.begin());
-    cache.push_back({{donnees.begin(), donnees.end()}, checksumBloc, TrameSiPlusCourte(donnees, checksumBloc)});
+    cache.push_back({{donnees.begin(), donnees.end()}, checksumBloc, std::move(trame)});
     return cache.back().trame;
+}
+
+void OublierTrames() { Memoire().clear(); }
+
+const std::vector<uint8_t>& TrameEnCache(std::span<const uint8_t> donnees, uint8_t checksumBloc) {
+    if (const std::vector<uint8_t>* connue = TrameEnMemoire(donnees, checksumBloc)) return *connue;
+    return GarderEnMemoire(donnees, checksumBloc, TrameSiPlusCourte(donnees, checksumBloc));
+}
+
+bool TrameJuste(std::span<const uint8_t> donnees, uint8_t checksumBloc, std::span<const uint8_t> trame) {
+    if (trame.size() < kEnTeteTrame || donnees.empty() || donnees.size() > 0xFFFF) return false;
+    const size_t m = (static_cast<size_t>(trame[3]) << 8) | trame[4];
+    if (trame.size() != m + kEnTeteTrame || m + kEnTeteTrame >= donnees.size() + kEnTeteBloc) return false;
+    const std::span<const uint8_t> flux = trame.subspan(6, m);
+    const std::vector<uint8_t> attendue = Trame(donnees, flux, checksumBloc);
+    if (!std::equal(attendue.begin(), attendue.end(), trame.begin(), trame.end())) return false;
+    // What the DAI's memory held before does not matter to a good stream: start from the
+    // complement of the block, so that a stream that leaves a byte unwritten is caught.
+    std::vector<uint8_t> bloc(donnees.size());
+    for (size_t i = 0; i < bloc.size(); ++i)
+        bloc[i] = static_cast<uint8_t>(~donnees[i]);
+    return Decompresser(flux, bloc) == Decodage::Juste && std::equal(bloc.begin(), bloc.end(), donnees.begin());
 }
 
 }  // namespace lzdai

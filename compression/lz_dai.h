@@ -62,5 +62,16 @@ std::vector<uint8_t> TrameSiPlusCourte(std::span<const uint8_t> donnees, uint8_t
 // The same, kept for the last blocks asked (keyed by their whole content and checksum, so that a
 // changed file is compressed again): a second load of a file costs no compression.
 const std::vector<uint8_t>& TrameEnCache(std::span<const uint8_t> donnees, uint8_t checksumBloc);
+// The two halves of it, for a cache of its own on top: the frame kept in memory for that block or
+// nullptr, and a frame to keep (the oldest goes past a few files' worth).
+const std::vector<uint8_t>* TrameEnMemoire(std::span<const uint8_t> donnees, uint8_t checksumBloc);
+const std::vector<uint8_t>& GarderEnMemoire(std::span<const uint8_t> donnees, uint8_t checksumBloc,
+                                            std::vector<uint8_t> trame);
+// Forgets every frame kept, as a new run of the program starts.
+void OublierTrames();
+
+// True when `trame` is a frame that the DAI decodes to exactly `donnees` with the checksum given,
+// and shorter on the line than the plain block: a frame from outside (a cache on disk) may be used.
+bool TrameJuste(std::span<const uint8_t> donnees, uint8_t checksumBloc, std::span<const uint8_t> trame);
 
 }  // namespace lzdai

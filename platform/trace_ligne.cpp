@@ -5,8 +5,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/bloc_compresse.h"
 #include "base/cp437.h"
 #include "base/nombres.h"
+#include "base/protocole_dai.h"
+#include "fichierdai/checksum.h"
 #include "platform/fichier.h"
 
 namespace plat {
@@ -26,14 +29,29 @@ constexpr double kDureeCaractere = 10.0 / 9600.0;
 
 // The block's time per byte, from the PC's ACK that answers RBLK to the block checksum; for a
 // streamed block, to the DAI's result byte.
-void SuivreBloc(TraceLigne& t, const Annotation& a, double maintenant) {
+void SuivreBloc(TraceLigne& t, const Annotation& a, Sens sens, uint8_t octet, double maintenant) {
     const bool fin = a.resultatBloc || (a.champ == fdai::ChampBloc::SommeBloc && !a.flux);
     if (a.debutBloc) {
         t.debutBloc = maintenant;
-    } else if (a.champ == fdai::ChampBloc::LongueurFaible) {
+        t.envoyesBloc = 0;
+        return;
+    }
+    if (t.debutBloc >= 0 && sens == Sens::Envoye) {
+        if (t.envoyesBloc < 3) t.enTeteBloc[t.envoyesBloc] = octet;
+        ++t.envoyesBloc;
+    }
+    if (a.champ == fdai::ChampBloc::LongueurFaible) {
         t.longueurBloc = t.annotateur.bloc.resteDonnees;
     } else if (fin && t.debutBloc >= 0) {
-        AjouterLigneBloc(t.journal.tampon, t.longueurBloc, (maintenant - t.debutBloc) * 1000.0);
+        uint8_t somme = fdai::kDepartChecksum;
+        for (const uint8_t o : t.enTeteBloc)
+            somme = fdai::AjouterChecksum(somme, o);
+        if (a.resultatBloc && t.envoyesBloc >= 3 && somme == kSommeBlocCompresse) {
+            const long longueur = (t.enTeteBloc[0] << 8) | t.enTeteBloc[1];
+            t.journal.tampon += "# " + TexteBlocCompresse(t.envoyesBloc, longueur, maintenant - t.debutBloc) + "\n";
+        } else {
+            AjouterLigneBloc(t.journal.tampon, t.longueurBloc, (maintenant - t.debutBloc) * 1000.0);
+        }
         t.debutBloc = -1.0;
     }
 }
@@ -51,7 +69,7 @@ void Noter(TraceLigne& t, Sens sens, uint8_t octet) {
     }
     if (t.premierEnTampon < 0) t.premierEnTampon = maintenant;
     AjouterLigneTrace(t.journal.tampon, (maintenant - t.debut) * 1000.0, a, octet);
-    SuivreBloc(t, a, maintenant);
+    SuivreBloc(t, a, sens, octet, maintenant);
     if (a.finDialogue || t.journal.tampon.size() >= kTailleTamponJournal) EcrireTampon(t);
 }
 

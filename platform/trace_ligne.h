@@ -33,6 +33,10 @@ struct TraceLigne : Uart {
     double premierEnTampon = -1.0;  // clock time of the oldest line not yet written out
     double debutBloc = -1.0;        // the PC's ACK that opened the block now crossing
     long longueurBloc = 0;
+    // The PC's bytes of that block so far, and the first three (its length and length checksum):
+    // a compressed block says so by its checksum.
+    long envoyesBloc = 0;
+    uint8_t enTeteBloc[3] = {};
     // When the last byte of a streamed block written so far will have crossed the line: its bytes
     // are written all at once and leave one character time apart.
     double dernierDepart = -1.0;

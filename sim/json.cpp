@@ -96,6 +96,10 @@ struct Rendu {
                      ",\"checksum_bloc_ok\":" + TroisEtats(b.checksumBloc) + ",\"rapide\":" + Booleen(b.rapide) +
                      ",\"resultat\":" +
                      (b.resultat < 0 ? std::string("null") : Chaine(std::string(1, static_cast<char>(b.resultat)))) +
+                     ",\"octets_ligne\":" + std::to_string(b.octetsLigne) +
+                     ",\"octets_ecrits\":" + std::to_string(b.octetsEcrits) +
+                     ",\"cycles_decodage\":" + Nombre(b.cyclesDecodage) +
+                     ",\"ecart_sondage_max_cycles\":" + std::to_string(b.ecartSondageMax) +
                      ",\"controles\":" + Controles(b.controles) + "}";
         }
         blocs += "]";

@@ -8,13 +8,23 @@ namespace daisim {
 Machine::Machine(Parametres p) : parametres(p), cpu(*this) { Reinitialiser(*this); }
 
 uint8_t Machine::Lire(uint16_t adresse) {
-    if (adresse == kRegEtat) return Etat(ligne, maintenant);
+    if (adresse == kRegEtat) {
+        if (appel.actif) {
+            if (appel.dernierSondage >= 0)
+                appel.ecartSondage = std::max(appel.ecartSondage, maintenant - appel.dernierSondage);
+            appel.dernierSondage = maintenant;
+        }
+        return Etat(ligne, maintenant);
+    }
     if (adresse == kRegRecu) {
         const bool plein = ligne.recuPlein;
         const uint8_t octet = PrendreRecu(ligne);
         if (plein && appel.actif) {
             appel.lus.push_back(octet);
             appel.limite += appel.parOctet;
+            appel.dernierLu = maintenant;
+            // The block's own bytes: the ACK to SI comes after a result that ended the wait.
+            if (appel.avantResultat < 0) appel.ecartSondageRecu = appel.ecartSondage;
         }
         return octet;
     }
@@ -25,10 +35,13 @@ void Machine::Ecrire(uint16_t adresse, uint8_t valeur) {
     if (adresse == kRegEmis) {
         Emettre(ligne, valeur, maintenant);
         if (appel.actif) appel.emis.push_back(valeur);
+        if (appel.actif && appel.avantResultat < 0 && appel.dernierLu >= 0 && valeur >= '0' && valeur <= '3')
+            appel.avantResultat = maintenant - appel.dernierLu;
         if (basic.etat == Basic::Etat::Execution) basic.boot.emis.push_back(valeur);
         return;
     }
     if (adresse >= 0xFF00) return;  // the interface's other registers: nothing modelled
+    if (appel.actif && (adresse < kPile - 0x100 || adresse >= kPile)) ++appel.ecrits;
     memoire[adresse] = valeur;
 }
 

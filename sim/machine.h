@@ -71,6 +71,16 @@ struct Appel {
     std::vector<uint8_t> emis;  // bytes written to the transmit register during the call
     bool routineFirmwareAppelee = false;
     std::string ecran;  // what the call showed through the firmware's character output
+    // What the call costs on the DAI (a streamed block's report): RAM writes outside the
+    // firmware's stack page; when the last byte was taken from the receive register; the longest
+    // gap between two reads of the status register (interrupts included), as it stood at the last
+    // byte taken before a result; and the time from that byte to the first result byte ('0'-'3').
+    long ecrits = 0;
+    Ns dernierLu = -1;
+    Ns dernierSondage = -1;
+    Ns ecartSondage = 0;
+    Ns ecartSondageRecu = 0;
+    Ns avantResultat = -1;
 };
 
 struct Machine : Bus {

@@ -133,6 +133,10 @@ void Recevoir(Machine& m) {
             b.numero = f.bloc + 1;
             b.recus = a.lus;
             RelireBloc(b);
+            b.octetsLigne = static_cast<long>(a.lus.size());
+            b.octetsEcrits = a.ecrits;
+            b.cyclesDecodage = a.avantResultat < 0 ? -1 : static_cast<long>(a.avantResultat / kNsParCycle);
+            b.ecartSondageMax = static_cast<long>(a.ecartSondageRecu / kNsParCycle);
             if (a.delaiDepasse) {
                 // What the loader stored so far: HL has not moved since the last data byte.
                 for (uint16_t p = kTamponBloc; s.hl > kTamponBloc && p != s.hl; ++p)

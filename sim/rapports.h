@@ -55,6 +55,16 @@ struct RapportBloc {
     int checksumBloc = -1;
     bool rapide = false;  // fetched with request code 5, streamed
     int resultat = -1;    // streamed: the result byte the loader sent before SI; -1 for none
+    // What the block cost the DAI: bytes read from the line in the call (the PC's ACKs to ENQ, to
+    // the code and to SI, the block or its compressed frame, filler); RAM bytes written (the
+    // firmware's stack left out); streamed, the cycles from the block's last byte to the result
+    // byte (a compressed block's decoding, with the checks), -1 without a result; and the longest
+    // gap between two polls of the serial status until that last byte, in cycles (one character
+    // is 2083 at 9600 baud).
+    long octetsLigne = 0;
+    long octetsEcrits = 0;
+    long cyclesDecodage = -1;
+    long ecartSondageMax = 0;
 };
 
 struct RapportChargement {

@@ -69,6 +69,13 @@ struct Rendu {
                  Pluriel(b.octets.size(), "octet") + Echecs(b.controles);
             if (b.checksumLongueur == 0) r += " ; checksum de longueur faux à la réception";
             if (b.checksumBloc == 0) r += " ; checksum de bloc faux à la réception";
+            if (b.rapide) {
+                r += "\n    sur la ligne : " + Pluriel(static_cast<size_t>(b.octetsLigne), "octet") +
+                     " ; écrits : " + Pluriel(static_cast<size_t>(b.octetsEcrits), "octet");
+                if (b.cyclesDecodage >= 0)
+                    r += " ; jusqu'au résultat : " + std::to_string(b.cyclesDecodage) + " cycles";
+                r += " ; plus long écart entre sondages de la ligne : " + std::to_string(b.ecartSondageMax) + " cycles";
+            }
         }
         r += "\n  EOT : " + std::string(c.eot ? "envoyé" : "non envoyé") +
              " ; débordements : " + std::to_string(c.debordements) + " ; durée : " + Ms(c.dureeMs);

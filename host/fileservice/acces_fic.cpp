@@ -208,9 +208,9 @@ ServiceBloc ServirOuRefuser(bool flux) {
         s.refuse = true;
         s.issue = RefuserBloc(flux, s.envoyes);
     } else if (flux && dai::CompressionChoisie()) {
-        s.issue = DiffuserBlocCompresse(source, s.envoyes, s.decodes);
+        s.issue = DiffuserBlocCompresse(source, s.envoyes, s.decodes, s.charges);
     } else if (flux) {
-        s.issue = DiffuserBloc(source, s.envoyes);
+        s.issue = DiffuserBloc(source, s.envoyes, s.charges);
     } else {
         s.issue = PasserBloc(source, true);
     }

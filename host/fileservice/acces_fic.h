@@ -34,6 +34,7 @@ struct ServiceBloc {
     bool refuse = false;  // the refusal went instead of a block
     long envoyes = 0;     // bytes that left (streamed blocks)
     long decodes = 0;     // bytes the DAI decodes once the block is in (a compressed block)
+    long charges = 0;     // streamed: the block's length once read whole, for its bar
 };
 // The one step for request codes 2 and 5: serves the block at the read position of the open data
 // file, or refuses it with a line saying why (no file open; a block that is not whole in the file

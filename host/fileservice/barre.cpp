@@ -23,6 +23,7 @@ struct EtatBarre {
     double debut = 0;
     uint16_t fait = 0;
     size_t texte = 0;
+    bool ouverte = false;  // drawn, and the cursor still on it
 };
 EtatBarre& Barre() {
     static EtatBarre barre;
@@ -78,6 +79,7 @@ void DessinerCadre() {
     b.debut = Maintenant();
     b.fait = 0;
     b.texte = 0;
+    b.ouverte = true;
     plat::Afficher(Rangee(201, 205, 187));
     plat::FinDeLigne();
     plat::Localiser(e, plat::LigneCurseur(e), b.colonne);
@@ -127,6 +129,20 @@ void BarreProgression(int16_t mode, uint16_t fait, uint16_t total) {
         EcrireTexte(fait, total);
     }
 }
+
+void QuitterBarre() {
+    EtatBarre& b = Barre();
+    if (!b.ouverte) return;
+    b.ouverte = false;
+    plat::Ecran& e = plat::P().ecran;
+    const bool touches = e.ligneTouchesVisible;
+    plat::MontrerLigneTouches(e, false);
+    plat::Localiser(e, plat::LigneCurseur(e) + 1, plat::ColonneCurseur(e));
+    plat::FinDeLigne();
+    plat::MontrerLigneTouches(e, touches);
+}
+
+bool BarreOuverte() { return Barre().ouverte; }
 
 std::string TexteProgression(uint16_t fait, uint16_t total, double ecoule) {
     std::string texte = std::to_string(fait) + "/" + std::to_string(total) + " octets";

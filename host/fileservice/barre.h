@@ -11,6 +11,11 @@ namespace fic {
 // Mode 0 draws the empty frame at the cursor and leaves the cursor on its first cell; mode 1
 // brings the bar to `fait` out of `total` (both unsigned).
 void BarreProgression(int16_t mode, uint16_t fait, uint16_t total);
+// The cursor sits on the bar's first row of cells; the text goes on below the bar. The label
+// line is kept out of the way while the cursor passes the bar's bottom row. Nothing without a bar
+// drawn since the last call.
+void QuitterBarre();
+bool BarreOuverte();
 
 // The tally of one file served to the DAI: the bars' bytes from now on, for the catalogue's `nom`
 // and the data file `nomDos`; the summary line (names, bytes, time since the tally began, rate)

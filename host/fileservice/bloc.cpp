@@ -14,6 +14,7 @@
 #include "host/fileservice/arret.h"
 #include "host/fileservice/attente_ack.h"
 #include "host/fileservice/barre.h"
+#include "host/fileservice/cache_trames.h"
 #include "host/fileservice/lenteur.h"
 #include "host/link/primitives.h"
 #include "host/link/primitives_echange.h"
@@ -40,6 +41,7 @@ struct Sortie {
     unsigned reprises = 0;
     long envoyes = 0;
     std::vector<uint8_t> tampon = {};
+    long charges = 0;  // the block's length once read whole
 };
 
 // False when the operator gave up waiting for the DAI, or when the line was lost since the block
@@ -65,17 +67,6 @@ void VerifierChecksum(const SourceBloc& source, int16_t somme, int16_t stocke, c
     }
     plat::AfficherLigne(plat::Cp437("Checksum erroné"));
     Arreter(plat::Cp437(std::string("checksum erroné ") + quoi + ", fichier de données " + source.Nom()));
-}
-
-// The cursor sits on the bar's first row of cells; the text goes on below the bar. The label
-// line is kept out of the way while the cursor passes the bar's bottom row.
-void QuitterBarre() {
-    plat::Ecran& e = plat::P().ecran;
-    const bool touches = e.ligneTouchesVisible;
-    plat::MontrerLigneTouches(e, false);
-    plat::Localiser(e, plat::LigneCurseur(e) + 1, plat::ColonneCurseur(e));
-    plat::FinDeLigne();
-    plat::MontrerLigneTouches(e, touches);
 }
 
 IssueBloc Abandon(bool dansBarre, unsigned reprises) {
@@ -119,15 +110,19 @@ IssueBloc Passer(SourceBloc& source, Sortie& s) {
 
     somme = fdai::kDepartChecksum;
     uint16_t nbOctets = 0;
-    BarreProgression(0, 0, lgBloc);
+    // A streamed block shows its bar while it crosses the line (AttendreResultat), not while
+    // the file is read and written: the OS and an adapter take the writes far ahead of the DAI.
+    const bool barre = s.envoi == Envoi::SurACK || s.envoi == Envoi::Aucun;
+    if (barre) BarreProgression(0, 0, lgBloc);
     for (uint32_t i = 0; i < lgBloc; ++i) {
         const int16_t octet = source.Octet();
         somme = fdai::AjouterChecksum(somme, octet);
         ++nbOctets;
-        BarreProgression(1, nbOctets, lgBloc);
-        if (!Donner(s, octet)) return Abandon(true, reprises);
+        if (barre) BarreProgression(1, nbOctets, lgBloc);
+        if (!Donner(s, octet)) return Abandon(barre, reprises);
     }
     QuitterBarre();
+    s.charges = lgBloc;
     plat::AfficherLigne("Nb octets lus dans le bloc = " + plat::FormeNombre(nbOctets));
 
     const int16_t checkBloc = ChecksumStocke(source, somme);
@@ -160,14 +155,15 @@ IssueBloc PasserBloc(SourceBloc& source, bool envoi) {
     return Passer(source, s);
 }
 
-IssueBloc DiffuserBloc(SourceBloc& source, long& envoyes) {
+IssueBloc DiffuserBloc(SourceBloc& source, long& envoyes, long& charges) {
     Sortie s{Envoi::Flux, dai::ReprisesLigne()};
     const IssueBloc issue = Passer(source, s);
     envoyes = s.envoyes;
+    charges = issue == IssueBloc::Passe ? s.charges : 0;
     return issue;
 }
 
-IssueBloc DiffuserBlocCompresse(SourceBloc& source, long& envoyes, long& decodes) {
+IssueBloc DiffuserBlocCompresse(SourceBloc& source, long& envoyes, long& decodes, long& charges) {
     Sortie s{Envoi::Tampon, dai::ReprisesLigne()};
     IssueBloc issue = IssueBloc::Passe;
     try {
@@ -179,17 +175,14 @@ IssueBloc DiffuserBlocCompresse(SourceBloc& source, long& envoyes, long& decodes
         throw;
     }
     decodes = 0;
+    charges = 0;
     std::vector<uint8_t> trame;
     // The block's length (2), its checksum, the data, the block's checksum.
     if (issue == IssueBloc::Passe && s.tampon.size() > fdai::kCadreBloc) {
         const std::span<const uint8_t> donnees(s.tampon.data() + fdai::kEnteteBloc, s.tampon.size() - fdai::kCadreBloc);
-        trame = lzdai::TrameEnCache(donnees, s.tampon.back());
-        if (!trame.empty()) {
-            decodes = static_cast<long>(donnees.size());
-            plat::AfficherLigne(plat::Cp437("Bloc compressé : " + plat::Decimal(static_cast<double>(trame.size()), 0) +
-                                            " octets sur la ligne pour " +
-                                            plat::Decimal(static_cast<double>(donnees.size()), 0)));
-        }
+        charges = s.charges;
+        trame = TrameGardee(source.Nom(), donnees, s.tampon.back());
+        if (!trame.empty()) decodes = charges;
     }
     if (!Diffuser(trame.empty() ? s.tampon : trame, s.reprises, envoyes)) return Abandon(false, s.reprises);
     return issue;

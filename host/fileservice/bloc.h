@@ -30,14 +30,16 @@ struct SourceBloc {
 IssueBloc PasserBloc(SourceBloc& source, bool envoi);
 
 // The same block for the fast loader: every byte sent at once, back to back, with the same lines,
-// bar, checks and cut-off handling; `envoyes` gets the count of bytes that left. Abandonne only
-// when the line was lost and taken back while the block went out.
-IssueBloc DiffuserBloc(SourceBloc& source, long& envoyes);
+// checks and cut-off handling; `envoyes` gets the count of bytes that left, `charges` the block's
+// length when it passed, for the bar that follows it across the line (AttendreResultat).
+// Abandonne only when the line was lost and taken back while the block went out.
+IssueBloc DiffuserBloc(SourceBloc& source, long& envoyes, long& charges);
 
 // The same, the block read and checked first, then sent compressed when that is shorter on the
 // line (a block cut off by its file goes as it is, to fail as it would). `decodes` gets the
-// bytes the DAI decodes after the last one arrived: the block's length, or 0 when it went plain.
-IssueBloc DiffuserBlocCompresse(SourceBloc& source, long& envoyes, long& decodes);
+// bytes the DAI decodes after the last one arrived: the block's length, or 0 when it went plain;
+// `charges` the block's length once read whole (0 for a block cut off or given up).
+IssueBloc DiffuserBlocCompresse(SourceBloc& source, long& envoyes, long& decodes, long& charges);
 
 // The answer to a block that cannot be served: the length 0 0 and a length checksum that does not
 // match, so that the DAI's loader fails the block at once and closes the dialogue. `flux`: sent at

@@ -27,15 +27,25 @@ struct FluxBloc {
     long octets = 0;
     bool refus = false;
     long decodes = 0;  // bytes the DAI decodes after the last one came (a compressed block)
+    long charges = 0;  // the block's length, for a bar that follows the DAI (0: no bar)
 };
 
 // Sends the block (or the refusal that a missing or faulty block gets) and waits for the DAI's
 // result byte. A stored checksum that does not match stops the program, as for RBLK.
 IssueRapide EnvoyerBlocRapide();
 
+// The bytes of `f` that the DAI holds `ecoule` seconds after the block began to leave, paced by
+// the line at 9600 baud and the DAI's decoding: kestran writes a block at once, and the OS and a
+// USB adapter's buffers would make its writes run far ahead of the DAI. Never the whole block,
+// which only the DAI's result byte says.
+long ChargesEstimes(const FluxBloc& f, double ecoule);
+
 // Waits for the DAI's result byte after the block `f`, reading it; SI is left for FinDial. Past
 // the time the block needs to cross the line and 100 ms, filler bytes go out every 20 ms. On a
 // failed block, on Escape and on a lost line, whatever has not yet left is dropped from the line.
+// With `f.charges`, a progress bar shows the bytes the DAI has loaded meanwhile (ChargesEstimes),
+// full once its result says so, and a block that passed compressed gets its line: bytes on the
+// line, bytes loaded, the time.
 IssueRapide AttendreResultat(const FluxBloc& f, unsigned reprises);
 
 }  // namespace fic

@@ -3,8 +3,9 @@
 // compressed block: the DAI's load time against the line's floor for the plain block (16 388
 // bytes of 1.04 ms), with compression and with --sans-compression. Also the compressor's own time
 // for the block, the bytes on the line, and what is left of the load past their floor (the
-// decoding and the dialogues). Goal: the compressed load within 0.5 times the plain floor; exit 1
-// when it is missed.
+// decoding and the dialogues), and the decoding's own share from daisim's cycle count. Goal: the compressed load within
+// 0.5 times the plain floor; exit 1 when it is missed.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -65,13 +66,27 @@ std::vector<uint8_t> Programme() {
     return v;
 }
 
-std::optional<double> Mesurer(bool compresser, std::string& erreur) {
+struct Mesure {
+    double ms = 0;
+    double decodageMs = 0;  // daisim's count of the DAI's cycles from the block's last byte to its result
+    long surLaLigne = 0;    // the bytes the loader read in the block's call
+};
+
+std::optional<Mesure> Mesurer(bool compresser, std::string& erreur) {
     e2e::Systeme s;
     s.optionsKestran = {"--rapide"};
     if (!compresser) s.optionsKestran.push_back("--sans-compression");
     erreur = s.Demarrer({{"JEU", 1, 1, {Programme()}, false}}, 600);
     if (!erreur.empty()) return std::nullopt;
-    return e2e::DureeDuChargement(s, "load 1 JEU", erreur);
+    const std::optional<e2e::Json> c = e2e::RapportDuChargement(s, "load 1 JEU", erreur);
+    if (!c) return std::nullopt;
+    Mesure m{(*c)["duree_ms"].n};
+    const e2e::Json& blocs = (*c)["blocs"];
+    for (size_t i = 0; i < blocs.size(); ++i) {
+        m.decodageMs += std::max(0.0, blocs[i]["cycles_decodage"].n) / 2000.0;
+        m.surLaLigne += static_cast<long>(blocs[i]["octets_ligne"].n);
+    }
+    return m;
 }
 
 }  // namespace
@@ -90,18 +105,20 @@ int main() {
     bool atteint = true;
     for (bool compresser : {true, false}) {
         std::string erreur;
-        const std::optional<double> ms = Mesurer(compresser, erreur);
+        const std::optional<Mesure> m = Mesurer(compresser, erreur);
         const char* nom = compresser ? "compressé" : "--sans-compression";
-        if (!ms) {
+        if (!m) {
             std::printf("%-20s   (%s)\n", nom, erreur.c_str());
             atteint = false;
             continue;
         }
-        std::printf("%-20s %8.0f ms %6.2f fois le plancher", nom, *ms, *ms / kPlancherMs);
+        const double ms = m->ms;
+        std::printf("%-20s %8.0f ms %6.2f fois le plancher ; %ld octets lus par le DAI ; décodage %.0f ms (%.0f %%)",
+                    nom, ms, ms / kPlancherMs, m->surLaLigne, m->decodageMs, 100.0 * m->decodageMs / ms);
         if (compresser) {
-            std::printf("   ; au-delà des octets sur la ligne : %.0f ms (%.0f %% du chargement)", *ms - ligneMs,
-                        100.0 * (*ms - ligneMs) / *ms);
-            atteint = atteint && *ms / kPlancherMs <= 0.5;
+            std::printf("   ; au-delà des octets sur la ligne : %.0f ms (%.0f %% du chargement)", ms - ligneMs,
+                        100.0 * (ms - ligneMs) / ms);
+            atteint = atteint && ms / kPlancherMs <= 0.5;
         }
         std::printf("\n");
         std::fflush(stdout);

@@ -21,6 +21,7 @@ struct Banc {
     std::deque<uint8_t> versPc;
     std::vector<daisim::Evenement> rapports;
     double t = kDebut;
+    unsigned reprises = 0;  // the cable pulled and put back: the PC's line says so
 
     // At least a microsecond: a wait for the next tick must always move the clock.
     void Avancer(double secondes) {
@@ -57,6 +58,9 @@ struct UartBanc : plat::Uart {
     void Ecrire(int registre, uint8_t valeur) override {
         if (registre == plat::kRegDonnees) daisim::DeposerOctet(b.m, valeur);
     }
+    unsigned Reprises() const override { return b.reprises; }
+    // What the PC wrote and the wire has not yet carried goes, as from a real line's buffers.
+    void ViderSortie() override { b.m.ligne.cable.clear(); }
 };
 
 struct HorlogeBanc : plat::Horloge {

@@ -10,6 +10,8 @@
 #include <iterator>
 
 #include "base/cp437.h"
+#include "compression/lz_dai.h"
+#include "fichierdai/checksum.h"
 #include "host/console/session.h"
 #include "host/link/choix_chargeur.h"
 #include "platform/runtime.h"
@@ -154,6 +156,9 @@ TEST(RapideEnProcessus, ChaqueBuildRapideSInstalleEtSertUnFichierDeDeuxBlocs) {
             EXPECT_NE(e.pages.find(plat::Cp437("<-- Résultat (0)")), std::string::npos) << e.pages;
             // The demo's program compresses; its one-line first block does not.
             EXPECT_EQ(e.pages.find(plat::Cp437("Bloc compressé : ")) != std::string::npos, compresser) << e.pages;
+            EXPECT_EQ(e.pages.find(plat::Cp437(" chargés en ")) != std::string::npos, compresser) << e.pages;
+            // The bar full once the DAI said so, compressed or not.
+            EXPECT_NE(e.pages.find("300/300 octets"), std::string::npos) << e.pages;
         }
     }
 }
@@ -274,6 +279,59 @@ TEST(RapideEnProcessus, ApresUnBlocRefuseLeLoadSuivantEstServi) {
     EXPECT_NE(e.pages.find(plat::Cp437("Bloc refusé au DAI : plus de bloc")), std::string::npos) << e.pages;
     EXPECT_TRUE(charges[1].reussi) << charges[1].erreur;
     EXPECT_EQ(Recus(charges[1]), BlocsDuFichier(e.dossier / "00003"));
+}
+
+// Escape on kestran, or the cable pulled, while a compressed block crosses the line, at each
+// origin: kestran reports nothing loaded, the DAI fails its load, and its next LOAD is served.
+TEST(RapideEnProcessus, UnBlocCompresseAbandonneEnRouteNEstPasCharge) {
+    std::vector<daisim::FichierDai> magasin = daisim::MagasinDemo();
+    std::string programme;
+    for (int i = 1; programme.size() < 4000; ++i)
+        programme += std::to_string(10 * i) + " PRINT \"LIGNE \";" + std::to_string(i * 7 % 13) + ":GOTO " +
+                     std::to_string(10 * (i % 9 + 1)) + "\r";
+    const std::vector<uint8_t> bloc = daisim::Texte(programme);
+    ASSERT_FALSE(lzdai::TrameSiPlusCourte(bloc, fdai::ChecksumDAI(bloc)).empty()) << "the block goes compressed";
+    magasin.push_back({"LONG", 0, 5, {daisim::Texte("10 REM\r"), bloc}, false});
+    const std::string ligneCompresse = plat::Cp437("pour " + std::to_string(bloc.size()) + " chargés");
+    for (const char* lettre : {"b", "B", "a"}) {
+        for (const bool echap : {true, false}) {
+            SCOPED_TRACE(std::string(lettre) + (echap ? " Escape" : " câble débranché"));
+            Essai e(magasin);
+            // Once the block's frame is on the wire, with most of it still to cross.
+            const Pas enRoute = {[echap](Banc& b, std::string& touche) {
+                if (b.m.ligne.cable.size() < 200) return false;
+                if (echap) {
+                    touche = plat::kToucheEchap;
+                } else {
+                    b.m.ligne.cable.clear();
+                    ++b.reprises;
+                }
+                return true;
+            }};
+            e.Executer(true, lettre,
+                       {Charger({"0", "LONG", 2}), enRoute, AttendreChargements(1), Charger({"0", "DAMIER", 2}),
+                        AttendreChargements(2)});
+            EXPECT_EQ(e.fin.code, 0) << e.fin.message;
+            const auto charges = e.banc.De<daisim::RapportChargement>();
+            ASSERT_EQ(charges.size(), 2u);
+            EXPECT_FALSE(charges[0].reussi);
+            EXPECT_NE(e.pages.find(plat::Cp437(echap ? "Touche ESCAPE !" : "Liaison perdue : bloc abandonné")),
+                      std::string::npos)
+                << e.pages;
+            EXPECT_EQ(e.pages.find(plat::Cp437("Fin de « LONG »")), std::string::npos) << e.pages;
+            EXPECT_EQ(e.pages.find(ligneCompresse), std::string::npos) << e.pages;
+            // The bar, as it stood while the frame crossed: some of the block loaded, not all.
+            const std::string total = "/" + std::to_string(bloc.size()) + " octets";
+            const size_t barre = e.pages.find(total);
+            ASSERT_NE(barre, std::string::npos) << e.pages;
+            const size_t debut = e.pages.find_last_not_of("0123456789", barre - 1) + 1;
+            const long fait = std::stol(e.pages.substr(debut, barre - debut));
+            EXPECT_GT(fait, 0) << e.pages;
+            EXPECT_LT(fait, static_cast<long>(bloc.size()) / 2) << e.pages;
+            EXPECT_TRUE(charges[1].reussi) << charges[1].erreur;
+            EXPECT_EQ(Recus(charges[1]), BlocsDuFichier(e.dossier / "00002"));
+        }
+    }
 }
 
 }  // namespace

@@ -59,6 +59,12 @@ Systeme::~Systeme() {
 }
 
 std::optional<double> DureeDuChargement(Systeme& s, const std::string& commande, std::string& erreur) {
+    const std::optional<Json> c = RapportDuChargement(s, commande, erreur);
+    if (!c) return std::nullopt;
+    return (*c)["duree_ms"].n;
+}
+
+std::optional<Json> RapportDuChargement(Systeme& s, const std::string& commande, std::string& erreur) {
     erreur = s.ServirApresBoot("b");
     if (!erreur.empty()) return std::nullopt;
     s.Commande(commande);
@@ -71,7 +77,7 @@ std::optional<double> DureeDuChargement(Systeme& s, const std::string& commande,
         erreur = "chargement raté : " + (*c)["erreur"].s;
         return std::nullopt;
     }
-    return (*c)["duree_ms"].n;
+    return c;
 }
 
 std::string Systeme::ServirApresBoot(const std::string& lettre) {

@@ -68,6 +68,8 @@ std::optional<double> DureeDuChargement(Systeme& s, const std::string& commande,
 // The demo store and GROS (type 1, record 4), one block of `taille` bytes: long enough for a
 // step to happen while it is on the line (10,000 bytes take about 10.4 s).
 std::vector<daisim::FichierDai> MagasinAvecGros(size_t taille);
+// The same, with daisim's whole report of the load (its time is "duree_ms").
+std::optional<Json> RapportDuChargement(Systeme& s, const std::string& commande, std::string& erreur);
 // A 16-bit field of record `rec` (from 1) of a TOC file.
 int ChampToc(const std::string& toc, int rec, int champ);
 

@@ -228,3 +228,33 @@ TEST(BlocRapide, FichierCoupeEnPleinBloc) {
 
 }  // namespace
 }  // namespace essai
+
+namespace essai {
+namespace {
+
+// The bar of a block sent whole follows the line's 9600 baud and the DAI's decoding, and stays
+// short of the end until the DAI's result.
+TEST(BlocRapide, LaBarreSuitLaLigneEtLeDecodage) {
+    const double caractere = 10.0 / 9600.0;
+    struct Cas {
+        const char* nom;
+        fic::FluxBloc f;
+        double ecoule;
+        long attendu;
+    } cas[] = {
+        {"au départ", {0, 1004, false, 0, 1000}, 0.0, 0},
+        {"tel quel, à mi-chemin", {0, 1004, false, 0, 1000}, 502 * caractere, 500},
+        {"tel quel, bien après", {0, 1004, false, 0, 1000}, 10.0, 999},
+        // 300 bytes on the line, then 1000 decoded at 57.5 us each: 0.3125 s of 0.37.
+        {"compressé, dernier octet arrivé", {0, 300, false, 1000, 1000}, 300 * caractere, 844},
+        {"compressé, décodage fini", {0, 300, false, 1000, 1000}, 0.38, 999},
+        {"sans barre", {0, 300, false, 1000, 0}, 0.2, 0},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        EXPECT_EQ(fic::ChargesEstimes(c.f, c.ecoule), c.attendu);
+    }
+}
+
+}  // namespace
+}  // namespace essai

@@ -68,6 +68,44 @@ TEST(Compresse, ChaqueBuildChargeUnBlocCompresseEntreDeuxBlocsOrdinaires) {
     }
 }
 
+// daisim's account of each streamed block: the bytes on the line against the bytes written, the
+// decoder's cycles before the result, and the longest gap between polls of the serial status,
+// the DAI's interrupts included.
+TEST(Compresse, LeRapportDitCeQueChaqueBlocACouteAuDai) {
+    const std::vector<uint8_t> plat = Programme(40), donnees = Programme(3000);
+    const std::vector<uint8_t> trame = Compresse(donnees);
+    for (const bool interruptions : {false, true}) {
+        SCOPED_TRACE(interruptions ? "avec les interruptions" : "sans");
+        Parametres p;
+        p.interruption = interruptions ? Ms(0.99) : 0;
+        Machine m(p);
+        Installer(m, BuildsRapides()[0]);
+        Service s;
+        s.blocs = {Bloc(plat), trame};
+        const RapportChargement c = Charger(m, s, 2);
+        ASSERT_TRUE(c.reussi) << c.erreur;
+        ASSERT_EQ(c.blocs.size(), 2u);
+        const RapportBloc &simple = c.blocs[0], &compresse = c.blocs[1];
+        // Each block with the PC's ACKs to the DAI's ENQ, request code and SI.
+        EXPECT_EQ(simple.octetsLigne, static_cast<long>(3 + Bloc(plat).size()));
+        EXPECT_EQ(compresse.octetsLigne, static_cast<long>(3 + trame.size()));
+        // The stream lands in the block's end, then the whole block is decoded over it.
+        EXPECT_GE(simple.octetsEcrits, static_cast<long>(plat.size()));
+        EXPECT_LT(simple.octetsEcrits, static_cast<long>(plat.size() + 32));
+        EXPECT_GE(compresse.octetsEcrits, static_cast<long>(donnees.size()));
+        EXPECT_LT(compresse.octetsEcrits, static_cast<long>(donnees.size() + trame.size() + 32));
+        EXPECT_GE(simple.cyclesDecodage, 0);
+        EXPECT_LT(simple.cyclesDecodage, 2000);
+        EXPECT_GT(compresse.cyclesDecodage, static_cast<long>(30 * donnees.size()));
+        EXPECT_LT(compresse.cyclesDecodage, static_cast<long>(150 * donnees.size()));
+        // One character time is 2083 cycles, and the loader's own loop far less; an interrupt of
+        // 990 us is 1980 cycles on top of it.
+        const long interruption = interruptions ? 1980 : 0;
+        EXPECT_GT(compresse.ecartSondageMax, interruption);
+        EXPECT_LT(compresse.ecartSondageMax, interruption + 1000);
+    }
+}
+
 TEST(Compresse, UnOctetFausseOuPerduEchoueLeBlocPuisLaRepriseReussit) {
     const std::vector<uint8_t> donnees = Programme(2000);
     const std::vector<uint8_t> trame = Compresse(donnees);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/protocole_dai.h"
+#include "fichierdai/checksum.h"
 #include "platform/doubles/doubles.h"
 
 namespace {
@@ -60,6 +62,16 @@ struct Trace : ::testing::Test {
     void Envoyer(uint8_t octet) {
         horloge.Avancer(0.002);
         trace.Ecrire(plat::kRegDonnees, octet);
+    }
+    // The DAI's ENQ and request code 5, each answered by the PC's ACK: the block follows.
+    void OuvrirBlocEnFlux() {
+        dai.Recevoir({5});
+        ASSERT_EQ(Recevoir(), 5);
+        Envoyer(6);
+        dai.Recevoir({14, 5});
+        ASSERT_EQ(Recevoir(), 14);
+        ASSERT_EQ(Recevoir(), 5);
+        Envoyer(6);
     }
 };
 
@@ -187,13 +199,7 @@ TEST_F(Trace, LeBlocEnFluxSeChronometreJusquAuResultat) {
     const std::vector<uint8_t> bloc = {0x00, 0x01, 0x02, 0x0F, 0x44};
     for (const bool resultat : {true, false}) {
         SCOPED_TRACE(resultat ? "with its result byte" : "without");
-        dai.Recevoir({5});
-        ASSERT_EQ(Recevoir(), 5);
-        Envoyer(6);
-        dai.Recevoir({14, 5});
-        ASSERT_EQ(Recevoir(), 14);
-        ASSERT_EQ(Recevoir(), 5);
-        Envoyer(6);
+        OuvrirBlocEnFlux();
         for (uint8_t o : bloc)
             Envoyer(o);
         dai.Recevoir({static_cast<uint8_t>(resultat ? '0' : 15)});
@@ -239,6 +245,34 @@ TEST_F(Trace, FichierImpossibleAOuvrir) {
     const std::string message =
         plat::OuvrirTrace(trace, (fs::path(::testing::TempDir()) / "absent" / "t.txt").string(), dai, horloge);
     EXPECT_NE(message.find("trace"), std::string::npos) << message;
+}
+
+}  // namespace
+
+namespace {
+
+// A streamed block whose length checksum leaves the compressed block's sum: the trace's line for
+// it counts the bytes on the line against the block's length, with the time to the result byte.
+TEST_F(Trace, LeBlocCompresseDitSesOctetsSurLaLigneEtCharges) {
+    Ouvrir();
+    const uint8_t somme = fdai::AjouterChecksum(fdai::AjouterChecksum(fdai::kDepartChecksum, 0x01), 0x00);
+    int checksum = 0;
+    while (fdai::AjouterChecksum(somme, static_cast<uint8_t>(checksum)) != plat::kSommeBlocCompresse)
+        ++checksum;
+    // The length 256, its checksum, then a stream's header, 4 stream bytes and two checksums.
+    const std::vector<uint8_t> trame = {
+        0x01, 0x00, static_cast<uint8_t>(checksum), 0x00, 0x04, 0x11, 0x7F, 0x80, 0x81, 0x82, 0x33, 0x44};
+    OuvrirBlocEnFlux();
+    for (uint8_t o : trame)
+        Envoyer(o);
+    horloge.Avancer(1.0);
+    dai.Recevoir({'0'});
+    Recevoir();
+    plat::FermerTrace(trace);
+    const std::vector<std::string> lignes = Lignes(Contenu(fichier));
+    ASSERT_FALSE(lignes.empty());
+    // From the PC's ACK to the result: the bytes' 24 ms, the second waited, the result's 2 ms.
+    EXPECT_EQ(lignes.back(), "# Bloc compressé : 12 octets sur la ligne pour 256 chargés en 1,0 s") << Contenu(fichier);
 }
 
 }  // namespace
