@@ -9,6 +9,7 @@
 #include "base/protocole_dai.h"
 #include "catalogue/toc.h"
 #include "fichierdai/blocs.h"
+#include "fichierdai/checksum.h"
 #include "fichierdai/types.h"
 #include "host/fileservice/acces_fic.h"
 #include "host/fileservice/dialogue.h"
@@ -196,7 +197,7 @@ void ServirWopen() {
     } else if (!complet) {
         Refuser("longueur du nom (" + std::to_string(champs[1]) + ") autre que les " + std::to_string(nom.size()) +
                 " octets reçus");
-    } else if (Somme(champs.data(), champs.size() - 1) != champs.back()) {
+    } else if (fdai::ChecksumDAI({champs.data(), champs.size() - 1}) != champs.back()) {
         Refuser("checksum de WOPEN erroné (type, longueur ou nom changé en route)");
     } else if (!fdai::TypeConnu(type)) {
         Refuser(fdai::TexteType(type) + " inconnu");
