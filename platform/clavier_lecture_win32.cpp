@@ -43,7 +43,7 @@ const wchar_t* SequenceDe(WORD touche) {
     }
 }
 
-constexpr double kEntreRegards = 0.002;
+constexpr double kEntreRegards = 0.01;
 
 }  // namespace
 
@@ -51,7 +51,7 @@ void ClavierTerminal::LireTerminal() {
     HANDLE entree = EntreeConsole();
     if (!entree) return;
     // Each look at the console is a round trip to its host (Wine's server and conhost): taken at
-    // most every 2 ms, far quicker than any typing, so that a byte-by-byte dialogue does not pay
+    // most every 10 ms, far quicker than any typing, so that a byte-by-byte dialogue does not pay
     // it at every step.
     static double dernierRegard = -1.0;
     const double maintenant = SecondesMonotones();

@@ -18,6 +18,9 @@ namespace {
 constexpr double kSansPause = 0.005;
 constexpr double kCalme = 0.5;
 constexpr DWORD kPasAuCalme = 20;
+// While bytes flow, the console and the Ctrl handler are looked at this often (in seconds): each
+// look is a round trip to Wine's server, and a key wants no quicker answer.
+constexpr double kEntreRegards = 0.01;
 
 }  // namespace
 
@@ -76,7 +79,12 @@ void HorlogeReelle::AttendreEvenements(int millisecondes, bool surLigne) {
         const DWORD pas = calme < kSansPause ? 0 : calme < kCalme ? 1 : kPasAuCalme;
         const double reste = std::ceil((fin - maintenant) * 1000.0);
         if (pas == 0) {
-            if (reveil(0, 0)) return;
+            // Across the waits: a byte-by-byte dialogue makes one wait per byte.
+            static double dernierRegard = -1.0;
+            if (maintenant - dernierRegard >= kEntreRegards) {
+                dernierRegard = maintenant;
+                if (reveil(0, 0)) return;
+            }
             ::SwitchToThread();
         } else if (reveil(std::min<DWORD>(pas, static_cast<DWORD>(reste)), 1)) {
             return;

@@ -1,6 +1,7 @@
 // The serial line on a Windows COM port: 9600 8N1, no flow control, DTR and RTS raised. Windows
 // opens a COM port for one program only: that exclusive open is the lock. Reads return at once
-// with what the driver holds (COMMTIMEOUTS MAXDWORD, 0, 0), so nothing blocks; a write of one
+// with what the driver holds (COMMTIMEOUTS MAXDWORD, 0, 0), so nothing blocks: one read takes all
+// of it into the port's own buffer, for the register reads that follow; a write of one
 // byte is over as soon as the driver has it. No read or WaitCommEvent is ever left in flight:
 // Wine loses received bytes around them (a byte read while a write waits, or at a timeout).
 // A wait for received bytes looks at the port instead, often while bytes flow and rarely once the
@@ -25,6 +26,10 @@ struct PortWin32 {
     HANDLE reservation = nullptr;  // the port's named mutex, held while it is open
     bool minuterieFine = false;    // timeBeginPeriod(1) asked, to give back at close
     double dernierOctet = -1e9;    // SecondesMonotones() of the last byte in or out
+    // What one read took from the driver and the line has not yet handed on.
+    uint8_t recus[256] = {};
+    DWORD premier = 0, fin = 0;
+    double derniereLecture = -1e9;  // SecondesMonotones() of the last ReadFile
     DCB ancienDcb{};
     COMMTIMEOUTS anciensDelais{};
 
@@ -52,6 +57,8 @@ std::wstring NomDevice(const std::string& chemin) {
 
 void PerdueSur(LigneSerie& ligne, DWORD err) { systeme::Perdue(ligne, Cp437(TexteErreurWin32(err))); }
 
+constexpr double kEntreLectures = 0.1;  // seconds
+
 }  // namespace
 
 namespace systeme {
@@ -60,21 +67,33 @@ const uint8_t kModemALOuverture = kMcrDTR | kMcrRTS;  // raised by the port's se
 
 void Recevoir(LigneSerie& ligne) {
     if (ligne.lu >= 0 || !Ouvert(ligne)) return;
-    uint8_t octet = 0;
-    DWORD n = 0;
-    if (!::ReadFile(ligne.win32->port, &octet, 1, &n, nullptr)) {
-        const DWORD err = ::GetLastError();
-        // Wine can end a read that found nothing with "broken pipe": the port itself says whether
-        // it is still there.
+    PortWin32& p = *ligne.win32;
+    if (p.premier == p.fin) {
+        // A read is a round trip to the driver (to Wine's server, 0.1 ms), where the count of
+        // bytes received is asked of the device alone: a read is made when there is something
+        // to take, and then takes it all. A port that cannot say reads as ever, and the read
+        // says why; a peer that hung up shows only to a read, made every kEntreLectures.
         COMSTAT etat{};
         DWORD erreurs = 0;
-        if (err == ERROR_BROKEN_PIPE && ::ClearCommError(ligne.win32->port, &erreurs, &etat)) return;
-        return PerdueSur(ligne, err);
+        const double maintenant = SecondesMonotones();
+        if (::ClearCommError(p.port, &erreurs, &etat) && etat.cbInQue == 0 &&
+            maintenant - p.derniereLecture < kEntreLectures)
+            return;
+        p.derniereLecture = maintenant;
+        DWORD n = 0;
+        if (!::ReadFile(p.port, p.recus, sizeof p.recus, &n, nullptr)) {
+            const DWORD err = ::GetLastError();
+            // Wine can end a read that found nothing with "broken pipe": the port itself says
+            // whether it is still there.
+            if (err == ERROR_BROKEN_PIPE && ::ClearCommError(p.port, &erreurs, &etat)) return;
+            return PerdueSur(ligne, err);
+        }
+        if (n == 0) return;
+        p.premier = 0;
+        p.fin = n;
+        p.dernierOctet = maintenant;
     }
-    if (n == 1) {
-        ligne.lu = octet;
-        ligne.win32->dernierOctet = SecondesMonotones();
-    }
+    ligne.lu = p.recus[p.premier++];
 }
 
 void Emettre(LigneSerie& ligne, uint8_t octet) {
@@ -182,7 +201,9 @@ void systeme::FermerPeripherique(LigneSerie& ligne) {
 }
 
 void systeme::ViderPeripherique(LigneSerie& ligne, bool entree) {
-    if (Ouvert(ligne)) ::PurgeComm(ligne.win32->port, entree ? PURGE_RXCLEAR : PURGE_TXCLEAR | PURGE_TXABORT);
+    if (!Ouvert(ligne)) return;
+    if (entree) ligne.win32->premier = ligne.win32->fin = 0;
+    ::PurgeComm(ligne.win32->port, entree ? PURGE_RXCLEAR : PURGE_TXCLEAR | PURGE_TXABORT);
 }
 
 std::string MessageOuverture(const std::string& chemin, EtapeOuverture etape, int err) {

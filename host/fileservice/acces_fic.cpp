@@ -1,6 +1,7 @@
 #include "host/fileservice/acces_fic.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/cp437.h"
 #include "catalogue/toc.h"
@@ -74,11 +75,33 @@ int16_t OctetSuivant() {
     return t.lectureCoupee.empty() ? octet : 0;
 }
 
-// The open data file as a block's source: one read per byte, at the read position.
+// The open data file as a block's source. A read is a system call (a round trip to Wine's server
+// on Windows) for each byte of a dialogue that waits on every one: the length and the data come
+// from one read ahead, taken for this block alone. Each checksum is read at its place: a file
+// that shrank under the block gives out there, and the DAI fails the block by its own check.
 struct SourceFichier : SourceBloc {
-    int16_t Octet() override { return OctetSuivant(); }
+    int16_t Octet() override {
+        EtatTransfert& t = Etat();
+        const int64_t position = t.PosFic - 1;
+        if (t.lectureCoupee.empty() && (position < debut || position >= debut + static_cast<int64_t>(avance.size()))) {
+            avance.resize(kAvance);
+            const long lu = plat::LireA(t.fichier, position, avance.data(), avance.size());
+            avance.resize(lu > 0 ? static_cast<size_t>(lu) : 0);
+            debut = position;
+        }
+        if (!t.lectureCoupee.empty() || position >= debut + static_cast<int64_t>(avance.size())) {
+            return OctetSuivant();  // past the end or a failing read: said as a byte read alone says it
+        }
+        ++t.PosFic;
+        return avance[static_cast<size_t>(position - debut)];
+    }
+    int16_t OctetDeControle() override { return OctetSuivant(); }
     bool Coupee() const override { return !Etat().lectureCoupee.empty(); }
     std::string Nom() const override { return Etat().fichier.nom; }
+
+    static constexpr size_t kAvance = 4096;
+    std::vector<uint8_t> avance;
+    int64_t debut = 0;  // the file's position of avance[0]
 };
 
 // How the last block served or refused ended, for what follows it.

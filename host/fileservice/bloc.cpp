@@ -27,7 +27,7 @@ namespace {
 // The stored checksum, or, once the file gave out, one that cannot match `somme`: the DAI then
 // fails the block by its own check instead of taking filler for data.
 int16_t ChecksumStocke(SourceBloc& source, int16_t somme) {
-    const int16_t stocke = source.Octet();
+    const int16_t stocke = source.OctetDeControle();
     return source.Coupee() ? static_cast<int16_t>(somme ^ 0xFF) : stocke;
 }
 

@@ -15,6 +15,9 @@ struct SourceBloc {
     virtual ~SourceBloc() = default;
     // The next byte; 0 once the source gave out.
     virtual int16_t Octet() = 0;
+    // The next byte where it is a checksum: read where it lies at that moment, so that a source
+    // cut under the block gives out there at the latest.
+    virtual int16_t OctetDeControle() { return Octet(); }
     // The source gave out during the block: what followed was filler.
     virtual bool Coupee() const = 0;
     // The data file, for the stop notice of a checksum that does not match.

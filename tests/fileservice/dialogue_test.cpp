@@ -499,6 +499,27 @@ TEST_P(Dialogues, ApresUnBlocRefuseLeLoadSuivantEstServi) {
     }
 }
 
+// Blocks far longer than what the file is read ahead by, one after another: each byte comes
+// from its own place, across the reads ahead and from one block to the next.
+TEST(DialogueGrosBlocs, LesOctetsViennentChacunDeSaPlace) {
+    DossierTemporaire ici;
+    Banc banc{Transport::Memoire};
+    Octets gros(9001);
+    for (size_t i = 0; i < gros.size(); ++i)
+        gros[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    const Octets moyen(gros.begin() + 100, gros.begin() + 4197);
+    EcrireTOC({{42, 1, "JEU"}});
+    Ecrire("00042", Fichier({Bloc(kTete), Bloc(gros), Bloc(moyen), Bloc(kSuite)}));
+    PairDAI dai({Load(1, "JEU"), Rblk(), Rblk(), Rblk(), Eot()});
+    ASSERT_FALSE(banc.Servir(dai)) << banc.Page();
+    ASSERT_EQ(dai.blocs.size(), 3u);
+    EXPECT_TRUE(dai.blocs[0].octets == Bloc(gros));
+    EXPECT_TRUE(dai.blocs[1].octets == Bloc(moyen));
+    EXPECT_EQ(dai.blocs[2].octets, Bloc(kSuite));
+    for (const auto& b : dai.blocs)
+        EXPECT_TRUE(b.reussi);
+}
+
 // A leading block of length 0 is an unnamed file's: it is passed like any other, never sent.
 TEST_P(Dialogues, BlocDeTeteDeLongueurNulleEstPasse) {
     EcrireTOC({{42, 1, "JEU"}});
